@@ -1,0 +1,321 @@
+#include "DataPacket.h"
+
+#include "platform/core/Exception.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstring>
+
+namespace tarvik {
+
+namespace {
+constexpr std::size_t kChunkSize = std::size_t(1) << 20;
+constexpr std::size_t kFirstChunkSize = std::size_t(1) << 12;
+constexpr unsigned char kNull = 0;
+constexpr unsigned char kValue = 1;
+constexpr unsigned char kTrue = 2;
+constexpr qint64 kMsecsPerDay = 86400000;
+
+std::uint64_t zigzag(qint64 v) {
+    return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63);
+}
+qint64 unzigzag(std::uint64_t v) {
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
+
+std::uint64_t readVarint(const unsigned char*& p) {
+    std::uint64_t v = 0;
+    int shift = 0;
+    while (true) {
+        const unsigned char b = *p++;
+        v |= std::uint64_t(b & 0x7f) << shift;
+        if ((b & 0x80) == 0) {
+            return v;
+        }
+        shift += 7;
+    }
+}
+
+bool isVarintType(TFieldType t) {
+    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger ||
+           t == TFieldType::ftLargeint || t == TFieldType::ftDate || t == TFieldType::ftTime ||
+           t == TFieldType::ftDateTime;
+}
+
+// Skips one encoded value; p points at its tag byte.
+void skipValue(TFieldType type, const unsigned char*& p) {
+    const unsigned char tag = *p++;
+    if (tag == kNull || type == TFieldType::ftBoolean) {
+        return;
+    }
+    if (type == TFieldType::ftFloat) {
+        p += sizeof(double);
+    } else if (isVarintType(type)) {
+        readVarint(p);
+    } else {
+        const std::uint64_t len = readVarint(p);
+        p += len;
+    }
+}
+
+QVariant decodeValue(TFieldType type, const unsigned char*& p) {
+    const unsigned char tag = *p++;
+    if (tag == kNull) {
+        return {};
+    }
+    switch (type) {
+    case TFieldType::ftBoolean:
+        return tag == kTrue;
+    case TFieldType::ftFloat: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        p += sizeof d;
+        return d;
+    }
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+        return int(unzigzag(readVarint(p)));
+    case TFieldType::ftLargeint:
+        return qlonglong(unzigzag(readVarint(p)));
+    case TFieldType::ftDate:
+        return QDate::fromJulianDay(unzigzag(readVarint(p)));
+    case TFieldType::ftTime:
+        return QTime::fromMSecsSinceStartOfDay(int(readVarint(p)));
+    case TFieldType::ftDateTime: {
+        const qint64 v = unzigzag(readVarint(p));
+        qint64 day = v / kMsecsPerDay;
+        qint64 ms = v % kMsecsPerDay;
+        if (ms < 0) {
+            ms += kMsecsPerDay;
+            --day;
+        }
+        return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    }
+    case TFieldType::ftBlob: {
+        const std::uint64_t len = readVarint(p);
+        QByteArray bytes(reinterpret_cast<const char*>(p), qsizetype(len));
+        p += len;
+        return bytes;
+    }
+    default: {
+        const std::uint64_t len = readVarint(p);
+        QString text = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
+        p += len;
+        return text;
+    }
+    }
+}
+} // namespace
+
+RowStore::RowStore(QList<TFieldType> types) : m_types(std::move(types)) {}
+
+void RowStore::putByte(unsigned char b) {
+    m_scratch.push_back(b);
+}
+
+void RowStore::putBytes(const void* data, std::size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    m_scratch.insert(m_scratch.end(), b, b + size);
+}
+
+void RowStore::putVarint(std::uint64_t v) {
+    while (v >= 0x80) {
+        m_scratch.push_back(static_cast<unsigned char>(v | 0x80));
+        v >>= 7;
+    }
+    m_scratch.push_back(static_cast<unsigned char>(v));
+}
+
+void RowStore::encodeValue(TFieldType type, const QVariant& raw) {
+    const QVariant value = toFieldValue(type, raw);
+    if (isNullValue(value)) {
+        putByte(kNull);
+        return;
+    }
+    switch (type) {
+    case TFieldType::ftBoolean:
+        putByte(value.toBool() ? kTrue : kValue);
+        return;
+    case TFieldType::ftFloat: {
+        putByte(kValue);
+        const double d = value.toDouble();
+        putBytes(&d, sizeof d);
+        return;
+    }
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        putByte(kValue);
+        putVarint(zigzag(value.toLongLong()));
+        return;
+    case TFieldType::ftDate:
+        putByte(kValue);
+        putVarint(zigzag(value.toDate().toJulianDay()));
+        return;
+    case TFieldType::ftTime:
+        putByte(kValue);
+        putVarint(std::uint64_t(value.toTime().msecsSinceStartOfDay()));
+        return;
+    case TFieldType::ftDateTime: {
+        putByte(kValue);
+        const QDateTime dt = value.toDateTime();
+        putVarint(zigzag(dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()));
+        return;
+    }
+    case TFieldType::ftBlob: {
+        putByte(kValue);
+        const QByteArray bytes = value.toByteArray();
+        putVarint(std::uint64_t(bytes.size()));
+        putBytes(bytes.constData(), std::size_t(bytes.size()));
+        return;
+    }
+    default: {
+        putByte(kValue);
+        const QByteArray utf8 = value.toString().toUtf8();
+        putVarint(std::uint64_t(utf8.size()));
+        putBytes(utf8.constData(), std::size_t(utf8.size()));
+        return;
+    }
+    }
+}
+
+std::uint64_t RowStore::appendRun(const QVariantList& values) {
+    if (values.size() != m_types.size()) {
+        throw Exception(QStringLiteral("Número de valores (%1) distinto del número de campos (%2)")
+                            .arg(values.size())
+                            .arg(m_types.size()));
+    }
+    beginRow();
+    for (const QVariant& v : values) {
+        addValue(v);
+    }
+    m_building = -1;
+    return storeScratch();
+}
+
+std::uint64_t RowStore::storeScratch() {
+    const std::size_t size = m_scratch.size();
+    if (m_chunks.empty() || m_chunkUsed.back() + size > m_chunkCapacity.back()) {
+        // Small stores stay small: chunks grow from 4 KiB to 1 MiB.
+        const std::size_t grown = std::min(kChunkSize, kFirstChunkSize << std::min<std::size_t>(m_chunks.size(), 8));
+        const std::size_t capacity = std::max(grown, size);
+        m_chunks.emplace_back(new unsigned char[capacity]);
+        m_chunkUsed.push_back(0);
+        m_chunkCapacity.push_back(capacity);
+    }
+    const std::size_t offset = m_chunkUsed.back();
+    std::memcpy(m_chunks.back().get() + offset, m_scratch.data(), size);
+    m_chunkUsed.back() += size;
+    return (std::uint64_t(m_chunks.size() - 1) << 32) | std::uint64_t(offset);
+}
+
+void RowStore::beginRow() {
+    m_scratch.clear();
+    m_building = 0;
+}
+
+void RowStore::addValue(const QVariant& value) {
+    Q_ASSERT(m_building >= 0 && m_building < m_types.size());
+    encodeValue(m_types[m_building], value);
+    ++m_building;
+}
+
+void RowStore::endRow() {
+    Q_ASSERT(m_building == m_types.size());
+    m_building = -1;
+    m_offsets.push_back(storeScratch());
+}
+
+void RowStore::appendRow(const QVariantList& values) {
+    m_offsets.push_back(appendRun(values));
+}
+
+void RowStore::insertRow(qsizetype row, const QVariantList& values) {
+    Q_ASSERT(row >= 0 && row <= rowCount());
+    const std::uint64_t run = appendRun(values);
+    m_offsets.insert(m_offsets.begin() + row, run);
+}
+
+void RowStore::setRow(qsizetype row, const QVariantList& values) {
+    Q_ASSERT(row >= 0 && row < rowCount());
+    m_offsets[std::size_t(row)] = appendRun(values);
+}
+
+void RowStore::removeRow(qsizetype row) {
+    Q_ASSERT(row >= 0 && row < rowCount());
+    m_offsets.erase(m_offsets.begin() + row);
+}
+
+void RowStore::clear() {
+    m_chunks.clear();
+    m_chunkUsed.clear();
+    m_chunkCapacity.clear();
+    m_offsets.clear();
+    m_scratch.clear();
+    m_building = -1;
+}
+
+void RowStore::reserve(qsizetype rows) {
+    m_offsets.reserve(std::size_t(rows));
+}
+
+const unsigned char* RowStore::rowData(qsizetype row) const {
+    Q_ASSERT(row >= 0 && row < rowCount());
+    const std::uint64_t at = m_offsets[std::size_t(row)];
+    return m_chunks[std::size_t(at >> 32)].get() + (at & 0xffffffffu);
+}
+
+QVariant RowStore::value(qsizetype row, int column) const {
+    Q_ASSERT(column >= 0 && column < columnCount());
+    const unsigned char* p = rowData(row);
+    for (int c = 0; c < column; ++c) {
+        skipValue(m_types[c], p);
+    }
+    return decodeValue(m_types[column], p);
+}
+
+bool RowStore::isNull(qsizetype row, int column) const {
+    const unsigned char* p = rowData(row);
+    for (int c = 0; c < column; ++c) {
+        skipValue(m_types[c], p);
+    }
+    return *p == kNull;
+}
+
+QVariantList RowStore::row(qsizetype row) const {
+    QVariantList values;
+    values.reserve(m_types.size());
+    const unsigned char* p = rowData(row);
+    for (const TFieldType type : m_types) {
+        values.append(decodeValue(type, p));
+    }
+    return values;
+}
+
+void RowStore::compact() {
+    RowStore fresh(m_types);
+    fresh.reserve(rowCount());
+    for (qsizetype r = 0; r < rowCount(); ++r) {
+        fresh.appendRow(row(r));
+    }
+    *this = std::move(fresh);
+}
+
+std::size_t RowStore::memoryUsage() const {
+    std::size_t bytes = m_offsets.capacity() * sizeof(std::uint64_t);
+    for (const std::size_t capacity : m_chunkCapacity) {
+        bytes += capacity;
+    }
+    return bytes;
+}
+
+int DataPacket::indexOf(const QString& fieldName) const {
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace tarvik
