@@ -26,8 +26,8 @@ TEST(EventHook, ChainsInFrontAndRestoresOnDestruction) {
 TEST(EventHook, EarlierHookGoneKeepsLaterChainWorking) {
     Event<QString&> event;
     event = [](QString& log) { log += u"original;"; };
-    auto first = std::make_optional<EventHook<QString&>>(
-        event, [](const auto& previous, QString& log) {
+    auto first =
+        std::make_optional<EventHook<QString&>>(event, [](const auto& previous, QString& log) {
             log += u"first;";
             previous(log);
         });

@@ -7,10 +7,10 @@
 using namespace tarvik;
 
 namespace {
-const QList<TFieldType> kTypes{TFieldType::ftString,  TFieldType::ftSmallint, TFieldType::ftInteger,
-                               TFieldType::ftLargeint, TFieldType::ftBoolean,  TFieldType::ftFloat,
-                               TFieldType::ftDate,    TFieldType::ftTime,     TFieldType::ftDateTime,
-                               TFieldType::ftMemo,    TFieldType::ftBlob,     TFieldType::ftFixedChar};
+const QList<TFieldType> kTypes{
+    TFieldType::ftString,   TFieldType::ftSmallint, TFieldType::ftInteger, TFieldType::ftLargeint,
+    TFieldType::ftBoolean,  TFieldType::ftFloat,    TFieldType::ftDate,    TFieldType::ftTime,
+    TFieldType::ftDateTime, TFieldType::ftMemo,     TFieldType::ftBlob,    TFieldType::ftFixedChar};
 
 QVariantList sampleRow(int i) {
     return {QStringLiteral("usuario ñ %1").arg(i),

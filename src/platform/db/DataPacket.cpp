@@ -159,7 +159,8 @@ void RowStore::encodeValue(TFieldType type, const QVariant& raw) {
     case TFieldType::ftDateTime: {
         putByte(kValue);
         const QDateTime dt = value.toDateTime();
-        putVarint(zigzag(dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()));
+        putVarint(
+            zigzag(dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()));
         return;
     }
     case TFieldType::ftBlob: {
@@ -197,7 +198,8 @@ std::uint64_t RowStore::storeScratch() {
     const std::size_t size = m_scratch.size();
     if (m_chunks.empty() || m_chunkUsed.back() + size > m_chunkCapacity.back()) {
         // Small stores stay small: chunks grow from 4 KiB to 1 MiB.
-        const std::size_t grown = std::min(kChunkSize, kFirstChunkSize << std::min<std::size_t>(m_chunks.size(), 8));
+        const std::size_t grown =
+            std::min(kChunkSize, kFirstChunkSize << std::min<std::size_t>(m_chunks.size(), 8));
         const std::size_t capacity = std::max(grown, size);
         m_chunks.emplace_back(new unsigned char[capacity]);
         m_chunkUsed.push_back(0);

@@ -131,8 +131,8 @@ struct Delta {
 struct ApplyError {
     int row = -1; // index into Delta::rows
     TUpdateKind kind = TUpdateKind::ukModify;
-    QString message;       // the text the user sees
-    QString engineMessage; // the database engine's own text
+    QString message;            // the text the user sees
+    QString engineMessage;      // the database engine's own text
     QVariantList currentValues; // the row as it now stands on the server, when found
 
     bool operator==(const ApplyError&) const = default;

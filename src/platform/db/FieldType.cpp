@@ -13,12 +13,12 @@ struct TypeName {
     const char* name;
 };
 constexpr std::array kTypeNames{
-    TypeName{TFieldType::ftUnknown, "unknown"},   TypeName{TFieldType::ftString, "string"},
+    TypeName{TFieldType::ftUnknown, "unknown"},     TypeName{TFieldType::ftString, "string"},
     TypeName{TFieldType::ftFixedChar, "fixedchar"}, TypeName{TFieldType::ftSmallint, "smallint"},
-    TypeName{TFieldType::ftInteger, "integer"},   TypeName{TFieldType::ftLargeint, "largeint"},
-    TypeName{TFieldType::ftBoolean, "boolean"},   TypeName{TFieldType::ftFloat, "float"},
-    TypeName{TFieldType::ftDate, "date"},         TypeName{TFieldType::ftTime, "time"},
-    TypeName{TFieldType::ftDateTime, "datetime"}, TypeName{TFieldType::ftMemo, "memo"},
+    TypeName{TFieldType::ftInteger, "integer"},     TypeName{TFieldType::ftLargeint, "largeint"},
+    TypeName{TFieldType::ftBoolean, "boolean"},     TypeName{TFieldType::ftFloat, "float"},
+    TypeName{TFieldType::ftDate, "date"},           TypeName{TFieldType::ftTime, "time"},
+    TypeName{TFieldType::ftDateTime, "datetime"},   TypeName{TFieldType::ftMemo, "memo"},
     TypeName{TFieldType::ftBlob, "blob"},
 };
 

@@ -8,18 +8,18 @@ namespace tarvik {
 // The field types the datasets and the server agree on.
 enum class TFieldType : quint8 {
     ftUnknown = 0,
-    ftString,      // variable-length text of at most Size characters
-    ftFixedChar,   // fixed-length text, padded with blanks by the engine
-    ftSmallint,    // 16-bit integer
-    ftInteger,     // 32-bit integer
-    ftLargeint,    // 64-bit integer
+    ftString,    // variable-length text of at most Size characters
+    ftFixedChar, // fixed-length text, padded with blanks by the engine
+    ftSmallint,  // 16-bit integer
+    ftInteger,   // 32-bit integer
+    ftLargeint,  // 64-bit integer
     ftBoolean,
-    ftFloat,       // double
+    ftFloat, // double
     ftDate,
     ftTime,
     ftDateTime,
-    ftMemo,        // unbounded text
-    ftBlob,        // bytes
+    ftMemo, // unbounded text
+    ftBlob, // bytes
 };
 
 QString fieldTypeName(TFieldType type);
