@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ServeSettings.h"
+#include "ServerSession.h"
+
+#include <QTcpServer>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvik::appserver::net {
+
+// The listening side of `tarvik-appserver serve`: accepts connections on the thread
+// that owns it and serves each one as a session on a thread of its own.
+class AppServerDaemon : public QTcpServer {
+    Q_OBJECT
+public:
+    AppServerDaemon(ServeSettings settings, SessionFactory factory, QObject* parent = nullptr);
+    ~AppServerDaemon() override;
+
+    // Validates the settings, loads the certificate and key, and listens. Throws
+    // Exception.
+    void start();
+    // Stops accepting; every session finishes the call it is in and ends. Returns
+    // when all have ended.
+    void stop();
+
+    int sessionCount() const;
+    bool isStopping() const { return m_stopping; }
+    const ServeSettings& settings() const { return m_settings; }
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    void reapFinished();
+
+    ServeSettings m_settings;
+    SessionConfig m_config;
+    std::atomic<bool> m_stopping{false};
+    mutable std::mutex m_mutex;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+} // namespace tarvik::appserver::net

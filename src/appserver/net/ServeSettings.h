@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Protocol.h"
+
+#include <QHostAddress>
+#include <QString>
+
+namespace tarvik::appserver::net {
+
+// The [Server] section of the settings file of `tarvik-appserver serve`. File names
+// are relative to the settings file's folder.
+struct ServeSettings {
+    QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = kDefaultPort; // 0: any free port, announced on standard output
+    QString certificateFile;     // PEM; with privateKeyFile, every connection uses TLS
+    QString privateKeyFile;      // PEM, unencrypted, readable only by the service's user
+    bool allowPlainNonLoopback = false;
+    int idleTimeoutSeconds = 1800;
+    int requestTimeoutSeconds = 60;
+    int maxSessions = 100;
+
+    bool isTls() const { return !certificateFile.isEmpty(); }
+
+    // Throws Exception with the offending key for a value that cannot be read.
+    static ServeSettings load(const QString& iniFile);
+    // Throws Exception for settings the service must not run with.
+    void validate() const;
+};
+
+} // namespace tarvik::appserver::net

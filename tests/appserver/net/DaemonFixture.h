@@ -1,0 +1,52 @@
+#pragma once
+
+#include "appserver/net/AppServerDaemon.h"
+#include "appserver/net/FrameChannel.h"
+
+#include <QTcpSocket>
+#include <QThread>
+#include <memory>
+
+namespace tarvik::appserver::net::test {
+
+// A daemon listening on a free loopback port, accepting on a thread of its own so that
+// the test thread can block in a client.
+class DaemonThread {
+public:
+    DaemonThread(ServeSettings settings, SessionFactory factory);
+    ~DaemonThread();
+
+    quint16 port() const { return m_port; }
+    int sessionCount() const;
+    bool isStopping() const { return m_daemon->isStopping(); }
+    // Stops the daemon the way SIGTERM does; returns when every session has ended.
+    void stop();
+
+private:
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context;
+    std::unique_ptr<AppServerDaemon> m_daemon;
+    quint16 m_port = 0;
+};
+
+ServeSettings loopbackSettings();
+
+// A client that speaks raw bytes, for the tests of bad input.
+class RawClient {
+public:
+    explicit RawClient(quint16 port);
+
+    void send(const QByteArray& bytes);
+    void sendFrame(const QByteArray& payload);
+    void sendHello(int version = 1);
+    // The next frame, or an empty array once the server has closed the connection.
+    QByteArray readFrame();
+    // The text of the protocol fault the server sent before it closed, or empty.
+    QString faultAndClose();
+
+private:
+    QTcpSocket m_socket;
+    FrameChannel m_channel;
+};
+
+} // namespace tarvik::appserver::net::test
