@@ -1,0 +1,231 @@
+#include "Field.h"
+
+#include "platform/core/Exception.h"
+#include "platform/db/DataSet.h"
+
+namespace tarvik {
+
+QString fieldValueText(TFieldType type, const QVariant& value) {
+    if (isNullValue(value)) {
+        return {};
+    }
+    switch (type) {
+    case TFieldType::ftBoolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case TFieldType::ftFloat:
+        return QString::number(value.toDouble(), 'g', 15);
+    case TFieldType::ftDate:
+        return value.toDate().toString(Qt::ISODate);
+    case TFieldType::ftTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case TFieldType::ftDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case TFieldType::ftBlob:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+QVariant fieldValueFromText(TFieldType type, const QString& text) {
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftMemo:
+    case TFieldType::ftUnknown:
+        return text;
+    case TFieldType::ftBlob:
+        return text.toUtf8();
+    default:
+        if (text.trimmed().isEmpty()) {
+            return {};
+        }
+        return toFieldValue(type, text);
+    }
+}
+
+TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size,
+               TFieldKind kind, const QString& componentName)
+    : QObject(dataSet), m_dataSet(dataSet), m_fieldName(fieldName), m_dataType(type), m_size(size),
+      m_kind(kind) {
+    setObjectName(componentName);
+    if (m_dataSet) {
+        m_dataSet->addField(this);
+    }
+}
+
+TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size, Dynamic)
+    : TField(dataSet, fieldName, type, size) {
+    m_persistent = false;
+}
+
+TField::~TField() {
+    if (m_dataSet) {
+        m_dataSet->removeField(this);
+    }
+}
+
+namespace {
+void checkInactive(const TDataSet* dataSet) {
+    if (dataSet && dataSet->Active()) {
+        throw EDatabaseError(
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos abierto"));
+    }
+}
+} // namespace
+
+void TField::setFieldName(const QString& name) {
+    checkInactive(m_dataSet);
+    m_fieldName = name;
+}
+
+void TField::setDataType(TFieldType type) {
+    checkInactive(m_dataSet);
+    m_dataType = type;
+}
+
+void TField::setSize(int size) {
+    checkInactive(m_dataSet);
+    m_size = size;
+}
+
+void TField::setFieldKind(TFieldKind kind) {
+    checkInactive(m_dataSet);
+    m_kind = kind;
+}
+
+QString TField::DisplayLabel() const {
+    return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel;
+}
+
+int TField::DisplayWidth() const {
+    if (m_displayWidth >= 0) {
+        return m_displayWidth;
+    }
+    switch (m_dataType) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+        return m_size > 0 ? m_size : 20;
+    case TFieldType::ftBoolean:
+        return 5;
+    case TFieldType::ftDateTime:
+        return 19;
+    default:
+        return 10;
+    }
+}
+
+TAlignment TField::Alignment() const {
+    if (m_alignment) {
+        return *m_alignment;
+    }
+    switch (m_dataType) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+        return TAlignment::taRightJustify;
+    default:
+        return TAlignment::taLeftJustify;
+    }
+}
+
+int TField::Index() const {
+    return m_dataSet ? int(m_dataSet->Fields().indexOf(const_cast<TField*>(this))) : -1;
+}
+
+void TField::setIndex(int index) {
+    if (m_dataSet) {
+        m_dataSet->moveField(this, index);
+    }
+}
+
+TDataSet* TField::LookupDataSet() const {
+    return m_lookupDataSet.data();
+}
+
+void TField::setLookupDataSet(TDataSet* dataSet) {
+    m_lookupDataSet = dataSet;
+}
+
+QVariant TField::Value() const {
+    return m_dataSet ? m_dataSet->fieldValue(this) : QVariant();
+}
+
+void TField::setValue(const QVariant& value) {
+    if (!m_dataSet) {
+        throw EDatabaseError(
+            QStringLiteral("El campo '%1' no tiene conjunto de datos").arg(DisplayLabel()));
+    }
+    m_dataSet->setFieldValue(this, value);
+}
+
+QVariant TField::convertedValue(TFieldType type) const {
+    const QVariant value = Value();
+    if (isNullValue(value)) {
+        return {};
+    }
+    return toFieldValue(type, value);
+}
+
+QString TField::AsString() const {
+    return fieldValueText(m_dataType, Value());
+}
+
+void TField::setAsString(const QString& text) {
+    setValue(fieldValueFromText(m_dataType, text));
+}
+
+int TField::AsInteger() const {
+    return convertedValue(TFieldType::ftInteger).toInt();
+}
+
+qlonglong TField::AsLargeInt() const {
+    return convertedValue(TFieldType::ftLargeint).toLongLong();
+}
+
+double TField::AsFloat() const {
+    return convertedValue(TFieldType::ftFloat).toDouble();
+}
+
+bool TField::AsBoolean() const {
+    return convertedValue(TFieldType::ftBoolean).toBool();
+}
+
+QDateTime TField::AsDateTime() const {
+    return convertedValue(TFieldType::ftDateTime).toDateTime();
+}
+
+bool TField::IsNull() const {
+    return isNullValue(Value());
+}
+
+QString TField::textOf(bool display) const {
+    QString text = AsString();
+    if (OnGetText) {
+        OnGetText(const_cast<TField*>(this), text, display);
+    }
+    return text;
+}
+
+QString TField::Text() const {
+    return textOf(false);
+}
+
+void TField::setText(const QString& text) {
+    if (OnSetText) {
+        OnSetText(this, text);
+    } else {
+        setAsString(text);
+    }
+}
+
+QString TField::DisplayText() const {
+    return textOf(true);
+}
+
+QVariant TField::OldValue() const {
+    return m_dataSet ? m_dataSet->oldFieldValue(this) : QVariant();
+}
+
+} // namespace tarvik
