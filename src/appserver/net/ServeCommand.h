@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ServerSession.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tarvik::appserver::net {
+
+// Builds the session factory for the database of a settings file. Throws Exception.
+using FactoryFromSettings = std::function<SessionFactory(const QString& iniFile)>;
+
+// The body of `tarvik-appserver serve SETTINGS.ini` (or `--settings SETTINGS.ini`):
+// listens as the [Server] section says, writes "Escuchando en ADDRESS:PORT" on standard
+// output once it accepts connections, and runs until SIGTERM or SIGINT, when every
+// session finishes its current call and the process exits with 0. A setting it cannot
+// run with is reported on standard error with exit code 1. `args` are the arguments
+// after the sub-command.
+int serveWith(const QStringList& args, const FactoryFromSettings& makeFactory);
+
+} // namespace tarvik::appserver::net
