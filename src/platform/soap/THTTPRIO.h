@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/soap/HttpTransport.h"
+#include "platform/soap/SoapTypes.h"
+#include "platform/soap/SoapWriter.h"
+#include "platform/soap/XmlElement.h"
+
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tarvik::soap {
+
+// The parsed reply of a call: the envelope, and the element inside its Body.
+struct SoapReply {
+    std::unique_ptr<XmlElement> envelope;
+    XmlElement* body = nullptr; // null when the Body is empty
+};
+
+// SOAP 1.1 document/literal client bound to an endpoint URL, or to a WSDL document with a
+// service and port whose address is read at the first call.
+class THTTPRIO {
+public:
+    // Without a transport the proxy uses libcurl.
+    explicit THTTPRIO(std::shared_ptr<HttpTransport> transport = nullptr);
+
+    const QString& url() const { return m_url; }
+    // Binds the proxy to an endpoint; this forgets any WSDL location.
+    void setUrl(const QString& url);
+    const QString& wsdlLocation() const { return m_wsdlLocation; }
+    void setWsdlLocation(const QString& location);
+    const QString& service() const { return m_service; }
+    void setService(const QString& service) { m_service = service; }
+    const QString& port() const { return m_port; }
+    void setPort(const QString& port) { m_port = port; }
+    const CallOptions& options() const { return m_options; }
+    void setOptions(const CallOptions& options) { m_options = options; }
+
+    // Sends the header with the next call only. The header is not copied: it must outlive
+    // that call.
+    void sendHeader(const TSOAPHeader& header);
+
+    struct Call {
+        QString soapAction;
+        BodyWriter body;
+        // Reply elements whose base64 text is decoded as it arrives.
+        QSet<QString> binaryElements;
+    };
+    // Throws ESoapFault, ETransportError or ESoapReplyError.
+    SoapReply invoke(const Call& call);
+
+    // The endpoint the next call goes to, reading the WSDL if need be.
+    QString endpoint();
+
+private:
+    std::shared_ptr<HttpTransport> m_transport;
+    QString m_url;
+    QString m_wsdlLocation;
+    QString m_service;
+    QString m_port;
+    QString m_wsdlEndpoint;
+    CallOptions m_options;
+    std::vector<const TSOAPHeader*> m_headers;
+};
+
+// The message of the exception being handled; for catch (...) blocks of the boundaries that
+// turn every failure into an error result.
+QString currentExceptionMessage();
+
+} // namespace tarvik::soap

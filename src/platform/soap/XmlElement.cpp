@@ -1,0 +1,298 @@
+#include "platform/soap/XmlElement.h"
+
+#include "platform/soap/SoapTypes.h"
+
+namespace tarvik::soap {
+
+namespace {
+
+// Text outside base64 elements is small in every message we read; this bounds a hostile one.
+constexpr qsizetype kMaxText = 16 * 1024 * 1024;
+constexpr qsizetype kDecodeBlock = 64 * 1024;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+const XmlElement* XmlElement::child(QStringView localName) const {
+    for (const auto& c : children) {
+        if (c->name == localName) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+QString XmlElement::attribute(QStringView localName) const {
+    for (const auto& [key, value] : attributes) {
+        if (key == localName) {
+            return value;
+        }
+    }
+    return {};
+}
+
+const XmlElement* XmlElement::child(QStringView ns, QStringView localName) const {
+    for (const auto& c : children) {
+        if (c->name == localName && c->namespaceUri == ns) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+// Decodes base64 text arriving in pieces into the element's bytes, in blocks.
+class XmlTreeReader::Base64Decoder {
+public:
+    explicit Base64Decoder(QByteArray* out) : m_out(out) {}
+
+    // Raw document text: blanks and character references to blanks are skipped.
+    bool addRaw(QByteArrayView text) {
+        for (const char c : text) {
+            if (m_inReference) {
+                m_reference.append(c);
+                if (c == ';') {
+                    m_inReference = false;
+                    static const QList<QByteArray> blanks = {"#13;", "#10;", "#9;",  "#32;",
+                                                             "#xD;", "#xA;", "#x9;", "#x20;",
+                                                             "#xd;", "#xa;"};
+                    if (!blanks.contains(m_reference)) {
+                        return false;
+                    }
+                    m_reference.clear();
+                } else if (m_reference.size() > 6) {
+                    return false;
+                }
+                continue;
+            }
+            if (c == '&') {
+                m_inReference = true;
+                continue;
+            }
+            if (!addChar(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Text already resolved by the XML reader (CDATA, references).
+    bool addResolved(QStringView text) {
+        for (const QChar c : text) {
+            if (c.unicode() > 0x7f || !addChar(static_cast<char>(c.unicode()))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool finish() {
+        if (m_inReference || m_pending.size() % 4 == 1) {
+            return false;
+        }
+        return decode(m_pending.size());
+    }
+
+private:
+    bool addChar(char c) {
+        if (isBlank(c)) {
+            return true;
+        }
+        const bool valid = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+        if (!valid) {
+            return false;
+        }
+        if (c == '=') {
+            ++m_padding;
+        } else if (m_padding > 0) {
+            return false;
+        }
+        if (m_padding > 2) {
+            return false;
+        }
+        m_pending.append(c);
+        if (m_pending.size() >= kDecodeBlock && m_padding == 0) {
+            return decode(m_pending.size() - m_pending.size() % 4);
+        }
+        return true;
+    }
+
+    bool decode(qsizetype count) {
+        if (count == 0) {
+            return true;
+        }
+        auto result = QByteArray::fromBase64Encoding(m_pending.first(count),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+        if (!result) {
+            return false;
+        }
+        m_out->append(*result);
+        m_pending.remove(0, count);
+        return true;
+    }
+
+    QByteArray* m_out;
+    QByteArray m_pending;
+    QByteArray m_reference;
+    bool m_inReference = false;
+    int m_padding = 0;
+};
+
+XmlTreeReader::XmlTreeReader(QSet<QString> binaryElements)
+    : m_binaryElements(std::move(binaryElements)) {}
+
+XmlTreeReader::~XmlTreeReader() = default;
+
+void XmlTreeReader::fail(const QString& message) {
+    if (m_error.isEmpty()) {
+        m_error = message;
+    }
+}
+
+void XmlTreeReader::feed(QByteArrayView data) {
+    qsizetype pos = 0;
+    while (pos < data.size() && !hasError()) {
+        if (m_binaryText) {
+            // The reader stands right after a base64 element's start tag: take its text here
+            // up to the next markup, so the reader never accumulates it.
+            const qsizetype lt = data.indexOf('<', pos);
+            const qsizetype end = lt < 0 ? data.size() : lt;
+            if (!m_decoder->addRaw(data.sliced(pos, end - pos))) {
+                fail(QStringLiteral("El elemento %1 no contiene base64 válido")
+                         .arg(m_open.back()->name));
+                return;
+            }
+            pos = end;
+            if (lt >= 0) {
+                m_binaryText = false;
+            }
+            continue;
+        }
+        // Feeding up to each '>' means a start tag is never followed by its text in the
+        // reader's buffer.
+        const qsizetype gt = data.indexOf('>', pos);
+        const qsizetype end = gt < 0 ? data.size() : gt + 1;
+        m_reader.addData(data.sliced(pos, end - pos).toByteArray());
+        pos = end;
+        pump();
+    }
+}
+
+void XmlTreeReader::pump() {
+    while (!hasError()) {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::Invalid:
+            if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+                fail(m_reader.errorString());
+            }
+            return;
+        case QXmlStreamReader::DTD:
+            fail(QStringLiteral("El mensaje no puede declarar un DTD"));
+            return;
+        case QXmlStreamReader::StartElement: {
+            if (m_decoder) {
+                fail(QStringLiteral("El elemento %1 no contiene base64 válido")
+                         .arg(m_open.back()->name));
+                return;
+            }
+            if (m_open.size() >= kMaxDepth) {
+                fail(QStringLiteral("El mensaje anida demasiados elementos"));
+                return;
+            }
+            auto element = std::make_unique<XmlElement>();
+            element->namespaceUri = m_reader.namespaceUri().toString();
+            element->name = m_reader.name().toString();
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            for (const QXmlStreamAttribute& a : attributes) {
+                element->attributes.append({a.name().toString(), a.value().toString()});
+            }
+            const QStringView nil =
+                attributes.value(kSchemaInstanceNamespace, QLatin1String("nil"));
+            element->nil = nil == u"true" || nil == u"1";
+            QString type =
+                attributes.value(kSchemaInstanceNamespace, QLatin1String("type")).toString();
+            element->xsiType = type.mid(type.indexOf(u':') + 1);
+            XmlElement* raw = element.get();
+            if (m_open.empty()) {
+                if (m_root) {
+                    fail(QStringLiteral("El mensaje tiene más de un elemento raíz"));
+                    return;
+                }
+                m_root = std::move(element);
+            } else {
+                m_open.back()->children.push_back(std::move(element));
+            }
+            m_open.push_back(raw);
+            m_binaryText = m_binaryElements.contains(raw->name);
+            if (m_binaryText) {
+                m_decoder = std::make_unique<Base64Decoder>(&raw->binary);
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters: {
+            if (m_open.empty()) {
+                break;
+            }
+            XmlElement* top = m_open.back();
+            if (m_decoder) {
+                if (!m_decoder->addResolved(m_reader.text())) {
+                    fail(QStringLiteral("El elemento %1 no contiene base64 válido").arg(top->name));
+                    return;
+                }
+            } else {
+                if (top->text.size() + m_reader.text().size() > kMaxText) {
+                    fail(QStringLiteral("El mensaje trae un texto demasiado largo"));
+                    return;
+                }
+                top->text.append(m_reader.text());
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            m_binaryText = false;
+            if (m_decoder) {
+                if (!m_decoder->finish()) {
+                    fail(QStringLiteral("El elemento %1 no contiene base64 válido")
+                             .arg(m_open.back()->name));
+                    return;
+                }
+                m_decoder.reset();
+            }
+            m_open.pop_back();
+            break;
+        case QXmlStreamReader::EndDocument:
+            m_ended = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::unique_ptr<XmlElement> XmlTreeReader::finish() {
+    if (!hasError() && !m_ended) {
+        fail(m_root ? QStringLiteral("El mensaje está incompleto")
+                    : QStringLiteral("El mensaje está vacío o no es XML"));
+    }
+    if (hasError()) {
+        return nullptr;
+    }
+    return std::move(m_root);
+}
+
+std::unique_ptr<XmlElement> parseXml(QByteArrayView data, QSet<QString> binaryElements,
+                                     QString* error) {
+    XmlTreeReader reader(std::move(binaryElements));
+    reader.feed(data);
+    auto root = reader.finish();
+    if (error) {
+        *error = reader.errorString();
+    }
+    return root;
+}
+
+} // namespace tarvik::soap
