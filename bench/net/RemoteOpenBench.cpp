@@ -1,0 +1,143 @@
+// Opening GN_REXAN over loopback against the same open in-process, in one run, and
+// the rate of new sessions for 50 concurrent clients. Prints ratios; asserts nothing.
+#include "appserver/AppServer.h"
+#include "appserver/net/AppServerDaemon.h"
+#include "appserver/net/RemoteAppServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace tarvik;
+using namespace tarvik::appserver;
+
+namespace {
+const QString kPassword = QStringLiteral("bench-clave-1");
+
+void login(IAppServer& server, const QString& user) {
+    QVariantList args{QVariantList{QStringLiteral("L"), user, kPassword, QStringLiteral("U"), 1,
+                                   QStringLiteral("GNREXAN"), QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("DCOM")},
+                      QVariant(), QVariant()};
+    if (server.invoke(QStringLiteral("ProgramLogin"), args).toInt() == 1) {
+        throw Exception(QStringLiteral("login refused: %1").arg(args.value(2).toString()));
+    }
+}
+
+double openSeconds(IAppServer& server, const QString& sql, qsizetype& rows) {
+    QElapsedTimer timer;
+    timer.start();
+    const DataPacket packet = server.AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), sql, {});
+    rows = packet.rows.rowCount();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The daemon accepts on its own thread, as the service's main loop would.
+struct Service {
+    QThread thread;
+    QObject context;
+    std::unique_ptr<net::AppServerDaemon> daemon;
+    quint16 port = 0;
+
+    explicit Service(const DatabaseSettings& db) {
+        context.moveToThread(&thread);
+        thread.start();
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                net::ServeSettings s;
+                s.port = 0;
+                s.maxSessions = 200;
+                daemon =
+                    std::make_unique<net::AppServerDaemon>(s, [db] { return createAppServer(db); });
+                daemon->start();
+                port = daemon->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~Service() {
+        QMetaObject::invokeMethod(
+            &context, [&] { daemon.reset(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QList<int> sizes =
+        argc > 1 ? QList<int>{QString::fromLatin1(argv[1]).toInt()} : QList<int>{100000, 1000000};
+    try {
+        for (const int size : sizes) {
+            QTemporaryDir dir;
+            DatabaseSettings db;
+            db.engine = QStringLiteral("sqlite");
+            db.path = dir.filePath(QStringLiteral("bench.sqlite"));
+            initDatabase(db);
+            DemoOptions options;
+            options.rexanRows = size;
+            options.password = kPassword;
+            const DemoCredentials users = fillDemoData(db, options);
+            const QString user = users.users.value(0).code;
+            const QString sql = QStringLiteral("SELECT * FROM GN_REXAN");
+
+            auto local = createAppServer(db);
+            login(*local, user);
+            Service service(db);
+            net::RemoteSettings remoteSettings;
+            remoteSettings.port = service.port;
+            net::RemoteAppServer remote(QStringLiteral("127.0.0.1"), remoteSettings);
+            login(remote, user);
+
+            qsizetype localRows = 0;
+            qsizetype remoteRows = 0;
+            openSeconds(*local, sql, localRows); // warm the page cache for both
+            const double inProcess = openSeconds(*local, sql, localRows);
+            const double overLoopback = openSeconds(remote, sql, remoteRows);
+            std::printf("GN_REXAN %d rows: in-process %.3f s (%lld rows), remote %.3f s "
+                        "(%lld rows), ratio %.2f (target <= 2)\n",
+                        size, inProcess, qlonglong(localRows), overLoopback, qlonglong(remoteRows),
+                        overLoopback / inProcess);
+
+            if (size == sizes.first()) {
+                constexpr int kClients = 50;
+                const QString small =
+                    QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 1000");
+                std::vector<std::thread> clients;
+                std::atomic<int> failures{0};
+                QElapsedTimer timer;
+                timer.start();
+                for (int i = 0; i < kClients; ++i) {
+                    clients.emplace_back([&] {
+                        try {
+                            net::RemoteAppServer s(QStringLiteral("127.0.0.1"), remoteSettings);
+                            login(s, user);
+                            qsizetype rows = 0;
+                            openSeconds(s, small, rows);
+                        } catch (const Exception& e) {
+                            std::fprintf(stderr, "%s\n", e.what());
+                            ++failures;
+                        }
+                    });
+                }
+                for (auto& c : clients) {
+                    c.join();
+                }
+                const double seconds = double(timer.nsecsElapsed()) / 1e9;
+                std::printf("%d concurrent clients, login and open of 1000 rows: %.1f "
+                            "sessions/s (%d failed)\n",
+                            kClients, kClients / seconds, failures.load());
+            }
+        }
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
