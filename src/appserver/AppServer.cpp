@@ -1,0 +1,66 @@
+#include "AppServer.h"
+
+#include "appserver/core/InProcessAppServer.h"
+#include "appserver/core/SchemaManager.h"
+#include "appserver/postgresql/PostgresEngine.h"
+#include "appserver/sqlite/SqliteEngine.h"
+
+#include <atomic>
+
+namespace tarvik::appserver {
+
+namespace {
+std::unique_ptr<Engine> createEngine(const DatabaseSettings& settings) {
+    const QString name = settings.engineName();
+    if (name == u"sqlite") {
+        return std::make_unique<SqliteEngine>();
+    }
+    if (name == u"postgresql" || name == u"pg") {
+        return std::make_unique<PostgresEngine>();
+    }
+    throw EServerError(
+        {QStringLiteral("Motor de base de datos desconocido: %1").arg(settings.engine), {}, {}});
+}
+
+// A connection for one maintenance task, removed when the task ends.
+class MaintenanceConnection {
+public:
+    explicit MaintenanceConnection(const DatabaseSettings& settings)
+        : m_engine(createEngine(settings)) {
+        static std::atomic<quint64> serial{0};
+        m_name = QStringLiteral("tarvik-appserver-init-%1").arg(++serial);
+        m_db = m_engine->open(settings, m_name, Engine::OpenMode::Create);
+    }
+    ~MaintenanceConnection() {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    MaintenanceConnection(const MaintenanceConnection&) = delete;
+    MaintenanceConnection& operator=(const MaintenanceConnection&) = delete;
+
+    QSqlDatabase& db() { return m_db; }
+    const Engine& engine() const { return *m_engine; }
+
+private:
+    std::unique_ptr<Engine> m_engine;
+    QString m_name;
+    QSqlDatabase m_db;
+};
+} // namespace
+
+std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings) {
+    return std::make_unique<InProcessAppServer>(settings, createEngine(settings));
+}
+
+void initDatabase(const DatabaseSettings& settings) {
+    MaintenanceConnection c(settings);
+    SchemaManager(c.db(), c.engine()).upgrade();
+}
+
+DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions& options) {
+    MaintenanceConnection c(settings);
+    return fillDemoTables(c.db(), c.engine(), options);
+}
+
+} // namespace tarvik::appserver

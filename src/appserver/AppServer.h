@@ -1,0 +1,22 @@
+#pragma once
+
+#include "appserver/core/DatabaseSettings.h"
+#include "appserver/core/DemoData.h"
+
+#include "platform/remote/IAppServer.h"
+
+#include <memory>
+
+namespace tarvik::appserver {
+
+// A new server session on the database. Throws EServerError when the database
+// cannot be opened or has no schema.
+std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings);
+
+// Creates the schema, or upgrades it to this build's version. Throws EServerError.
+void initDatabase(const DatabaseSettings& settings);
+
+// Fills an initialised, empty database with demo data; see fillDemoTables.
+DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions& options);
+
+} // namespace tarvik::appserver

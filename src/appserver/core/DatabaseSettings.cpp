@@ -1,0 +1,100 @@
+#include "DatabaseSettings.h"
+
+#include "platform/core/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvik::appserver {
+
+IniSection::IniSection(const QString& iniFile, const QString& section) {
+    QFile file(iniFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        throw Exception(QStringLiteral("No se puede leer el archivo de configuración %1: %2")
+                            .arg(iniFile, file.errorString()));
+    }
+    bool inSection = false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
+            continue;
+        }
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inSection && eq > 0) {
+            m_entries.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        }
+    }
+}
+
+bool IniSection::contains(const QString& key) const {
+    for (const auto& [k, v] : m_entries) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString IniSection::value(const QString& key) const {
+    for (const auto& [k, v] : m_entries) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0) {
+            return v;
+        }
+    }
+    return {};
+}
+
+namespace {
+QString besideIni(const QString& iniFile, const QString& path) {
+    if (path.isEmpty() || QFileInfo(path).isAbsolute()) {
+        return path;
+    }
+    return QFileInfo(iniFile).absoluteDir().filePath(path);
+}
+} // namespace
+
+DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
+    const IniSection ini(iniFile, QStringLiteral("Database"));
+    DatabaseSettings s;
+    s.engine = ini.value(QStringLiteral("Engine"));
+    s.path = besideIni(iniFile, ini.value(QStringLiteral("Path")));
+    s.host = ini.value(QStringLiteral("Host"));
+    if (ini.contains(QStringLiteral("Port"))) {
+        bool ok = false;
+        s.port = ini.value(QStringLiteral("Port")).toInt(&ok);
+        if (!ok || s.port <= 0 || s.port > 65535) {
+            throw Exception(QStringLiteral("Puerto no válido en %1: %2")
+                                .arg(iniFile, ini.value(QStringLiteral("Port"))));
+        }
+    }
+    s.name = ini.value(QStringLiteral("Name"));
+    s.user = ini.value(QStringLiteral("User"));
+    if (ini.contains(QStringLiteral("Password"))) {
+        s.password = ini.value(QStringLiteral("Password"));
+    } else if (ini.contains(QStringLiteral("PasswordFile"))) {
+        const QString path = besideIni(iniFile, ini.value(QStringLiteral("PasswordFile")));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Exception(QStringLiteral("No se puede leer el archivo de contraseña %1: %2")
+                                .arg(path, file.errorString()));
+        }
+        s.password = QString::fromUtf8(file.readAll()).trimmed();
+    } else {
+        s.password = qEnvironmentVariable("TARVIK_DB_PASSWORD");
+    }
+    return s;
+}
+
+QString DatabaseSettings::engineName() const {
+    const QString e = engine.trimmed().toLower();
+    return e.isEmpty() ? QStringLiteral("sqlite") : e;
+}
+
+} // namespace tarvik::appserver

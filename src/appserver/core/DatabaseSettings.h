@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace tarvik::appserver {
+
+// Where a server's database lives. Engine "sqlite" (the default) uses path;
+// "postgresql" uses the network fields.
+struct DatabaseSettings {
+    QString engine;
+    QString path;
+    QString host;
+    int port = 5432;
+    QString name;
+    QString user;
+    QString password;
+
+    // Section [Database] of an INI file: Engine, Path, Host, Port, Name, User and
+    // Password, or PasswordFile (a file holding it), or else the environment variable
+    // TARVIK_DB_PASSWORD. Sections and keys are compared without regard to case; a
+    // relative Path or PasswordFile is taken from the INI file's folder. Throws
+    // Exception when the file or the password file cannot be read.
+    static DatabaseSettings load(const QString& iniFile);
+
+    // "sqlite" or "postgresql", lower-cased, "sqlite" when empty.
+    QString engineName() const;
+};
+
+// Reads one section of an INI file with the Windows rules (case-insensitive
+// sections and keys, values trimmed). Absent keys give an empty string.
+class IniSection {
+public:
+    IniSection(const QString& iniFile, const QString& section);
+    bool contains(const QString& key) const;
+    QString value(const QString& key) const;
+
+private:
+    QList<std::pair<QString, QString>> m_entries;
+};
+
+} // namespace tarvik::appserver

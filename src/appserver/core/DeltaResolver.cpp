@@ -1,0 +1,285 @@
+#include "DeltaResolver.h"
+
+#include "platform/core/Exception.h"
+#include "platform/remote/IAppServer.h"
+
+#include <QSqlQuery>
+
+namespace tarvik::appserver {
+
+namespace {
+const QString kStale = QStringLiteral("El registro fue modificado o borrado por otro usuario");
+
+bool comparable(const ColumnDef& c) {
+    return c.type != TFieldType::ftMemo && c.type != TFieldType::ftBlob;
+}
+
+QString failureText(TUpdateKind kind, const QString& table) {
+    switch (kind) {
+    case TUpdateKind::ukInsert:
+        return QStringLiteral("No fue posible insertar el registro en %1").arg(table);
+    case TUpdateKind::ukDelete:
+        return QStringLiteral("No fue posible borrar el registro de %1").arg(table);
+    case TUpdateKind::ukModify:
+        break;
+    }
+    return QStringLiteral("No fue posible modificar el registro de %1").arg(table);
+}
+
+QVariant valueAt(const QVariantList& values, qsizetype i) {
+    return i < values.size() ? values[i] : QVariant();
+}
+} // namespace
+
+DeltaResolver::DeltaResolver(QSqlDatabase& db, const Engine& engine, const TableDef& table)
+    : m_db(db), m_engine(engine), m_table(table) {}
+
+bool DeltaResolver::exec(const QString& sql) {
+    QSqlQuery q(m_db);
+    return q.exec(sql);
+}
+
+ApplyResult DeltaResolver::apply(const Delta& delta, int maxErrors) {
+    m_columns.clear();
+    for (const FieldInfo& f : delta.fields) {
+        m_columns.append(m_table.column(f.name));
+    }
+    ApplyResult result;
+    if (delta.isEmpty()) {
+        return result;
+    }
+    if (!m_db.transaction()) {
+        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
+                            engineText(m_db.lastError()),
+                            {}});
+    }
+    const bool savepoints = m_engine.needsSavepoints();
+    for (int r = 0; r < delta.rows.size(); ++r) {
+        const DeltaRow& row = delta.rows[r];
+        if (savepoints) {
+            exec(QStringLiteral("SAVEPOINT tarvik_row"));
+        }
+        const std::optional<Failure> failure = applyRow(delta, row);
+        if (savepoints) {
+            exec(failure ? QStringLiteral("ROLLBACK TO SAVEPOINT tarvik_row")
+                         : QStringLiteral("RELEASE SAVEPOINT tarvik_row"));
+        }
+        if (failure) {
+            ApplyError error;
+            error.row = r;
+            error.kind = row.kind;
+            error.message = failure->message;
+            error.engineMessage = failure->engineMessage;
+            if (row.kind != TUpdateKind::ukInsert) {
+                error.currentValues = currentValues(delta, row);
+            }
+            result.errors.append(error);
+            if (maxErrors >= 0 && result.errors.size() > maxErrors) {
+                break;
+            }
+        }
+    }
+    result.errorCount = int(result.errors.size());
+    if (!result.ok()) {
+        m_db.rollback();
+        return result;
+    }
+    if (!m_db.commit()) {
+        const QString text = engineText(m_db.lastError());
+        m_db.rollback();
+        throw EServerError({QStringLiteral("No fue posible confirmar los cambios"), text, {}});
+    }
+    return result;
+}
+
+bool DeltaResolver::locate(const Delta& delta, const DeltaRow& row, Binding& where,
+                           QString& problem) const {
+    QStringList terms;
+    auto addTerm = [&](const ColumnDef& c, const QVariant& raw) {
+        const QVariant v = toFieldValue(c.type, raw);
+        if (isNullValue(v)) {
+            terms.append(c.name + QLatin1String(" IS NULL"));
+        } else {
+            terms.append(c.name + QLatin1String(" = ?"));
+            where.values.append(v);
+        }
+    };
+    if (!m_table.primaryKey.isEmpty()) {
+        for (const QString& k : m_table.primaryKey) {
+            const qsizetype i = m_columns.indexOf(m_table.column(k));
+            if (i < 0) {
+                problem = QStringLiteral("Falta el campo clave %1 de %2").arg(k, m_table.name);
+                return false;
+            }
+            addTerm(*m_columns[i], valueAt(row.oldValues, i));
+        }
+    } else {
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i] != nullptr && (delta.fields[i].providerFlags & pfInWhere) &&
+                comparable(*m_columns[i])) {
+                addTerm(*m_columns[i], valueAt(row.oldValues, i));
+            }
+        }
+        if (terms.isEmpty()) {
+            problem =
+                QStringLiteral("No hay campos para localizar el registro en %1").arg(m_table.name);
+            return false;
+        }
+    }
+    where.sql = terms.join(QLatin1String(" AND "));
+    return true;
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta,
+                                                              const DeltaRow& row) {
+    Binding statement;
+    try {
+        if (row.kind == TUpdateKind::ukInsert) {
+            QStringList names;
+            QStringList marks;
+            for (qsizetype i = 0; i < m_columns.size(); ++i) {
+                if (m_columns[i] == nullptr || !(delta.fields[i].providerFlags & pfInUpdate)) {
+                    continue;
+                }
+                names.append(m_columns[i]->name);
+                marks.append(QStringLiteral("?"));
+                statement.values.append(
+                    toFieldValue(m_columns[i]->type, valueAt(row.newValues, i)));
+            }
+            if (names.isEmpty()) {
+                return Failure{
+                    QStringLiteral("El registro no tiene campos para %1").arg(m_table.name), {}};
+            }
+            statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(m_table.name, names.join(QLatin1String(", ")),
+                                     marks.join(QLatin1String(", ")));
+            return run(statement, row.kind, false);
+        }
+
+        Binding where;
+        QString problem;
+        if (!locate(delta, row, where, problem)) {
+            return Failure{problem, {}};
+        }
+        if (row.kind == TUpdateKind::ukDelete) {
+            statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table.name, where.sql);
+            statement.values = where.values;
+            return run(statement, row.kind, true);
+        }
+
+        // Only the columns the client changed are written; each must still hold the
+        // value the client read.
+        QStringList sets;
+        QStringList guards;
+        QVariantList guardValues;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const ColumnDef* c = m_columns[i];
+            if (c == nullptr || !(delta.fields[i].providerFlags & pfInUpdate)) {
+                continue;
+            }
+            const QVariant oldValue = toFieldValue(c->type, valueAt(row.oldValues, i));
+            const QVariant newValue = toFieldValue(c->type, valueAt(row.newValues, i));
+            const bool changed =
+                i < row.changed.size() ? bool(row.changed[i]) : oldValue != newValue;
+            if (!changed) {
+                continue;
+            }
+            sets.append(c->name + QLatin1String(" = ?"));
+            statement.values.append(newValue);
+            if (comparable(*c) && !m_table.primaryKey.contains(c->name)) {
+                if (isNullValue(oldValue)) {
+                    guards.append(c->name + QLatin1String(" IS NULL"));
+                } else {
+                    guards.append(c->name + QLatin1String(" = ?"));
+                    guardValues.append(oldValue);
+                }
+            }
+        }
+        if (sets.isEmpty()) {
+            return std::nullopt;
+        }
+        guards.prepend(where.sql);
+        statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(m_table.name, sets.join(QLatin1String(", ")),
+                                 guards.join(QLatin1String(" AND ")));
+        statement.values.append(where.values);
+        statement.values.append(guardValues);
+        return run(statement, row.kind, true);
+    } catch (const EConvertError& e) {
+        return Failure{failureText(row.kind, m_table.name), e.message()};
+    }
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statement, TUpdateKind kind,
+                                                         bool expectOneRow) {
+    QSqlQuery q(m_db);
+    bool ok = q.prepare(statement.sql);
+    for (int i = 0; ok && i < statement.values.size(); ++i) {
+        q.bindValue(i, statement.values[i]);
+    }
+    ok = ok && q.exec();
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        QString message;
+        switch (m_engine.classify(error)) {
+        case Engine::ErrorKind::DuplicateKey:
+            message =
+                QStringLiteral("Ya existe un registro con la misma clave en %1").arg(m_table.name);
+            break;
+        case Engine::ErrorKind::MissingValue:
+            message = QStringLiteral("Falta un valor obligatorio en %1").arg(m_table.name);
+            break;
+        case Engine::ErrorKind::Other:
+            message = failureText(kind, m_table.name);
+            break;
+        }
+        return Failure{message, engineText(error)};
+    }
+    if (expectOneRow) {
+        const int affected = q.numRowsAffected();
+        if (affected == 0) {
+            return Failure{kStale, {}, true};
+        }
+        if (affected > 1) {
+            return Failure{QStringLiteral("Más de un registro de %1 coincide con el registro "
+                                          "modificado")
+                               .arg(m_table.name),
+                           {}};
+        }
+    }
+    return std::nullopt;
+}
+
+QVariantList DeltaResolver::currentValues(const Delta& delta, const DeltaRow& row) const {
+    Binding where;
+    QString problem;
+    try {
+        if (!locate(delta, row, where, problem)) {
+            return {};
+        }
+    } catch (const EConvertError&) {
+        return {};
+    }
+    QStringList names;
+    for (const ColumnDef* c : m_columns) {
+        names.append(c != nullptr ? c->name : QStringLiteral("NULL"));
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(names.join(QLatin1String(", ")), m_table.name, where.sql));
+    for (int i = 0; ok && i < where.values.size(); ++i) {
+        q.bindValue(i, where.values[i]);
+    }
+    if (!ok || !q.exec() || !q.next()) {
+        return {};
+    }
+    QVariantList values;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        values.append(m_columns[i] != nullptr ? toFieldValue(m_columns[i]->type, q.value(int(i)))
+                                              : QVariant());
+    }
+    return values;
+}
+
+} // namespace tarvik::appserver

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Engine.h"
+#include "Schema.h"
+
+#include "platform/db/DataPacket.h"
+
+#include <QSqlDatabase>
+
+namespace tarvik::appserver {
+
+// Turns a delta into INSERT, UPDATE and DELETE statements on one table, all in one
+// transaction: any failing row rolls everything back and is reported. Rows are
+// located by the table's primary key, or by the original values of the pfInWhere
+// fields when the table has none; a modify also requires the columns it changes to
+// still hold the values the client read, so a concurrent change is noticed.
+class DeltaResolver {
+public:
+    DeltaResolver(QSqlDatabase& db, const Engine& engine, const TableDef& table);
+
+    // Throws EServerError when the transaction itself cannot be started or committed.
+    ApplyResult apply(const Delta& delta, int maxErrors);
+
+private:
+    struct Failure {
+        QString message;
+        QString engineMessage;
+        bool stale = false;
+    };
+    struct Binding {
+        QString sql;
+        QVariantList values;
+    };
+
+    std::optional<Failure> applyRow(const Delta& delta, const DeltaRow& row);
+    std::optional<Failure> run(const Binding& statement, TUpdateKind kind, bool expectOneRow);
+    bool locate(const Delta& delta, const DeltaRow& row, Binding& where, QString& problem) const;
+    QVariantList currentValues(const Delta& delta, const DeltaRow& row) const;
+    bool exec(const QString& sql);
+
+    QSqlDatabase& m_db;
+    const Engine& m_engine;
+    const TableDef& m_table;
+    QList<const ColumnDef*> m_columns; // per delta field, nullptr when not a column
+};
+
+} // namespace tarvik::appserver

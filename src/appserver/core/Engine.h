@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DatabaseSettings.h"
+#include "Schema.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace tarvik::appserver {
+
+// What a database engine does differently; the contract logic is written once
+// against this. Errors are thrown as EServerError.
+class Engine {
+public:
+    enum class OpenMode { Existing, Create };
+    enum class ErrorKind { Other, DuplicateKey, MissingValue };
+
+    virtual ~Engine() = default;
+
+    // Item 0 of the login answer: "SQLITE", "PG".
+    virtual QString loginName() const = 0;
+    // Items 1 and 2 of the login answer.
+    virtual QString databaseName(const DatabaseSettings& settings) const = 0;
+    virtual QString serverName(const DatabaseSettings& settings) const = 0;
+
+    // Opens a connection under connectionName, ready for use.
+    virtual QSqlDatabase open(const DatabaseSettings& settings, const QString& connectionName,
+                              OpenMode mode) const = 0;
+
+    // The column's type in this engine's DDL.
+    virtual QString columnType(const ColumnDef& column) const = 0;
+
+    virtual QDateTime serverNow(QSqlDatabase& db) const = 0;
+
+    // True when a failed statement spoils the rest of its transaction, so each row of
+    // a delta runs under its own savepoint.
+    virtual bool needsSavepoints() const = 0;
+
+    virtual ErrorKind classify(const QSqlError& error) const = 0;
+};
+
+// The engine's own text of an error: the database's message, else the driver's.
+QString engineText(const QSqlError& error);
+
+} // namespace tarvik::appserver

@@ -1,0 +1,285 @@
+#include "InProcessAppServer.h"
+
+#include "DeltaResolver.h"
+#include "GenericFunctions.h"
+#include "Providers.h"
+#include "RecordFetcher.h"
+#include "SchemaManager.h"
+#include "SqlText.h"
+
+#include <QSqlQuery>
+#include <atomic>
+
+namespace tarvik::appserver {
+
+namespace {
+std::atomic<quint64> g_connectionSerial{0};
+
+EServerError serverError(const QString& message, const QString& engine = {},
+                         const QString& statement = {}) {
+    return EServerError({message, engine, statement});
+}
+
+QVariantList asList(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QVariantList ||
+        v.metaType().id() == QMetaType::QStringList) {
+        return v.toList();
+    }
+    return isNullValue(v) ? QVariantList() : QVariantList{v};
+}
+
+void refusePrivateTables(const QStringList& words, const QString& statement) {
+    for (const QString& w : words) {
+        if (isPrivateTable(w)) {
+            throw serverError(QStringLiteral("La instrucción usa una tabla reservada del servidor"),
+                              {}, statement);
+        }
+    }
+}
+} // namespace
+
+InProcessAppServer::InProcessAppServer(const DatabaseSettings& settings,
+                                       std::unique_ptr<Engine> engine)
+    : m_settings(settings), m_engine(std::move(engine)),
+      m_connectionName(QStringLiteral("tarvik-appserver-%1").arg(++g_connectionSerial)) {
+    m_db = m_engine->open(m_settings, m_connectionName, Engine::OpenMode::Existing);
+    int version = 0;
+    try {
+        version = SchemaManager(m_db, *m_engine).version();
+    } catch (...) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+    if (version == 0) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw serverError(QStringLiteral("La base de datos no tiene el esquema del servidor de "
+                                         "aplicaciones; ejecute \"tarvik-appserver init\""));
+    }
+}
+
+InProcessAppServer::~InProcessAppServer() {
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void InProcessAppServer::requireLogin() const {
+    if (!m_loggedIn) {
+        throw serverError(QStringLiteral("Debe iniciar sesión antes de usar el servidor"));
+    }
+}
+
+const TableDef* InProcessAppServer::targetTable(const QString& provider) const {
+    const ProviderDef* def = findProvider(provider);
+    if (def == nullptr) {
+        return nullptr;
+    }
+    if (!def->table.isEmpty()) {
+        return findTable(def->table);
+    }
+    return firstTableAfterFrom(sqlWords(m_lastCommand.value(def->name.toLower())));
+}
+
+DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QString& commandText,
+                                             const ParamList& params) {
+    requireLogin();
+    const ProviderDef* def = findProvider(provider);
+    if (def == nullptr) {
+        throw serverError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
+    }
+    const QString text = commandText.trimmed().isEmpty() ? def->defaultCommand : commandText;
+    if (text.trimmed().isEmpty()) {
+        throw serverError(
+            QStringLiteral("El proveedor %1 no recibió la instrucción a consultar").arg(def->name));
+    }
+    const QStringList words = sqlWords(text);
+    refusePrivateTables(words, text);
+    m_lastCommand.insert(def->name.toLower(), text);
+
+    const QString failure = QStringLiteral("Error al consultar el proveedor %1").arg(def->name);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    prepareAndBind(query, parseParameters(text), params, failure, text);
+    if (!query.exec()) {
+        throw serverError(failure, engineText(query.lastError()), text);
+    }
+    const TableDef* target =
+        def->table.isEmpty() ? firstTableAfterFrom(words) : findTable(def->table);
+    return RecordFetcher(target, tablesNamedIn(words)).fetch(query, failure, text);
+}
+
+ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const Delta& delta,
+                                                int maxErrors) {
+    requireLogin();
+    const ProviderDef* def = findProvider(provider);
+    if (def == nullptr) {
+        throw serverError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
+    }
+    const TableDef* table = targetTable(provider);
+    if (table == nullptr) {
+        throw serverError(QStringLiteral("No se puede determinar la tabla que actualiza el "
+                                         "proveedor %1")
+                              .arg(def->name));
+    }
+    if (isPrivateTable(table->name)) {
+        throw serverError(QStringLiteral("La instrucción usa una tabla reservada del servidor"));
+    }
+    return DeltaResolver(m_db, *m_engine, *table).apply(delta, maxErrors);
+}
+
+QStringList InProcessAppServer::AS_GetProviderNames() {
+    return providerNames();
+}
+
+void InProcessAppServer::Set_Appserver(QVariant& protocol, QVariant& computer) {
+    m_protocol = protocol.toString();
+    m_computer = computer.toString();
+}
+
+QDateTime InProcessAppServer::BuscarFechaServidor() {
+    requireLogin();
+    return m_engine->serverNow(m_db);
+}
+
+int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& msg) {
+    requireLogin();
+    const QVariantList items = asList(sql);
+    msg = QString();
+    result = 0;
+    const QString statement = items.value(0).toString().trimmed();
+    if (statement.isEmpty()) {
+        msg = QStringLiteral("No se recibió la instrucción a ejecutar");
+        return 1;
+    }
+    const QStringList words = sqlWords(statement);
+    const QString keyword = words.value(0);
+    if (keyword != u"DELETE" && keyword != u"UPDATE") {
+        msg = QStringLiteral("Solo se ejecutan instrucciones DELETE y UPDATE");
+        return 1;
+    }
+    for (const QString& w : words) {
+        if (isPrivateTable(w)) {
+            msg = QStringLiteral("La instrucción usa una tabla reservada del servidor");
+            return 1;
+        }
+    }
+    // The audit values of a group update arrive as items 1 to 3.
+    ParamList params;
+    if (items.size() >= 4) {
+        params = {{QStringLiteral("PST_COD_USUA"), TFieldType::ftString, items[1]},
+                  {QStringLiteral("PDT_ACT_HORA"), TFieldType::ftDateTime, items[2]},
+                  {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, items[3]}};
+    }
+    const ParsedStatement parsed = parseParameters(statement);
+    for (const QString& name : parsed.names) {
+        bool known = false;
+        for (const ParamValue& p : params) {
+            known = known || p.name.compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (!known) {
+            msg = QStringLiteral("El parámetro %1 de la instrucción no tiene valor").arg(name);
+            return 1;
+        }
+    }
+    if (!m_db.transaction()) {
+        msg = QStringLiteral("No fue posible iniciar la transacción: %1")
+                  .arg(engineText(m_db.lastError()));
+        return 1;
+    }
+    QSqlQuery query(m_db);
+    const QString failure = QStringLiteral("Error al ejecutar la instrucción");
+    try {
+        prepareAndBind(query, parsed, params, failure, statement);
+    } catch (const EServerError& e) {
+        m_db.rollback();
+        msg = e.error().engineMessage.isEmpty()
+                  ? e.error().message
+                  : QStringLiteral("%1: %2").arg(failure, e.error().engineMessage);
+        return 1;
+    }
+    if (!query.exec()) {
+        msg = QStringLiteral("%1: %2").arg(failure, engineText(query.lastError()));
+        m_db.rollback();
+        return 1;
+    }
+    const int affected = query.numRowsAffected();
+    query.finish();
+    if (!m_db.commit()) {
+        msg = QStringLiteral("%1: %2").arg(failure, engineText(m_db.lastError()));
+        m_db.rollback();
+        return 1;
+    }
+    result = affected;
+    return 0;
+}
+
+int InProcessAppServer::Generic(QVariant& params, QVariant& output) {
+    requireLogin();
+    const QVariantList items = asList(params);
+    const QString name = items.value(0).toString();
+    const GenericFunction* function = findGenericFunction(name);
+    if (function == nullptr) {
+        output = QVariantList{QStringLiteral("Función remota desconocida: %1").arg(name)};
+        return 1;
+    }
+    GenericContext context{m_db, m_user, m_company};
+    QVariantList results;
+    int status = 0;
+    try {
+        status = (*function)(context, items.mid(1), results);
+    } catch (const Exception& e) {
+        output = QVariantList{e.message()};
+        return 1;
+    }
+    QVariantList out{QString()};
+    out.append(results);
+    output = out;
+    return status;
+}
+
+void InProcessAppServer::ActualizarSalidas(QVariant& program) {
+    requireLogin();
+    QSqlQuery q(m_db);
+    if (q.prepare(QStringLiteral(
+            "INSERT INTO AS_SALID (COD_USUA, COD_PROG, FEC_SALI) VALUES (?, ?, ?)"))) {
+        q.bindValue(0, m_user);
+        q.bindValue(1, program.toString().trimmed());
+        q.bindValue(2, m_engine->serverNow(m_db));
+        q.exec(); // the exit record is informative; a failure changes nothing for the client
+    }
+}
+
+QVariant InProcessAppServer::serverSetting(const QString& name, const QVariant& fallback) {
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (q.prepare(QStringLiteral("SELECT VAL_PARA FROM AS_PARAM WHERE NOM_PARA = ?"))) {
+        q.bindValue(0, name);
+        if (q.exec() && q.next() && !q.value(0).toString().trimmed().isEmpty()) {
+            return q.value(0).toString().trimmed();
+        }
+    }
+    return fallback;
+}
+
+QList<int> InProcessAppServer::companiesOf(const QString& user) {
+    QList<int> codes;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT COD_EMPR FROM GN_UEMPR WHERE UPPER(COD_USUA) = ? "
+                             "ORDER BY COD_EMPR"));
+    q.bindValue(0, user.toUpper());
+    if (!q.exec()) {
+        throw serverError(QStringLiteral("No fue posible leer las empresas del usuario"),
+                          engineText(q.lastError()), q.lastQuery());
+    }
+    while (q.next()) {
+        codes.append(q.value(0).toInt());
+    }
+    return codes;
+}
+
+} // namespace tarvik::appserver

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvik::appserver {
+
+// A named provider of the remote data module: the table its deltas resolve on and
+// the statement it runs when the client sends no command text.
+struct ProviderDef {
+    QString name;
+    // Empty: the table is the first one named after FROM in the provider's last
+    // command text (the generic providers).
+    QString table;
+    QString defaultCommand;
+};
+
+const QList<ProviderDef>& providers();
+
+// Case-insensitive; nullptr for an unknown name.
+const ProviderDef* findProvider(const QString& name);
+
+QStringList providerNames();
+
+} // namespace tarvik::appserver

@@ -1,0 +1,150 @@
+#include "RecordFetcher.h"
+
+#include "Engine.h"
+
+#include "platform/core/Exception.h"
+#include "platform/remote/IAppServer.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace tarvik::appserver {
+
+namespace {
+TFieldType typeOfMeta(QMetaType type) {
+    switch (type.id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return TFieldType::ftSmallint;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return TFieldType::ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return TFieldType::ftLargeint;
+    case QMetaType::Bool:
+        return TFieldType::ftBoolean;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TFieldType::ftFloat;
+    case QMetaType::QDate:
+        return TFieldType::ftDate;
+    case QMetaType::QTime:
+        return TFieldType::ftTime;
+    case QMetaType::QDateTime:
+        return TFieldType::ftDateTime;
+    case QMetaType::QByteArray:
+        return TFieldType::ftBlob;
+    default:
+        return TFieldType::ftString;
+    }
+}
+} // namespace
+
+QList<const TableDef*> tablesNamedIn(const QStringList& words) {
+    QList<const TableDef*> tables;
+    for (const QString& w : words) {
+        const TableDef* t = findTable(w);
+        if (t != nullptr && !tables.contains(t)) {
+            tables.append(t);
+        }
+    }
+    return tables;
+}
+
+const TableDef* firstTableAfterFrom(const QStringList& words) {
+    const qsizetype from = words.indexOf(QStringLiteral("FROM"));
+    for (qsizetype i = from + 1; from >= 0 && i < words.size(); ++i) {
+        if (const TableDef* t = findTable(words[i])) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+RecordFetcher::RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables)
+    : m_target(targetTable), m_named(std::move(namedTables)) {}
+
+QList<FieldInfo> RecordFetcher::describe(const QSqlRecord& record) const {
+    QList<FieldInfo> fields;
+    fields.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        const TableDef* owner = nullptr;
+        const ColumnDef* column = nullptr;
+        if (!f.tableName().isEmpty()) {
+            owner = findTable(f.tableName());
+            column = owner != nullptr ? owner->column(f.name()) : nullptr;
+        }
+        if (column == nullptr && m_target != nullptr) {
+            owner = m_target;
+            column = m_target->column(f.name());
+        }
+        for (qsizetype t = 0; column == nullptr && t < m_named.size(); ++t) {
+            owner = m_named[t];
+            column = owner->column(f.name());
+        }
+        FieldInfo info;
+        if (column != nullptr) {
+            info.name = column->name;
+            info.type = column->type;
+            info.size = column->size;
+            info.required = column->required;
+        } else {
+            info.name = f.name().toUpper();
+            info.type = typeOfMeta(f.metaType());
+            info.size = info.type == TFieldType::ftString ? qMax(0, f.length()) : 0;
+        }
+        if (column != nullptr && owner == m_target) {
+            info.providerFlags = pfInUpdate | pfInWhere;
+            if (m_target->primaryKey.contains(column->name)) {
+                info.providerFlags |= pfInKey;
+            }
+        } else {
+            info.readOnly = true;
+            info.providerFlags = 0;
+        }
+        fields.append(info);
+    }
+    return fields;
+}
+
+DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
+                                const QString& statement) const {
+    DataPacket packet;
+    packet.fields = describe(query.record());
+    QList<TFieldType> types;
+    types.reserve(packet.fields.size());
+    for (const FieldInfo& f : packet.fields) {
+        types.append(f.type);
+    }
+    if (m_target != nullptr) {
+        packet.keyFields = m_target->primaryKey;
+    }
+    packet.rows = RowStore(types);
+    const int columns = int(types.size());
+    RowStore& rows = packet.rows;
+    int c = 0;
+    try {
+        while (query.next()) {
+            rows.beginRow();
+            for (c = 0; c < columns; ++c) {
+                rows.addValue(query.value(c));
+            }
+            rows.endRow();
+        }
+    } catch (const EConvertError& e) {
+        throw EServerError({QStringLiteral("%1: el valor de la columna %2 no corresponde a su tipo")
+                                .arg(failureMessage, packet.fields[c].name),
+                            e.message(), statement});
+    }
+    if (query.lastError().isValid()) {
+        throw EServerError({failureMessage, engineText(query.lastError()), statement});
+    }
+    return packet;
+}
+
+} // namespace tarvik::appserver

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Schema.h"
+
+#include "platform/db/DataPacket.h"
+
+#include <QSqlQuery>
+
+namespace tarvik::appserver {
+
+// Reads an executed forward-only query into a data packet. Column types come from
+// the declared schema, never from the values (SQLite types values, not columns):
+// first the table the engine names for the column, then the target table, then the
+// other tables the statement names, and only for expressions the engine's own type.
+// Columns of the target table are writable; its primary key is the packet's key.
+class RecordFetcher {
+public:
+    RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables);
+
+    // Throws EServerError when the engine fails while rows arrive.
+    DataPacket fetch(QSqlQuery& query, const QString& failureMessage,
+                     const QString& statement) const;
+
+    QList<FieldInfo> describe(const QSqlRecord& record) const;
+
+private:
+    const TableDef* m_target;
+    QList<const TableDef*> m_named;
+};
+
+// The tables of the schema the statement names, in order of first mention, and the
+// first one named after FROM (nullptr when none).
+QList<const TableDef*> tablesNamedIn(const QStringList& words);
+const TableDef* firstTableAfterFrom(const QStringList& words);
+
+} // namespace tarvik::appserver

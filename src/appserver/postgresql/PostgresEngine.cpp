@@ -1,0 +1,90 @@
+#include "PostgresEngine.h"
+
+#include "platform/remote/IAppServer.h"
+
+#include <QSqlQuery>
+
+namespace tarvik::appserver {
+
+QSqlDatabase PostgresEngine::open(const DatabaseSettings& settings, const QString& connectionName,
+                                  OpenMode) const {
+    const QString where =
+        QStringLiteral("%1:%2/%3").arg(settings.host).arg(settings.port).arg(settings.name);
+    if (settings.name.trimmed().isEmpty()) {
+        throw EServerError(
+            {QStringLiteral("No se ha indicado el nombre de la base de datos"), {}, {}});
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.name);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!db.open()) {
+        const QString text = engineText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EServerError(
+            {QStringLiteral("No fue posible conectar con la base de datos %1").arg(where),
+             text,
+             {}});
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    return db;
+}
+
+QString PostgresEngine::columnType(const ColumnDef& c) const {
+    switch (c.type) {
+    case TFieldType::ftString:
+        return QStringLiteral("VARCHAR(%1)").arg(c.size);
+    case TFieldType::ftFixedChar:
+        return QStringLiteral("CHAR(%1)").arg(c.size);
+    case TFieldType::ftSmallint:
+        return QStringLiteral("SMALLINT");
+    case TFieldType::ftInteger:
+        return QStringLiteral("INTEGER");
+    case TFieldType::ftLargeint:
+        return QStringLiteral("BIGINT");
+    case TFieldType::ftBoolean:
+        return QStringLiteral("BOOLEAN");
+    case TFieldType::ftFloat:
+        return QStringLiteral("DOUBLE PRECISION");
+    case TFieldType::ftDate:
+        return QStringLiteral("DATE");
+    case TFieldType::ftTime:
+        return QStringLiteral("TIME");
+    case TFieldType::ftDateTime:
+        return QStringLiteral("TIMESTAMP");
+    case TFieldType::ftMemo:
+        return QStringLiteral("TEXT");
+    case TFieldType::ftBlob:
+        return QStringLiteral("BYTEA");
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+QDateTime PostgresEngine::serverNow(QSqlDatabase& db) const {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT LOCALTIMESTAMP(3)")) || !q.next()) {
+        throw EServerError({QStringLiteral("No fue posible leer la fecha del servidor"),
+                            engineText(q.lastError()), q.lastQuery()});
+    }
+    return q.value(0).toDateTime();
+}
+
+Engine::ErrorKind PostgresEngine::classify(const QSqlError& error) const {
+    const QString code = error.nativeErrorCode();
+    if (code == u"23505") {
+        return ErrorKind::DuplicateKey;
+    }
+    if (code == u"23502") {
+        return ErrorKind::MissingValue;
+    }
+    return ErrorKind::Other;
+}
+
+} // namespace tarvik::appserver

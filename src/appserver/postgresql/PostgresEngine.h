@@ -1,0 +1,22 @@
+#pragma once
+
+#include "appserver/core/Engine.h"
+
+namespace tarvik::appserver {
+
+// PostgreSQL through Qt's QPSQL driver. Sessions run in UTC so that date-times
+// written and read through the driver keep their wall-clock value.
+class PostgresEngine : public Engine {
+public:
+    QString loginName() const override { return QStringLiteral("PG"); }
+    QString databaseName(const DatabaseSettings& settings) const override { return settings.name; }
+    QString serverName(const DatabaseSettings& settings) const override { return settings.host; }
+    QSqlDatabase open(const DatabaseSettings& settings, const QString& connectionName,
+                      OpenMode mode) const override;
+    QString columnType(const ColumnDef& column) const override;
+    QDateTime serverNow(QSqlDatabase& db) const override;
+    bool needsSavepoints() const override { return true; }
+    ErrorKind classify(const QSqlError& error) const override;
+};
+
+} // namespace tarvik::appserver

@@ -1,0 +1,99 @@
+#include "SqliteEngine.h"
+
+#include "platform/remote/IAppServer.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+namespace tarvik::appserver {
+
+QString SqliteEngine::databaseName(const DatabaseSettings& settings) const {
+    return QFileInfo(settings.path).fileName();
+}
+
+QString SqliteEngine::serverName(const DatabaseSettings&) const {
+    return QSysInfo::machineHostName();
+}
+
+QSqlDatabase SqliteEngine::open(const DatabaseSettings& settings, const QString& connectionName,
+                                OpenMode mode) const {
+    if (settings.path.trimmed().isEmpty()) {
+        throw EServerError(
+            {QStringLiteral("No se ha indicado el archivo de la base de datos"), {}, {}});
+    }
+    // Opening would create a missing file; only init may do that.
+    if (mode == OpenMode::Existing && !QFileInfo::exists(settings.path)) {
+        throw EServerError(
+            {QStringLiteral("No existe la base de datos %1").arg(settings.path), {}, {}});
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(settings.path);
+    // Several server sessions share the file; a writer waits for another's commit.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        const QString text = engineText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EServerError(
+            {QStringLiteral("No fue posible abrir la base de datos %1").arg(settings.path),
+             text,
+             {}});
+    }
+    QSqlQuery q(db);
+    if (mode == OpenMode::Create) {
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    return db;
+}
+
+QString SqliteEngine::columnType(const ColumnDef& c) const {
+    switch (c.type) {
+    case TFieldType::ftString:
+        return QStringLiteral("VARCHAR(%1)").arg(c.size);
+    case TFieldType::ftFixedChar:
+        return QStringLiteral("CHAR(%1)").arg(c.size);
+    case TFieldType::ftSmallint:
+        return QStringLiteral("SMALLINT");
+    case TFieldType::ftInteger:
+        return QStringLiteral("INTEGER");
+    case TFieldType::ftLargeint:
+        return QStringLiteral("BIGINT");
+    case TFieldType::ftBoolean:
+        return QStringLiteral("BOOLEAN");
+    case TFieldType::ftFloat:
+        return QStringLiteral("DOUBLE PRECISION");
+    case TFieldType::ftDate:
+        return QStringLiteral("DATE");
+    case TFieldType::ftTime:
+        return QStringLiteral("TIME");
+    case TFieldType::ftDateTime:
+        return QStringLiteral("TIMESTAMP");
+    case TFieldType::ftMemo:
+        return QStringLiteral("TEXT");
+    case TFieldType::ftBlob:
+        return QStringLiteral("BLOB");
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+QDateTime SqliteEngine::serverNow(QSqlDatabase&) const {
+    // The database file has no server of its own: the server's clock is this process's.
+    return QDateTime::currentDateTime();
+}
+
+Engine::ErrorKind SqliteEngine::classify(const QSqlError& error) const {
+    const QString text = error.databaseText();
+    if (text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)) {
+        return ErrorKind::DuplicateKey;
+    }
+    if (text.contains(QLatin1String("NOT NULL constraint failed"), Qt::CaseInsensitive)) {
+        return ErrorKind::MissingValue;
+    }
+    return ErrorKind::Other;
+}
+
+} // namespace tarvik::appserver

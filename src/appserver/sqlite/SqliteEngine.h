@@ -1,0 +1,23 @@
+#pragma once
+
+#include "appserver/core/Engine.h"
+
+namespace tarvik::appserver {
+
+// The embedded engine: one database file, opened through Qt's QSQLITE driver.
+// Columns keep their declared types in the schema; values are stored as SQLite
+// types them, so the server reads types from the schema, never from the values.
+class SqliteEngine : public Engine {
+public:
+    QString loginName() const override { return QStringLiteral("SQLITE"); }
+    QString databaseName(const DatabaseSettings& settings) const override;
+    QString serverName(const DatabaseSettings& settings) const override;
+    QSqlDatabase open(const DatabaseSettings& settings, const QString& connectionName,
+                      OpenMode mode) const override;
+    QString columnType(const ColumnDef& column) const override;
+    QDateTime serverNow(QSqlDatabase& db) const override;
+    bool needsSavepoints() const override { return false; }
+    ErrorKind classify(const QSqlError& error) const override;
+};
+
+} // namespace tarvik::appserver
