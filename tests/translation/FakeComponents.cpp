@@ -1,0 +1,1 @@
+#include "FakeComponents.h"
