@@ -1,0 +1,161 @@
+#include "SoapTestPeer.h"
+
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <httplib.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tarvik::soaptest {
+
+struct ScriptedPeer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    int status = 200;
+    QByteArray body;
+    std::string contentType;
+    QByteArray lastBody;
+    QByteArray lastAction;
+    QByteArray lastContentType;
+};
+
+ScriptedPeer::ScriptedPeer() : m_impl(std::make_unique<Impl>()) {
+    Impl* d = m_impl.get();
+    auto handler = [d](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(d->mutex);
+        d->lastBody = QByteArray::fromStdString(req.body);
+        d->lastAction = QByteArray::fromStdString(req.get_header_value("SOAPAction"));
+        d->lastContentType = QByteArray::fromStdString(req.get_header_value("Content-Type"));
+        res.status = d->status;
+        res.set_content(d->body.toStdString(), d->contentType.c_str());
+    };
+    d->server.Post("/svc", handler);
+    d->server.Get("/svc", handler);
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([d] { d->server.listen_after_bind(); });
+}
+
+ScriptedPeer::~ScriptedPeer() {
+    m_impl->server.stop();
+    m_impl->thread.join();
+}
+
+QString ScriptedPeer::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/svc").arg(m_impl->port);
+}
+
+void ScriptedPeer::answer(int status, QByteArray body, std::string contentType) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->status = status;
+    m_impl->body = std::move(body);
+    m_impl->contentType = std::move(contentType);
+}
+
+QByteArray ScriptedPeer::lastBody() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastBody;
+}
+
+QByteArray ScriptedPeer::lastSoapAction() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastAction;
+}
+
+QByteArray ScriptedPeer::lastContentType() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastContentType;
+}
+
+SilentPeer::SilentPeer() {
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(m_socket, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+}
+
+SilentPeer::~SilentPeer() {
+    ::close(m_socket);
+}
+
+QString SilentPeer::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/svc").arg(m_port);
+}
+
+QString unreachableUrl() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return QStringLiteral("http://127.0.0.1:%1/svc").arg(ntohs(address.sin_port));
+}
+
+QString canonicalXml(const QByteArray& xml) {
+    QXmlStreamReader reader(xml);
+    QStringList lines;
+    int depth = 0;
+    QString text;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QStringList attributes;
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                if (a.qualifiedName() == u"xmlns" || a.prefix() == u"xmlns") {
+                    continue;
+                }
+                attributes
+                    << QStringLiteral("{%1}%2=%3").arg(a.namespaceUri(), a.name(), a.value());
+            }
+            std::sort(attributes.begin(), attributes.end());
+            lines << QString(depth * 2, u' ') +
+                         QStringLiteral("{%1}%2").arg(reader.namespaceUri(), reader.name()) +
+                         (attributes.isEmpty() ? QString() : u' ' + attributes.join(u' '));
+            ++depth;
+            text.clear();
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace()) {
+                text += reader.text();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (!text.isEmpty()) {
+                lines.last() += QStringLiteral(" = ") + text;
+                text.clear();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        return QStringLiteral("XML error: ") + reader.errorString();
+    }
+    return lines.join(u'\n');
+}
+
+QByteArray envelope(const QByteArray& body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><s:Body>" +
+           body + "</s:Body></s:Envelope>";
+}
+
+} // namespace tarvik::soaptest
