@@ -38,7 +38,8 @@ void ChangeLog::noteModify(quint32 rowId, const QVariantList& stored) {
 }
 
 void ChangeLog::noteInsert(quint32 rowId) {
-    m_entries[rowId] = Entry{rowId, TUpdateStatus::usInserted, -1, -1, ++m_sequence};
+    ++m_sequence;
+    m_entries[rowId] = Entry{rowId, TUpdateStatus::usInserted, -1, -1, m_sequence, m_sequence};
 }
 
 void ChangeLog::noteDelete(quint32 rowId, const QVariantList& stored, int position) {
@@ -55,6 +56,7 @@ void ChangeLog::noteDelete(quint32 rowId, const QVariantList& stored, int positi
     }
     it->second.status = TUpdateStatus::usDeleted;
     it->second.position = position;
+    it->second.lastMove = m_sequence;
 }
 
 void ChangeLog::replaceOriginal(quint32 rowId, const QVariantList& values) {
@@ -80,6 +82,13 @@ std::vector<ChangeLog::Entry> ChangeLog::entries() const {
     }
     std::sort(list.begin(), list.end(),
               [](const Entry& a, const Entry& b) { return a.sequence < b.sequence; });
+    return list;
+}
+
+std::vector<ChangeLog::Entry> ChangeLog::undoOrder() const {
+    std::vector<Entry> list = entries();
+    std::sort(list.begin(), list.end(),
+              [](const Entry& a, const Entry& b) { return a.lastMove > b.lastMove; });
     return list;
 }
 

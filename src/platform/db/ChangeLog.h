@@ -20,9 +20,10 @@ public:
     struct Entry {
         quint32 rowId = 0;
         TUpdateStatus status = TUpdateStatus::usUnmodified;
-        int original = -1; // row of the originals store, -1 for an insert
-        int position = -1; // where a deleted row stood
-        quint64 sequence = 0;
+        int original = -1;    // row of the originals store, -1 for an insert
+        int position = -1;    // where a deleted row stood
+        quint64 sequence = 0; // when the row was first changed: the order of the delta
+        quint64 lastMove = 0; // when the row was last inserted or deleted: undo runs backwards
     };
 
     void reset(const QList<TFieldType>& types);
@@ -44,6 +45,9 @@ public:
 
     // The entries in the order their rows were first changed.
     std::vector<Entry> entries() const;
+    // The entries newest insert or delete first, the order that puts every row back
+    // in its place when they are undone one by one.
+    std::vector<Entry> undoOrder() const;
     std::size_t memoryUsage() const;
 
 private:

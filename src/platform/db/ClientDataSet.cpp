@@ -299,10 +299,8 @@ void TClientDataSet::CancelUpdates() {
     if (!Active()) {
         return;
     }
-    std::vector<ChangeLog::Entry> entries = m_log.entries();
-    // Undone newest first, so that every deleted row returns to its own place.
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        revertEntry(*it);
+    for (const ChangeLog::Entry& entry : m_log.undoOrder()) {
+        revertEntry(entry);
     }
     compactIfWasteful();
     resync(currentIndex());

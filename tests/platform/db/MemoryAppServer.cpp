@@ -69,6 +69,9 @@ ApplyResult MemoryAppServer::AS_ApplyUpdates(const QString& provider, const Delt
                                              int maxErrors) {
     deltas.append(delta);
     Table& t = find(provider);
+    if (!failApplyWith.isEmpty()) {
+        throw EServerError(ServerError{failApplyWith, QStringLiteral("engine"), {}});
+    }
     Table work = t;
     ApplyResult result;
     const auto refuse = [&](int row, TUpdateKind kind, const QString& message,

@@ -34,6 +34,7 @@ public:
     ParamList lastParams;
     QList<Delta> deltas; // every delta received, in order
     int getRecordsCalls = 0;
+    QString failApplyWith; // when set, the apply fails as a whole with this message
 
 private:
     Table& find(const QString& provider);
