@@ -75,8 +75,12 @@ public:
     // The pending changes as they would be sent.
     tarvik::Delta delta() const;
 
-    // An XML data packet: the columns, the rows and the pending changes.
-    void SaveToFile(const QString& fileName) const;
+    // An XML data packet (format described in ClientDataSetXml.cpp): the columns,
+    // the rows and the pending changes. Saving posts a pending edit first and
+    // replaces the file only once it is completely written; loading opens the
+    // dataset on the file's rows with their pending changes. Both throw
+    // EDatabaseError for a file that cannot be written or read.
+    void SaveToFile(const QString& fileName);
     void LoadFromFile(const QString& fileName);
 
     // Bytes held by the rows and the change log.
@@ -99,7 +103,6 @@ protected:
     QVariant InternalOldValue(const TField* field) const override;
 
 private:
-    friend class ClientDataSetXml;
     IAppServer* appServer() const;
     QList<FieldInfo> memoryColumns() const;
     void openRows(QList<FieldInfo> columns, RowStore rows);
