@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DialogService.h"
 #include "Exception.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,17 @@
 #include <memory>
 
 namespace tarvik {
+
+namespace {
+
+// What the platform does with an exception nobody handles: an error box with the
+// application's title, and a line on the standard error output for the log.
+void showStandardMessage(const QString& message) {
+    qWarning("%s", qUtf8Printable(message));
+    MessageBox(message, Application::instance().Title(), MessageType::Error, Buttons::OK());
+}
+
+} // namespace
 
 Application::Application(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("Application"));
@@ -52,7 +64,7 @@ void Application::handleException(const std::exception& e, QObject* sender) {
     if (dynamic_cast<const EAbort*>(&e)) {
         return;
     }
-    qWarning("%s", e.what());
+    showStandardMessage(QString::fromUtf8(e.what()));
 }
 
 void Application::handleUnknownException(QObject* sender) {
@@ -66,7 +78,7 @@ void Application::handleUnknownException(QObject* sender) {
         }
         return;
     }
-    qWarning("Excepción desconocida");
+    showStandardMessage(QStringLiteral("Excepción desconocida"));
 }
 
 void Application::guarded(const std::function<void()>& handler, QObject* sender) {

@@ -45,7 +45,9 @@ public:
     // when what was thrown was not an exception object.
     Event<QObject*, const std::exception*> OnException;
     // Hands the exception to OnException; without a handler an EAbort is swallowed
-    // and anything else is written to the standard error output.
+    // and anything else is shown in an error box (and written to the standard error
+    // output). A handler that throws in turn has its message written to the standard
+    // error output.
     void handleException(const std::exception& e, QObject* sender = nullptr);
     void handleUnknownException(QObject* sender = nullptr);
     // Runs an event handler the way the platform does: whatever it throws goes to

@@ -112,6 +112,9 @@ TFormatSettings& FormatSettings() {
 }
 
 QString FormatDateTime(const QString& pattern, const QDateTime& value) {
+    if (!value.isValid()) {
+        return {};
+    }
     const TFormatSettings& settings = FormatSettings();
     const QDate date = value.date();
     const QTime time = value.time();

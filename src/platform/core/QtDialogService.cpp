@@ -34,6 +34,12 @@ QWidget* owner() {
     return QApplication::activeWindow();
 }
 
+// A process without widgets (a service, a command-line tool) cannot show a window;
+// its dialogs are answered as cancelled.
+bool canShow() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 QString buttonCaption(DialogButton button) {
     switch (button) {
     case DialogButton::OK:
@@ -127,6 +133,10 @@ QString startPath(const FileDialogOptions& options) {
 
 DialogButton QtDialogService::messageBox(const MessageRequest& request) {
     const DialogButtons buttons = request.buttons.empty() ? Buttons::OK() : request.buttons;
+    if (!canShow()) {
+        qWarning("%s", qUtf8Printable(request.text));
+        return closedAnswer(buttons);
+    }
     QMessageBox box(icon(request.type), request.caption, request.text, QMessageBox::NoButton,
                     owner());
     std::map<QAbstractButton*, DialogButton> answers;
@@ -148,6 +158,9 @@ DialogButton QtDialogService::messageBox(const MessageRequest& request) {
 }
 
 bool QtDialogService::inputQuery(const QString& caption, const QString& prompt, QString& value) {
+    if (!canShow()) {
+        return false;
+    }
     QInputDialog dialog(owner());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
@@ -164,6 +177,9 @@ bool QtDialogService::inputQuery(const QString& caption, const QString& prompt, 
 
 int QtDialogService::selectOption(const QString& caption, const QString& prompt,
                                   const QStringList& options, int defaultIndex) {
+    if (!canShow()) {
+        return -1;
+    }
     QDialog dialog(owner());
     dialog.setWindowTitle(caption);
     auto* layout = new QVBoxLayout(&dialog);
@@ -188,6 +204,9 @@ int QtDialogService::selectOption(const QString& caption, const QString& prompt,
 }
 
 std::optional<QString> QtDialogService::openFile(const FileDialogOptions& options) {
+    if (!canShow()) {
+        return std::nullopt;
+    }
     ModalScope modal;
     const QString chosen = QFileDialog::getOpenFileName(owner(), options.title, startPath(options),
                                                         qtFileFilter(options.filter));
@@ -198,6 +217,9 @@ std::optional<QString> QtDialogService::openFile(const FileDialogOptions& option
 }
 
 std::optional<QString> QtDialogService::saveFile(const FileDialogOptions& options) {
+    if (!canShow()) {
+        return std::nullopt;
+    }
     QFileDialog dialog(owner(), options.title, startPath(options), qtFileFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(options.defaultExt);
@@ -210,6 +232,9 @@ std::optional<QString> QtDialogService::saveFile(const FileDialogOptions& option
 
 std::optional<QString> QtDialogService::selectFolder(const QString& caption,
                                                      const QString& startFolder) {
+    if (!canShow()) {
+        return std::nullopt;
+    }
     ModalScope modal;
     const QString chosen = QFileDialog::getExistingDirectory(owner(), caption, startFolder);
     if (chosen.isEmpty()) {
@@ -219,6 +244,9 @@ std::optional<QString> QtDialogService::selectFolder(const QString& caption,
 }
 
 std::optional<QColor> QtDialogService::selectColour(const QColor& initial) {
+    if (!canShow()) {
+        return std::nullopt;
+    }
     ModalScope modal;
     const QColor chosen = QColorDialog::getColor(initial, owner());
     if (!chosen.isValid()) {

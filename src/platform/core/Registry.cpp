@@ -46,7 +46,11 @@ public:
     explicit RegistryFile(const QString& fileName) : m_fileName(fileName) {
         QFile file(fileName);
         if (file.open(QIODevice::ReadOnly)) {
-            m_data = QJsonDocument::fromJson(file.readAll()).object();
+            const QByteArray bytes = file.readAll();
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+            m_damaged = !bytes.trimmed().isEmpty() && !doc.isObject();
+            m_data = doc.object();
         }
     }
 
@@ -88,7 +92,13 @@ public:
         return true;
     }
 
+    // A file we cannot read is kept as it is rather than replaced by what little we
+    // would write into it.
     void save() const {
+        if (m_damaged) {
+            throw Exception(
+                QStringLiteral("El registro \"%1\" está dañado; no se modificó").arg(m_fileName));
+        }
         QDir().mkpath(QFileInfo(m_fileName).absolutePath());
         QSaveFile file(m_fileName);
         if (!file.open(QIODevice::WriteOnly) ||
@@ -102,6 +112,7 @@ public:
 private:
     QString m_fileName;
     QJsonObject m_data;
+    bool m_damaged = false;
 };
 
 // Runs one read-modify-write of the file under its lock file.

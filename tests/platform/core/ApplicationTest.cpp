@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedServices.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -88,18 +89,26 @@ TEST_F(ApplicationTest, ExceptionsReachTheHandlerWithTheirKind) {
     EXPECT_EQ(seen, (QStringList{u"C:btnOk"_s, u"X:"_s, u"G:"_s}));
 }
 
-TEST_F(ApplicationTest, WithoutHandlerAbortIsSilentAndOthersGoToStandardError) {
+TEST_F(ApplicationTest, WithoutHandlerAbortIsSilentAndOthersAreShown) {
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.append(text); });
+    test::ScopedDialogScript dialogs;
     Application& app = Application::instance();
+    app.setTitle(u"Bitácora"_s);
     app.handleException(EAbort());
-    app.handleException(Exception(u"No se ha sido posible cargar la librería"_s));
+    app.handleException(Exception(u"Tipo de Usuario Invalido"_s));
     app.OnException = [](QObject*, const std::exception*) { throw std::runtime_error("doble"); };
     app.handleException(Exception(u"primera"_s));
     qInstallMessageHandler(previous);
-    EXPECT_EQ(warnings, (QStringList{u"No se ha sido posible cargar la librería"_s, u"doble"_s}));
+
+    EXPECT_EQ(warnings, (QStringList{u"Tipo de Usuario Invalido"_s, u"doble"_s}));
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(dialogs->calls()[0].type, MessageType::Error);
+    EXPECT_EQ(dialogs->calls()[0].caption, u"Bitácora");
+    EXPECT_EQ(dialogs->calls()[0].text, u"Tipo de Usuario Invalido");
+    EXPECT_EQ(dialogs->calls()[0].buttons, Buttons::OK());
 }
 
 TEST_F(ApplicationTest, HintChangesFireOnHint) {

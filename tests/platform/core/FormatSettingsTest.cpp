@@ -100,6 +100,7 @@ TEST(FormatSettings, FormatDateTimeWritesTimesAndMinutesAfterHours) {
     EXPECT_EQ(FormatDateTime(u"h:mm"_s, moment), u"21:07");
     EXPECT_EQ(FormatDateTime(u"hh:mm am/pm"_s, moment), u"21:07 pm");
     EXPECT_EQ(FormatDateTime(u"ddddd"_s, moment), u"31/12/2024");
+    EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy"_s, QDate()), QString());
     FormatSettings().TimeSeparator = u'.';
     EXPECT_EQ(FormatDateTime(u"hh:nn"_s, moment), u"21.07");
 }

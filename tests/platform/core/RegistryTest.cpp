@@ -135,6 +135,27 @@ TEST(TRegistry, ConcurrentWritersLoseNothing) {
     EXPECT_TRUE(QJsonDocument::fromJson(file.readAll()).isObject());
 }
 
+TEST(TRegistry, DamagedFileIsNeverOverwritten) {
+    test::TempProductFolder folder;
+    const QByteArray damaged = "{ \"HKEY_CURRENT_USER\": { roto";
+    QFile file(folder.registryFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(u"CoSymUndoAsq"_s));
+    try {
+        reg.OpenKey(u"CoSymUndoAsq"_s, true);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"El registro \""_s + folder.registryFile() +
+                                   u"\" está dañado; no se modificó"_s);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
 TEST(ServerClassRegistry, ProgIdAndClassIdLookUpEachOther) {
     test::TempProductFolder folder;
     EXPECT_EQ(ProgIDToClassID(u"SrvTarvik.RDMTarvik"_s), QString());
