@@ -1,9 +1,29 @@
 #include "Field.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/DataSet.h"
 
 namespace tarvik {
+
+namespace {
+QString timeText(const QTime& time) {
+    const QString sep(FormatSettings().TimeSeparator);
+    return time.toString(QStringLiteral("HH'%1'mm'%1'ss").arg(sep));
+}
+
+std::optional<QTime> timeFromText(const QString& text) {
+    QString iso = text.trimmed();
+    iso.replace(FormatSettings().TimeSeparator, u':');
+    for (const QString& format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
+        const QTime time = QTime::fromString(iso, format);
+        if (time.isValid()) {
+            return time;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
 
 QString fieldValueText(TFieldType type, const QVariant& value) {
     if (isNullValue(value)) {
@@ -13,13 +33,20 @@ QString fieldValueText(TFieldType type, const QVariant& value) {
     case TFieldType::ftBoolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::ftFloat:
-        return QString::number(value.toDouble(), 'g', 15);
+        return QString::number(value.toDouble(), 'g', 15)
+            .replace(u'.', FormatSettings().DecimalSeparator);
     case TFieldType::ftDate:
-        return value.toDate().toString(Qt::ISODate);
+        return DateToStr(value.toDate());
     case TFieldType::ftTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case TFieldType::ftDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return timeText(value.toTime());
+    case TFieldType::ftDateTime: {
+        const QDateTime dt = value.toDateTime();
+        QString text = DateToStr(dt.date());
+        if (dt.time() != QTime(0, 0)) {
+            text += u' ' + timeText(dt.time());
+        }
+        return text;
+    }
     case TFieldType::ftBlob:
         return QString::fromUtf8(value.toByteArray());
     default:
@@ -27,6 +54,7 @@ QString fieldValueText(TFieldType type, const QVariant& value) {
     }
 }
 
+// The process formats first; ISO forms are accepted as well.
 QVariant fieldValueFromText(TFieldType type, const QString& text) {
     switch (type) {
     case TFieldType::ftString:
@@ -37,11 +65,33 @@ QVariant fieldValueFromText(TFieldType type, const QString& text) {
     case TFieldType::ftBlob:
         return text.toUtf8();
     default:
-        if (text.trimmed().isEmpty()) {
-            return {};
-        }
-        return toFieldValue(type, text);
+        break;
     }
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    if (type == TFieldType::ftDate) {
+        if (const auto date = TryStrToDate(trimmed)) {
+            return *date;
+        }
+    } else if (type == TFieldType::ftDateTime) {
+        const qsizetype space = trimmed.indexOf(u' ');
+        const auto date = TryStrToDate(space < 0 ? trimmed : trimmed.left(space));
+        const auto time =
+            space < 0 ? std::optional<QTime>(QTime(0, 0)) : timeFromText(trimmed.mid(space + 1));
+        if (date && time) {
+            return QDateTime(*date, *time);
+        }
+    } else if (type == TFieldType::ftTime) {
+        if (const auto time = timeFromText(trimmed)) {
+            return *time;
+        }
+    } else if (type == TFieldType::ftFloat && FormatSettings().DecimalSeparator != u'.') {
+        return toFieldValue(type,
+                            QString(trimmed).replace(FormatSettings().DecimalSeparator, u'.'));
+    }
+    return toFieldValue(type, trimmed);
 }
 
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size,

@@ -17,8 +17,8 @@ enum class TFieldKind : quint8 { fkData, fkCalculated, fkLookup, fkInternalCalc 
 enum class TAlignment : quint8 { taLeftJustify, taRightJustify, taCenter };
 
 // The text forms of field values (AsString, Text, DisplayText) and their reading
-// back. Kept in these two functions so that the process-wide format settings can
-// take over from the ISO forms in one place. Empty text reads as null.
+// back, in the process-wide format settings (short date format, time and decimal
+// separators); reading also accepts the ISO forms. Empty text reads as null.
 QString fieldValueText(TFieldType type, const QVariant& value);
 QVariant fieldValueFromText(TFieldType type, const QString& text);
 

@@ -1,4 +1,5 @@
 #include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 
@@ -308,9 +309,11 @@ TEST(DataSetFields, ValuesAreConvertedToTheFieldType) {
     sal->setValue(QStringLiteral("12.5"));
     EXPECT_DOUBLE_EQ(sal->AsFloat(), 12.5);
     EXPECT_EQ(sal->AsInteger(), 12);
-    alta->setAsString(QStringLiteral("2024-02-29"));
+    alta->setAsString(QStringLiteral("29/02/2024"));
     EXPECT_EQ(alta->Value(), QVariant(QDate(2024, 2, 29)));
-    EXPECT_EQ(alta->AsString(), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(alta->AsString(), QStringLiteral("29/02/2024")) << "in the short date format";
+    alta->setAsString(QStringLiteral("2024-03-01"));
+    EXPECT_EQ(alta->Value(), QVariant(QDate(2024, 3, 1))) << "ISO dates are read as well";
     alta->setAsString(QString());
     EXPECT_TRUE(alta->IsNull());
     try {
@@ -546,4 +549,25 @@ TEST(DataSetControls, LinksAndSourcesOutliveEachOtherSafely) {
     ds.reset();
     EXPECT_EQ(source.DataSet(), nullptr);
     EXPECT_EQ(link.heard, QStringList{QStringLiteral("active")});
+}
+
+TEST(DataSetFields, TextFormsFollowTheProcessFormatSettings) {
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().ShortDateFormat = QStringLiteral("mm/dd/yyyy");
+    FormatSettings().DecimalSeparator = u',';
+    auto ds = makeEmployees();
+    ds->Edit();
+    TField* alta = ds->FieldByName(QStringLiteral("ALTA"));
+    TField* sal = ds->FieldByName(QStringLiteral("SAL"));
+    alta->setAsString(QStringLiteral("12/31/2023"));
+    sal->setAsString(QStringLiteral("10,5"));
+    const QString altaText = alta->AsString();
+    const QString salText = sal->AsString();
+    const QVariant altaValue = alta->Value();
+    const double salValue = sal->AsFloat();
+    FormatSettings() = saved;
+    EXPECT_EQ(altaValue, QVariant(QDate(2023, 12, 31)));
+    EXPECT_EQ(altaText, QStringLiteral("12/31/2023"));
+    EXPECT_DOUBLE_EQ(salValue, 10.5);
+    EXPECT_EQ(salText, QStringLiteral("10,5"));
 }
