@@ -150,13 +150,19 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
     const QVariantList items = asList(sql);
     msg = QString();
     result = 0;
-    const QString statement = items.value(0).toString().trimmed();
+    QString statement = items.value(0).toString().trimmed();
     if (statement.isEmpty()) {
         msg = QStringLiteral("No se recibió la instrucción a ejecutar");
         return 1;
     }
     const QStringList words = sqlWords(statement);
     const QString keyword = words.value(0);
+    // The group delete writes "DELETE table WHERE ...", which these engines only
+    // accept with FROM.
+    if (keyword == u"DELETE" && words.value(1) != u"FROM") {
+        const qsizetype at = statement.indexOf(QLatin1String("DELETE"), 0, Qt::CaseInsensitive);
+        statement.insert(at + 6, QLatin1String(" FROM"));
+    }
     if (keyword != u"DELETE" && keyword != u"UPDATE") {
         msg = QStringLiteral("Solo se ejecutan instrucciones DELETE y UPDATE");
         return 1;

@@ -14,12 +14,12 @@ namespace tarvik::appserver {
 namespace {
 TFieldType typeOfMeta(QMetaType type) {
     switch (type.id()) {
+    // Engines disagree on the width of integer expressions (COUNT is 64-bit in one,
+    // "integer" in the other), so every integer expression is 64-bit.
     case QMetaType::Short:
     case QMetaType::UShort:
-        return TFieldType::ftSmallint;
     case QMetaType::Int:
     case QMetaType::UInt:
-        return TFieldType::ftInteger;
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:

@@ -92,7 +92,11 @@ ParsedStatement parseParameters(const QString& commandText) {
                 out.sql += c;
             }
         },
-        [&](QStringView quoted) { out.sql += quoted; });
+        [&](QStringView quoted) {
+            // Comments go: the driver layer would read a ":word" in them as a parameter.
+            const bool comment = quoted.startsWith(u"--") || quoted.startsWith(u"/*");
+            out.sql += comment ? QStringView(u" ") : quoted;
+        });
     return out;
 }
 

@@ -10,7 +10,7 @@ namespace tarvik::appserver {
 
 // A command text with its ":NAME" parameters turned into positional markers, so
 // values are always bound and never pasted into the text. Quoted text, quoted
-// identifiers, comments and "::" casts are left alone.
+// identifiers and "::" casts are left alone; comments are dropped.
 struct ParsedStatement {
     QString sql;
     QStringList names; // one per marker, in order; a name may repeat
