@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace tarvik::report {
+
+class ReportDataSet;
+
+// One [expression] of a memo: a literal ('text', 12.5), a dataset field
+// (QryGnEmpre."NOM_EMPR", also written <QryGnEmpre."NOM_EMPR">), a system value
+// (PAGE#, DATE, TIME), a report variable (gStCodUsua) or a user function call
+// (ValorEscrito(<QryDatos."VALOR">)).
+struct Expression {
+    enum class Kind { Literal, Field, Variable, PageNumber, Date, Time, Call };
+
+    Kind kind = Kind::Literal;
+    QVariant literal;
+    ReportDataSet* dataSet = nullptr; // Field: resolved when the text is compiled
+    int field = -1;
+    QString name; // Variable, Call
+    std::vector<Expression> arguments;
+};
+
+// What an expression needs from the running report.
+class ExpressionContext {
+public:
+    virtual ~ExpressionContext();
+    virtual int pageNumber() const = 0;
+    virtual QDateTime now() const = 0;
+    virtual QVariant variable(const QString& name) = 0;
+    virtual QVariant callFunction(const QString& name, const QVariantList& arguments) = 0;
+};
+
+// A memo's text split into literal runs and expressions, compiled once per run.
+class CompiledText {
+public:
+    using DataSetResolver = std::function<ReportDataSet*(const QString& userName)>;
+
+    // Throws Exception with the Spanish message when an expression is malformed or
+    // names a dataset or field that does not exist.
+    static CompiledText compile(const QString& text, const DataSetResolver& resolver);
+
+    bool isConstant() const;
+    QString evaluate(ExpressionContext& context, const QString& dateFormat,
+                     const QString& timeFormat) const;
+
+private:
+    std::vector<std::variant<QString, Expression>> m_parts;
+};
+
+Expression parseExpression(const QString& text, const CompiledText::DataSetResolver& resolver);
+QVariant evaluateExpression(const Expression& expression, ExpressionContext& context);
+
+// The text a value shows in a memo: numbers without needless decimals, dates and
+// times in the report's formats (Qt patterns), null as nothing.
+QString formatValue(const QVariant& value, const QString& dateFormat, const QString& timeFormat);
+
+} // namespace tarvik::report
