@@ -34,6 +34,8 @@ struct CompiledObject {
     double lineHeight = 0;
     ReportDataSet* pictureDataSet = nullptr;
     int pictureField = -1;
+    // A text without expressions is broken into lines once per run.
+    mutable std::optional<QStringList> constantLines;
 };
 
 struct CompiledBand {
@@ -173,10 +175,17 @@ private:
         for (const auto& co : cb.objects) {
             Placed p{co.object->geometry(), co.object->geometry(), &co, {}};
             if (co.memo) {
-                const QString text =
-                    co.text.evaluate(*this, m_report.dateFormat(), m_report.timeFormat());
-                p.lines = breakLines(text, *co.metrics, p.rect.width() - 2 * kMemoPaddingX,
-                                     co.memo->wordWrap());
+                if (co.constantLines) {
+                    p.lines = *co.constantLines;
+                } else {
+                    const QString text =
+                        co.text.evaluate(*this, m_report.dateFormat(), m_report.timeFormat());
+                    p.lines = breakLines(text, *co.metrics, p.rect.width() - 2 * kMemoPaddingX,
+                                         co.memo->wordWrap());
+                    if (co.text.isConstant()) {
+                        co.constantLines = p.lines;
+                    }
+                }
                 if (stretched && co.object->stretchMode() != StretchMode::None) {
                     const double needed = p.lines.size() * co.lineHeight + 2 * kMemoPaddingY;
                     p.rect.setHeight(std::max(p.rect.height(), needed));

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/report/ReportDataSet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvik::report {
@@ -238,16 +239,10 @@ CompiledText CompiledText::compile(const QString& text, const DataSetResolver& r
     if (!literal.isEmpty()) {
         result.m_parts.emplace_back(std::move(literal));
     }
+    result.m_constant =
+        std::none_of(result.m_parts.begin(), result.m_parts.end(),
+                     [](const auto& part) { return std::holds_alternative<Expression>(part); });
     return result;
-}
-
-bool CompiledText::isConstant() const {
-    for (const auto& part : m_parts) {
-        if (std::holds_alternative<Expression>(part)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 QString CompiledText::evaluate(ExpressionContext& context, const QString& dateFormat,

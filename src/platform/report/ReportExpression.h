@@ -45,12 +45,13 @@ public:
     // names a dataset or field that does not exist.
     static CompiledText compile(const QString& text, const DataSetResolver& resolver);
 
-    bool isConstant() const;
+    bool isConstant() const { return m_constant; }
     QString evaluate(ExpressionContext& context, const QString& dateFormat,
                      const QString& timeFormat) const;
 
 private:
     std::vector<std::variant<QString, Expression>> m_parts;
+    bool m_constant = true;
 };
 
 Expression parseExpression(const QString& text, const CompiledText::DataSetResolver& resolver);

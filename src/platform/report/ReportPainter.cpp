@@ -63,12 +63,8 @@ public:
         m_valid = true;
     }
 
-    // The width of text in report units.
-    double width(const QString& text) const {
-        return m_metrics->horizontalAdvance(text) / m_deviceUnitsPerReportUnit;
-    }
-
-    void setDeviceUnitsPerReportUnit(double value) { m_deviceUnitsPerReportUnit = value; }
+    // The width of text in report units: the scaled font measures in them.
+    double width(const QString& text) const { return m_metrics->horizontalAdvance(text); }
 
 private:
     double m_factor;
@@ -76,7 +72,6 @@ private:
     QFont m_source;
     bool m_valid = false;
     std::optional<QFontMetricsF> m_metrics;
-    double m_deviceUnitsPerReportUnit = 1;
 };
 
 void paintText(QPainter& painter, FontCache& fonts, const PreparedText& text) {
@@ -113,7 +108,6 @@ void ReportPainter::paintPage(QPainter& painter, const PreparedPage& page, doubl
     painter.save();
     painter.scale(unitScale, unitScale);
     FontCache fonts(painter);
-    fonts.setDeviceUnitsPerReportUnit(painter.device()->logicalDpiY() / 96.0);
     for (const auto& item : page.items) {
         if (const auto* text = std::get_if<PreparedText>(&item)) {
             paintText(painter, fonts, *text);

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/report/DocxWriter.h"
 #include "platform/report/PdfExport.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 
 #include <QAction>
@@ -72,6 +73,47 @@ TEST_F(Rendering, PdfReadsBackWithEveryTextOnItsPage) {
     QFile file(path("list.pdf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/Subtype /Image")) << "the logo is drawn";
+}
+
+TEST(PdfPositions, TextsLandWhereTheyAreAligned) {
+    QTemporaryDir dir;
+    Report report;
+    ReportPage* page = report.addPage(QStringLiteral("Page1"));
+    page->setMargins(10, 10, 10, 10);
+    Band* band = page->addBand(BandType::PageHeader, QStringLiteral("PageHeader1"));
+    band->setHeight(100);
+    const struct {
+        const char* text;
+        HAlign align;
+        double top;
+    } memos[] = {{"Izquierda", HAlign::Left, 0},
+                 {"Derecha", HAlign::Right, 30},
+                 {"Centro", HAlign::Center, 60}};
+    for (const auto& m : memos) {
+        auto memo = std::make_unique<MemoView>();
+        memo->setGeometry(QRectF(100, m.top, 300, 20));
+        memo->setText(QLatin1String(m.text));
+        memo->setHAlign(m.align);
+        band->add(std::move(memo));
+    }
+    report.prepareReport();
+    const QString pdf = dir.filePath(QStringLiteral("aligned.pdf"));
+    PdfExport::write(report.preparedReport(), pdf, PdfExportSettings());
+    ASSERT_TRUE(hasPopplerTools());
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    ASSERT_EQ(words.size(), 3u);
+    // Points are 3/4 of a report unit; the memo spans 100..400 units after the 10 mm margin.
+    const double margin = 10 * kUnitsPerMm;
+    const double left = (margin + 100 + kMemoPaddingX) * 0.75;
+    const double right = (margin + 400 - kMemoPaddingX) * 0.75;
+    EXPECT_EQ(words[0].text, QStringLiteral("Izquierda"));
+    EXPECT_NEAR(words[0].box.left(), left, 1.0);
+    EXPECT_NEAR(words[0].box.top(), (margin + kMemoPaddingY) * 0.75, 2.0);
+    EXPECT_EQ(words[1].text, QStringLiteral("Derecha"));
+    EXPECT_NEAR(words[1].box.right(), right, 1.0);
+    EXPECT_NEAR(words[1].box.top(), (margin + 30 + kMemoPaddingY) * 0.75, 2.0);
+    EXPECT_EQ(words[2].text, QStringLiteral("Centro"));
+    EXPECT_NEAR(words[2].box.center().x(), (left + right) / 2, 1.0);
 }
 
 TEST_F(Rendering, PdfReplacesAnExistingFile) {

@@ -4,10 +4,12 @@
 #include "platform/report/ReportDataSet.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -19,6 +21,12 @@ namespace tarvik::report::test {
 // The text of a PDF as an independent reader (pdftotext) sees it, page by page, in
 // layout order; empty with a failure recorded when the tool cannot run.
 QStringList pdfPages(const QString& path);
+// Words of a PDF's first page with their boxes in points, as pdftotext -bbox gives them.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+std::vector<PdfWord> pdfWords(const QString& path);
 // "Pages:" and "Page size:" of pdfinfo.
 QString pdfInfo(const QString& path, const QString& key);
 bool hasPopplerTools();
