@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -91,6 +92,11 @@ void DevServices::start() {
 
     for (httplib::Server* server : {&d.documentServer, &d.translationServer}) {
         server->set_payload_max_length(kMaxRequest);
+        // Address reuse only: a port shared with another process would split its requests.
+        server->set_socket_options([](int sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
     }
     DocumentIntegrationService* documents = d.documents.get();
     TranslationService* translation = d.translation.get();
@@ -144,6 +150,10 @@ void DevServices::start() {
 
     d.documentThread = std::thread([&d] { d.documentServer.listen_after_bind(); });
     d.translationThread = std::thread([&d] { d.translationServer.listen_after_bind(); });
+    // stop() only reaches a server whose loop has begun: wait for both loops before returning.
+    while (!d.documentServer.is_running() || !d.translationServer.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     d.running = true;
 }
 

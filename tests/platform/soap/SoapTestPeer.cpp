@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -40,6 +41,10 @@ ScriptedPeer::ScriptedPeer() : m_impl(std::make_unique<Impl>()) {
     d->server.Get("/svc", handler);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([d] { d->server.listen_after_bind(); });
+    // stop() only reaches a server whose loop has begun.
+    while (!d->server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 ScriptedPeer::~ScriptedPeer() {
