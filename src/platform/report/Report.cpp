@@ -179,6 +179,10 @@ void Report::prepareReport(bool clearLastReport) {
     m_prepared = std::move(prepared);
 }
 
+QVariant Report::calc(const QString& expression) {
+    return ReportEngine(*this).calc(expression);
+}
+
 ReportPreview* Report::showPreparedReport(QWidget* parent) {
     if (m_preview) {
         m_preview->close();

@@ -93,6 +93,9 @@ public:
     // Running. prepareReport throws Exception (Spanish message) on a bad expression, an
     // unknown dataset, field, variable or function; the previous result then stays.
     void prepareReport(bool clearLastReport = true);
+    // The value of one expression (as inside [..]) against the report's datasets at
+    // their current rows, its variables and functions; throws as prepareReport does.
+    QVariant calc(const QString& expression);
     const PreparedReport& preparedReport() const { return *m_prepared; }
     std::shared_ptr<const PreparedReport> sharedPreparedReport() const { return m_prepared; }
     // Opens the preview window (not modal) on the prepared pages and fires OnPreview.

@@ -25,6 +25,10 @@ public:
     // Position of a field, compared without regard to case; -1 when there is none.
     virtual int fieldIndex(const QString& name) const;
 
+    // Called as a report starts running, before it looks at the fields: a query
+    // dataset takes its connection and parameters here.
+    virtual void beforeStartReport() {}
+
     virtual void first() = 0;
     virtual void next() = 0;
     virtual bool eof() const = 0;

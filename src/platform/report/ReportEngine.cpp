@@ -55,7 +55,12 @@ void moveItem(PreparedItem& item, double dx, double dy) {
 
 class Run : public ExpressionContext {
 public:
-    Run(Report& report, PreparedReport& out) : m_report(report), m_out(out) {}
+    Run(Report& report, PreparedReport& out) : m_report(report), m_out(out), m_now(report.now()) {}
+
+    QVariant calc(const QString& expression) {
+        const auto resolver = [this](const QString& name) { return resolve(name); };
+        return evaluateExpression(parseExpression(expression, resolver), *this);
+    }
 
     int pageNumber() const override { return m_pageNumber; }
     QDateTime now() const override { return m_now; }
@@ -80,7 +85,9 @@ public:
     }
 
     void execute() {
-        m_now = m_report.now();
+        for (ReportDataSet* dataSet : m_report.dataSets()) {
+            dataSet->beforeStartReport();
+        }
         std::vector<std::vector<CompiledBand>> compiled;
         for (const auto& page : m_report.pages()) {
             compiled.push_back(compilePage(*page));
@@ -382,6 +389,11 @@ void ReportEngine::run(PreparedReport& out) {
     Run(m_report, out).execute();
 }
 
+QVariant ReportEngine::calc(const QString& expression) {
+    PreparedReport none;
+    return Run(m_report, none).calc(expression);
+}
+
 QFont reportFont(const QFont& font) {
     QFont result = font;
     result.setHintingPreference(QFont::PreferNoHinting);
@@ -396,12 +408,20 @@ QFontMetricsF reportFontMetrics(const QFont& font) {
 QStringList breakLines(const QString& text, const QFontMetricsF& metrics, double width,
                        bool wordWrap) {
     QStringList lines;
-    QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalized.replace(u'\r', u'\n');
-    const QStringList paragraphs = normalized.split(u'\n');
+    QStringList paragraphs;
+    if (text.contains(u'\r') || text.contains(u'\n')) {
+        QString normalized = text;
+        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        normalized.replace(u'\r', u'\n');
+        paragraphs = normalized.split(u'\n');
+    } else {
+        paragraphs.append(text);
+    }
+    // Below this many characters a line fits whatever its glyphs; no need to measure.
+    const qsizetype surelyFits = qsizetype(width / std::max(1.0, metrics.maxWidth()));
     for (const QString& paragraph : paragraphs) {
-        if (!wordWrap || metrics.horizontalAdvance(paragraph) <= width) {
+        if (!wordWrap || paragraph.size() <= surelyFits ||
+            metrics.horizontalAdvance(paragraph) <= width) {
             lines.append(paragraph);
             continue;
         }

@@ -3,6 +3,7 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QFontMetricsF>
+#include <QVariant>
 
 namespace tarvik::report {
 
@@ -17,6 +18,8 @@ public:
     // Appends the pages to out; throws Exception before writing anything when the
     // design does not compile.
     void run(PreparedReport& out);
+    // One expression outside a run (no page: PAGE# is 0), e.g. a query parameter.
+    QVariant calc(const QString& expression);
 
 private:
     Report& m_report;

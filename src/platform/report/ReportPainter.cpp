@@ -6,7 +6,8 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <optional>
+#include <algorithm>
+#include <list>
 
 namespace tarvik::report {
 
@@ -52,26 +53,34 @@ public:
         : m_factor(96.0 / painter.device()->logicalDpiY()), m_painter(painter) {}
 
     void use(const QFont& font) {
-        if (m_valid && font == m_source) {
+        if (m_current && m_current->source == font) {
             return;
         }
-        m_source = font;
-        QFont scaled = font;
-        scaled.setPointSizeF(font.pointSizeF() * m_factor);
-        m_painter.setFont(scaled);
-        m_metrics.emplace(scaled, m_painter.device());
-        m_valid = true;
+        auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                  [&](const Entry& entry) { return entry.source == font; });
+        if (found == m_fonts.end()) {
+            QFont scaled = font;
+            scaled.setPointSizeF(font.pointSizeF() * m_factor);
+            m_fonts.push_back({font, scaled, QFontMetricsF(scaled, m_painter.device())});
+            found = std::prev(m_fonts.end());
+        }
+        m_current = &*found;
+        m_painter.setFont(m_current->scaled);
     }
 
     // The width of text in report units: the scaled font measures in them.
-    double width(const QString& text) const { return m_metrics->horizontalAdvance(text); }
+    double width(const QString& text) const { return m_current->metrics.horizontalAdvance(text); }
 
 private:
+    struct Entry {
+        QFont source;
+        QFont scaled;
+        QFontMetricsF metrics;
+    };
     double m_factor;
     QPainter& m_painter;
-    QFont m_source;
-    bool m_valid = false;
-    std::optional<QFontMetricsF> m_metrics;
+    std::list<Entry> m_fonts; // a report uses a handful of fonts
+    const Entry* m_current = nullptr;
 };
 
 void paintText(QPainter& painter, FontCache& fonts, const PreparedText& text) {
@@ -80,7 +89,9 @@ void paintText(QPainter& painter, FontCache& fonts, const PreparedText& text) {
         return;
     }
     fonts.use(text.font);
-    painter.setPen(Qt::black);
+    if (painter.pen() != QPen(Qt::black)) {
+        painter.setPen(Qt::black);
+    }
     const double innerLeft = text.rect.left() + 2.0;
     const double innerWidth = text.rect.width() - 4.0;
     const double contentHeight = text.lines.size() * text.lineHeight;

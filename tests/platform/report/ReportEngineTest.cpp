@@ -311,3 +311,53 @@ TEST(ReportDesign, CopyIsIndependentOfTheOriginal) {
 
 } // namespace
 } // namespace tarvik::report::test
+
+namespace tarvik::report::test {
+namespace {
+
+// A dataset that fills itself when the report starts, as a query does.
+class StartingDataSet : public MemoryReportDataSet {
+public:
+    void beforeStartReport() override {
+        ++starts;
+        setFieldNames({QStringLiteral("NAME")});
+        appendRow({QStringLiteral("abierto")});
+    }
+    int starts = 0;
+};
+
+TEST(ReportEngine, DataSetsHearTheStartBeforeFieldsAreLookedUp) {
+    Report report;
+    StartingDataSet query;
+    query.setUserName(QStringLiteral("QryDatos"));
+    report.addDataSet(&query);
+    ReportPage* page = report.addPage(QStringLiteral("Page1"));
+    Band* band = page->addBand(BandType::MasterData, QStringLiteral("MasterData1"));
+    band->setDataSetName(QStringLiteral("QryDatos"));
+    band->setHeight(20);
+    auto memo = std::make_unique<MemoView>();
+    memo->setGeometry(QRectF(0, 0, 200, 20));
+    memo->setDataField(QStringLiteral("QryDatos"), QStringLiteral("NAME"));
+    band->add(std::move(memo));
+    report.prepareReport();
+    EXPECT_EQ(query.starts, 1);
+    EXPECT_EQ(std::get<PreparedText>(report.preparedReport().pages.at(0).items.at(0)).lines,
+              QStringList{QStringLiteral("abierto")});
+}
+
+TEST(ReportEngine, CalcEvaluatesOneExpression) {
+    Fixture fixture;
+    fixture.report.OnGetValue = [](const QString& name, QVariant& value) {
+        if (name == QLatin1String("gStCodUsua")) {
+            value = QStringLiteral("ADMIN");
+        }
+    };
+    EXPECT_EQ(fixture.report.calc(QStringLiteral("QryGnEmpre.\"NIT_EMPR\"")),
+              QVariant(900123456.0));
+    EXPECT_EQ(fixture.report.calc(QStringLiteral("gStCodUsua")), QVariant(QStringLiteral("ADMIN")));
+    EXPECT_EQ(fixture.report.calc(QStringLiteral("'x'")), QVariant(QStringLiteral("x")));
+    EXPECT_THROW(fixture.report.calc(QStringLiteral("Nada")), Exception);
+}
+
+} // namespace
+} // namespace tarvik::report::test
