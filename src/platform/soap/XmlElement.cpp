@@ -2,13 +2,15 @@
 
 #include "platform/soap/SoapTypes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace tarvik::soap {
 
 namespace {
 
 // Text outside base64 elements is small in every message we read; this bounds a hostile one.
 constexpr qsizetype kMaxText = 16 * 1024 * 1024;
-constexpr qsizetype kDecodeBlock = 64 * 1024;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -43,14 +45,29 @@ const XmlElement* XmlElement::child(QStringView ns, QStringView localName) const
     return nullptr;
 }
 
-// Decodes base64 text arriving in pieces into the element's bytes, in blocks.
+// Decodes base64 text arriving in pieces straight into the element's bytes, in one pass.
 class XmlTreeReader::Base64Decoder {
 public:
     explicit Base64Decoder(QByteArray* out) : m_out(out) {}
 
-    // Raw document text: blanks and character references to blanks are skipped.
+    // Raw document text: blanks and character references to blanks are skipped. Runs of
+    // plain base64 letters are decoded four at a time: this is the path of a large document.
     bool addRaw(QByteArrayView text) {
-        for (const char c : text) {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end) {
+            if (!m_inReference && m_padding == 0) {
+                const char* run = p;
+                while (run < end && sextet(*run) >= 0) {
+                    ++run;
+                }
+                if (run > p) {
+                    addRun(p, run);
+                    p = run;
+                    continue;
+                }
+            }
+            const char c = *p++;
             if (m_inReference) {
                 m_reference.append(c);
                 if (c == ';') {
@@ -88,57 +105,117 @@ public:
         return true;
     }
 
+    // Unpadded endings of two or three letters are accepted; a lone letter is not.
     bool finish() {
-        if (m_inReference || m_pending.size() % 4 == 1) {
+        if (m_inReference || m_quadLength == 1 || (m_padding > 0 && m_quadLength != 0)) {
             return false;
         }
-        return decode(m_pending.size());
+        if (m_quadLength > 1) {
+            const int bytes = m_quadLength - 1;
+            while (m_quadLength < 4) {
+                m_quad[m_quadLength++] = 0;
+            }
+            emitQuad(bytes);
+        }
+        return true;
     }
 
 private:
+    static int sextet(char c) {
+        static const std::array<qint8, 256> table = [] {
+            std::array<qint8, 256> t{};
+            t.fill(-1);
+            const char* letters =
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            for (int i = 0; i < 64; ++i) {
+                t[static_cast<unsigned char>(letters[i])] = static_cast<qint8>(i);
+            }
+            return t;
+        }();
+        return table[static_cast<unsigned char>(c)];
+    }
+
+    void reserve(qsizetype more) {
+        const qsizetype needed = m_out->size() + more;
+        if (needed > m_out->capacity()) {
+            m_out->reserve(std::max(needed, m_out->capacity() * 2));
+        }
+    }
+
+    void emitQuad(int bytes) {
+        const quint32 v = (quint32(m_quad[0]) << 18) | (quint32(m_quad[1]) << 12) |
+                          (quint32(m_quad[2]) << 6) | quint32(m_quad[3]);
+        const char out[3] = {char(v >> 16), char(v >> 8), char(v)};
+        reserve(bytes);
+        m_out->append(out, bytes);
+        m_quadLength = 0;
+    }
+
+    // Letters only, no padding seen yet.
+    void addRun(const char* p, const char* end) {
+        while (m_quadLength > 0 && p < end) {
+            m_quad[m_quadLength++] = sextet(*p++);
+            if (m_quadLength == 4) {
+                emitQuad(3);
+            }
+        }
+        const qsizetype quads = (end - p) / 4;
+        if (quads > 0) {
+            reserve(quads * 3);
+            const qsizetype old = m_out->size();
+            m_out->resize(old + quads * 3);
+            char* out = m_out->data() + old;
+            for (qsizetype i = 0; i < quads; ++i, p += 4, out += 3) {
+                const quint32 v = (quint32(sextet(p[0])) << 18) | (quint32(sextet(p[1])) << 12) |
+                                  (quint32(sextet(p[2])) << 6) | quint32(sextet(p[3]));
+                out[0] = char(v >> 16);
+                out[1] = char(v >> 8);
+                out[2] = char(v);
+            }
+        }
+        while (p < end) {
+            m_quad[m_quadLength++] = sextet(*p++);
+        }
+    }
+
     bool addChar(char c) {
         if (isBlank(c)) {
             return true;
         }
-        const bool valid = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
-        if (!valid) {
+        if (m_ended) {
             return false;
         }
         if (c == '=') {
+            // Padding fills the third or fourth place of the last quad only.
+            if (m_quadLength < 2) {
+                return false;
+            }
             ++m_padding;
-        } else if (m_padding > 0) {
-            return false;
-        }
-        if (m_padding > 2) {
-            return false;
-        }
-        m_pending.append(c);
-        if (m_pending.size() >= kDecodeBlock && m_padding == 0) {
-            return decode(m_pending.size() - m_pending.size() % 4);
-        }
-        return true;
-    }
-
-    bool decode(qsizetype count) {
-        if (count == 0) {
+            m_quad[m_quadLength++] = 0;
+            if (m_quadLength == 4) {
+                emitQuad(3 - m_padding);
+                m_ended = true;
+            }
             return true;
         }
-        auto result = QByteArray::fromBase64Encoding(m_pending.first(count),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
-        if (!result) {
+        const int value = sextet(c);
+        if (value < 0 || m_padding > 0) {
             return false;
         }
-        m_out->append(*result);
-        m_pending.remove(0, count);
+        m_quad[m_quadLength++] = value;
+        if (m_quadLength == 4) {
+            emitQuad(3);
+        }
         return true;
     }
 
     QByteArray* m_out;
-    QByteArray m_pending;
+    int m_quad[4] = {};
+    int m_quadLength = 0;
+    int m_padding = 0;
+    bool m_ended = false;
     QByteArray m_reference;
     bool m_inReference = false;
-    int m_padding = 0;
 };
 
 XmlTreeReader::XmlTreeReader(QSet<QString> binaryElements)
