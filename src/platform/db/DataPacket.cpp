@@ -126,7 +126,84 @@ void RowStore::putVarint(std::uint64_t v) {
     m_scratch.push_back(static_cast<unsigned char>(v));
 }
 
+// Values that already have their column's canonical form (ASCII text, integers in
+// range, doubles, date-times) go straight into the run: the server's fetch loop stores
+// every value of a large result through here. Anything else takes the general path.
+bool RowStore::putDirect(TFieldType type, const QVariant& raw) {
+    if (raw.isNull()) {
+        return false;
+    }
+    const int id = raw.metaType().id();
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftMemo: {
+        if (id != QMetaType::QString) {
+            return false;
+        }
+        const QString& text = *static_cast<const QString*>(raw.constData());
+        const QChar* p = text.constData();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i].unicode() >= 0x80) {
+                return false;
+            }
+        }
+        putByte(kValue);
+        putVarint(std::uint64_t(n));
+        const std::size_t at = m_scratch.size();
+        m_scratch.resize(at + std::size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            m_scratch[at + std::size_t(i)] = static_cast<unsigned char>(p[i].unicode());
+        }
+        return true;
+    }
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+        if (id != QMetaType::Int && id != QMetaType::LongLong) {
+            return false;
+        }
+        const qlonglong v = raw.toLongLong();
+        if ((type == TFieldType::ftSmallint && (v < -32768 || v > 32767)) ||
+            (type == TFieldType::ftInteger && (v < INT32_MIN || v > INT32_MAX))) {
+            return false;
+        }
+        putByte(kValue);
+        putVarint(zigzag(v));
+        return true;
+    }
+    case TFieldType::ftFloat: {
+        if (id != QMetaType::Double) {
+            return false;
+        }
+        putByte(kValue);
+        const double d = *static_cast<const double*>(raw.constData());
+        putBytes(&d, sizeof d);
+        return true;
+    }
+    case TFieldType::ftDateTime: {
+        if (id != QMetaType::QDateTime) {
+            return false;
+        }
+        const QDateTime& dt = *static_cast<const QDateTime*>(raw.constData());
+        if (!dt.isValid()) {
+            return false;
+        }
+        putByte(kValue);
+        putVarint(
+            zigzag(dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void RowStore::encodeValue(TFieldType type, const QVariant& raw) {
+    if (putDirect(type, raw)) {
+        return;
+    }
     const QVariant value = toFieldValue(type, raw);
     if (isNullValue(value)) {
         putByte(kNull);

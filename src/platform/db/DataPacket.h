@@ -74,6 +74,7 @@ private:
     std::uint64_t appendRun(const QVariantList& values);
     std::uint64_t storeScratch();
     void encodeValue(TFieldType type, const QVariant& value);
+    bool putDirect(TFieldType type, const QVariant& raw);
     void putByte(unsigned char b);
     void putBytes(const void* data, std::size_t size);
     void putVarint(std::uint64_t v);

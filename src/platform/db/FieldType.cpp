@@ -27,6 +27,24 @@ constexpr std::array kTypeNames{
                             .arg(value.toString(), fieldTypeName(type)));
 }
 
+// Integers are read as they are: going through their text costs the server's fetch loop
+// a string per value.
+bool isIntegerType(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QDateTime readDateTime(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime) {
         return value.toDateTime();
@@ -94,9 +112,9 @@ QVariant toFieldValue(TFieldType type, const QVariant& value) {
         return value.toString();
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger: {
-        const qlonglong v = value.metaType().id() == QMetaType::Double
-                                ? qlonglong(value.toDouble())
-                                : value.toString().trimmed().toLongLong(&ok);
+        const qlonglong v = value.metaType().id() == QMetaType::Double ? qlonglong(value.toDouble())
+                            : isIntegerType(value)                     ? value.toLongLong()
+                                                   : value.toString().trimmed().toLongLong(&ok);
         const qlonglong lo = type == TFieldType::ftSmallint ? -32768 : INT32_MIN;
         const qlonglong hi = type == TFieldType::ftSmallint ? 32767 : INT32_MAX;
         if (!ok || v < lo || v > hi) {
@@ -105,9 +123,9 @@ QVariant toFieldValue(TFieldType type, const QVariant& value) {
         return int(v);
     }
     case TFieldType::ftLargeint: {
-        const qlonglong v = value.metaType().id() == QMetaType::Double
-                                ? qlonglong(value.toDouble())
-                                : value.toString().trimmed().toLongLong(&ok);
+        const qlonglong v = value.metaType().id() == QMetaType::Double ? qlonglong(value.toDouble())
+                            : isIntegerType(value)                     ? value.toLongLong()
+                                                   : value.toString().trimmed().toLongLong(&ok);
         if (!ok) {
             conversionFailed(value, type);
         }
