@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <vector>
 
 namespace tarvik::appserver {
 
@@ -41,6 +42,45 @@ TFieldType typeOfMeta(QMetaType type) {
     default:
         return TFieldType::ftString;
     }
+}
+int digits(const QChar* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const int d = p[i].unicode() - '0';
+        if (d < 0 || d > 9) {
+            return -1;
+        }
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+// SQLite keeps date-times as text ("yyyy-MM-ddTHH:mm:ss.zzz"). Reading that text the
+// general way costs a time-zone look-up per value; this reads the wall-clock fields
+// straight into a date-time that needs none. Any other text is left to the store.
+QVariant readStoredDateTime(const QVariant& value) {
+    if (value.metaType().id() != QMetaType::QString) {
+        return value;
+    }
+    const QString text = value.toString();
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    if (n < 19 || p[4] != u'-' || p[7] != u'-' || (p[10] != u'T' && p[10] != u' ') ||
+        p[13] != u':' || p[16] != u':') {
+        return value;
+    }
+    int ms = 0;
+    if (n == 23 && p[19] == u'.') {
+        ms = digits(p + 20, 3);
+    } else if (n != 19) {
+        return value;
+    }
+    const QDate date(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
+    const QTime time(digits(p + 11, 2), digits(p + 14, 2), digits(p + 17, 2), ms);
+    if (!date.isValid() || !time.isValid()) {
+        return value;
+    }
+    return QDateTime(date, time, Qt::UTC);
 }
 } // namespace
 
@@ -127,12 +167,20 @@ DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
     packet.rows = RowStore(types);
     const int columns = int(types.size());
     RowStore& rows = packet.rows;
+    std::vector<char> dateTimes(std::size_t(columns), 0);
+    for (int i = 0; i < columns; ++i) {
+        dateTimes[std::size_t(i)] = types[i] == TFieldType::ftDateTime;
+    }
     int c = 0;
     try {
         while (query.next()) {
             rows.beginRow();
             for (c = 0; c < columns; ++c) {
-                rows.addValue(query.value(c));
+                if (dateTimes[std::size_t(c)]) {
+                    rows.addValue(readStoredDateTime(query.value(c)));
+                } else {
+                    rows.addValue(query.value(c));
+                }
             }
             rows.endRow();
         }
