@@ -63,6 +63,12 @@ public:
 
     bool isHooked() const { return m_event != nullptr; }
 
+    // Lets go of the event without touching it, for when its owner is already gone.
+    void release() {
+        m_state.reset();
+        m_event = nullptr;
+    }
+
     void reset() {
         if (!m_event) {
             return;

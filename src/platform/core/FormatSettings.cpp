@@ -4,6 +4,7 @@
 #include "Exception.h"
 
 #include <array>
+#include <tuple>
 
 namespace tarvik {
 
@@ -230,13 +231,13 @@ std::optional<QDate> TryStrToDate(const QString& text) {
         }
         switch (order) {
         case DateOrder::DMY:
-            day = *n1, month = *n2, year = *n3, yearDigits = digits[2];
+            std::tie(day, month, year, yearDigits) = std::tuple(*n1, *n2, *n3, digits[2]);
             break;
         case DateOrder::MDY:
-            month = *n1, day = *n2, year = *n3, yearDigits = digits[2];
+            std::tie(month, day, year, yearDigits) = std::tuple(*n1, *n2, *n3, digits[2]);
             break;
         case DateOrder::YMD:
-            year = *n1, month = *n2, day = *n3, yearDigits = digits[0];
+            std::tie(year, month, day, yearDigits) = std::tuple(*n1, *n2, *n3, digits[0]);
             break;
         }
         if (yearDigits <= 2) {
@@ -249,9 +250,9 @@ std::optional<QDate> TryStrToDate(const QString& text) {
     } else {
         year = today.year();
         if (order == DateOrder::DMY) {
-            day = *n1, month = *n2;
+            std::tie(day, month) = std::tuple(*n1, *n2);
         } else {
-            month = *n1, day = *n2;
+            std::tie(month, day) = std::tuple(*n1, *n2);
         }
     }
     if (!scan.atEnd() || year < 1 || year > 9999) {

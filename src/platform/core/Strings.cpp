@@ -8,9 +8,17 @@
 
 namespace tarvik {
 
+namespace {
+
+Exception indexError(int index) {
+    return Exception(QStringLiteral("Índice de lista fuera de los límites (%1)").arg(index));
+}
+
+} // namespace
+
 int TStrings::checked(int index) const {
     if (index < 0 || index >= Count()) {
-        throw Exception(QStringLiteral("Índice de lista fuera de los límites (%1)").arg(index));
+        throw indexError(index);
     }
     return index;
 }
@@ -58,7 +66,7 @@ void TStrings::AddStrings(const QStringList& lines) {
 
 void TStrings::Insert(int index, const QString& line) {
     if (index < 0 || index > Count()) {
-        checked(index);
+        throw indexError(index);
     }
     m_lines.insert(index, line);
     changed();
