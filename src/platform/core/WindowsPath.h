@@ -6,7 +6,7 @@
 namespace tarvik {
 
 // Paths stored by Windows programs ("c:\Tarvik\Ayudas\x.rtf") and our own both
-// occur in the data; these helpers split on "\" as well as "/".
+// occur in the data; these functions split on "\" as well as "/".
 namespace WindowsPath {
 
 // The parts of a path, empty parts dropped.

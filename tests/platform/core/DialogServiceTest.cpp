@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 TEST(ScriptedDialogService, AnswersInOrderAndRecordsEveryCall) {
     test::ScopedDialogScript script;
     script << DialogAnswer::press(DialogButton::Cancel) << DialogAnswer::input(u"SQL002"_s)
-           << DialogAnswer::option(1) << DialogAnswer::file(u"/tmp/x.xlsx"_s)
+           << DialogAnswer::option(1) << DialogAnswer::file(u"/datos/nomina.xlsx"_s)
            << DialogAnswer::folder(u"/datos"_s) << DialogAnswer::pickColour(QColor(Qt::red))
            << DialogAnswer::cancel(DialogKind::SaveFile);
 
@@ -32,7 +32,7 @@ TEST(ScriptedDialogService, AnswersInOrderAndRecordsEveryCall) {
               1);
     EXPECT_EQ(dialogService().saveFile(
                   {u"Guardar Como"_s, {}, {}, u"Libro (*.xlsx)|*.xlsx"_s, u"xlsx"_s}),
-              u"/tmp/x.xlsx"_s);
+              u"/datos/nomina.xlsx"_s);
     EXPECT_EQ(dialogService().selectFolder(u"Carpeta"_s, u"/"_s), u"/datos"_s);
     EXPECT_EQ(dialogService().selectColour(Qt::white), QColor(Qt::red));
     EXPECT_EQ(dialogService().openFile({u"Archivo a Adicionar"_s, {}, u"/home"_s, {}, {}}),
