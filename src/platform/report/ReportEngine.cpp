@@ -314,12 +314,9 @@ private:
 
     void runPage(const ReportPage& page, const std::vector<CompiledBand>& bands) {
         double footerHeight = 0;
-        double headerHeight = 0;
         for (const auto& cb : bands) {
             if (cb.band->type() == BandType::PageFooter) {
                 footerHeight += cb.band->height();
-            } else if (cb.band->type() == BandType::PageHeader) {
-                headerHeight += cb.band->height();
             }
         }
         const double bottom = page.pageSize().height() - page.bottomMarginMm() * kUnitsPerMm;
