@@ -153,22 +153,8 @@ std::shared_ptr<IHTTPRIOServiceManager>
 GetIHTTPRIOServiceManager(bool UseWSDL, const QString& Addr,
                           std::shared_ptr<soap::THTTPRIO> HTTPRIO,
                           const HTTPRIOServiceSettings& settings) {
-    QString address = Addr;
-    if (address.isEmpty()) {
-        address = UseWSDL ? settings.wsdlUrl : settings.endpointUrl;
-    }
-    if (!HTTPRIO) {
-        HTTPRIO = std::make_shared<soap::THTTPRIO>(settings.transport);
-        HTTPRIO->setOptions(settings.call);
-    }
-    if (UseWSDL) {
-        HTTPRIO->setWsdlLocation(address);
-        HTTPRIO->setService(kHTTPRIOService);
-        HTTPRIO->setPort(kHTTPRIOPort);
-    } else {
-        HTTPRIO->setUrl(address);
-    }
-    return std::make_shared<HTTPRIOServiceManagerProxy>(std::move(HTTPRIO));
+    return std::make_shared<HTTPRIOServiceManagerProxy>(soap::bindService(
+        UseWSDL, Addr, std::move(HTTPRIO), settings, kHTTPRIOService, kHTTPRIOPort));
 }
 
 } // namespace tarvik

@@ -155,4 +155,26 @@ QString currentExceptionMessage() {
     }
 }
 
+std::shared_ptr<THTTPRIO> bindService(bool useWsdl, QString address, std::shared_ptr<THTTPRIO> rio,
+                                      const QString& endpointUrl, const QString& wsdlUrl,
+                                      std::shared_ptr<HttpTransport> transport,
+                                      const CallOptions& call, const QString& service,
+                                      const QString& port) {
+    if (address.isEmpty()) {
+        address = useWsdl ? wsdlUrl : endpointUrl;
+    }
+    if (!rio) {
+        rio = std::make_shared<THTTPRIO>(std::move(transport));
+        rio->setOptions(call);
+    }
+    if (useWsdl) {
+        rio->setWsdlLocation(address);
+        rio->setService(service);
+        rio->setPort(port);
+    } else {
+        rio->setUrl(address);
+    }
+    return rio;
+}
+
 } // namespace tarvik::soap

@@ -68,4 +68,22 @@ private:
 // turn every failure into an error result.
 QString currentExceptionMessage();
 
+// A proxy bound to a service the way the service interfaces' factories bind it: an
+// empty address takes the settings' default endpoint (or WSDL document, with
+// useWsdl); without a proxy a new one is made from the settings' transport and
+// call options.
+std::shared_ptr<THTTPRIO> bindService(bool useWsdl, QString address, std::shared_ptr<THTTPRIO> rio,
+                                      const QString& endpointUrl, const QString& wsdlUrl,
+                                      std::shared_ptr<HttpTransport> transport,
+                                      const CallOptions& call, const QString& service,
+                                      const QString& port);
+
+template <typename Settings>
+std::shared_ptr<THTTPRIO> bindService(bool useWsdl, const QString& address,
+                                      std::shared_ptr<THTTPRIO> rio, const Settings& settings,
+                                      const QString& service, const QString& port) {
+    return bindService(useWsdl, address, std::move(rio), settings.endpointUrl, settings.wsdlUrl,
+                       settings.transport, settings.call, service, port);
+}
+
 } // namespace tarvik::soap

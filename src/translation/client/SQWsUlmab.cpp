@@ -222,22 +222,8 @@ ulmab::ArrayOfanyType readAnyTypeArray(const XmlElement& element) {
 std::shared_ptr<IQWsUlmab> GetIQWsUlmab(bool UseWSDL, const QString& Addr,
                                         std::shared_ptr<soap::THTTPRIO> HTTPRIO,
                                         const QWsUlmabSettings& settings) {
-    QString address = Addr;
-    if (address.isEmpty()) {
-        address = UseWSDL ? settings.wsdlUrl : settings.endpointUrl;
-    }
-    if (!HTTPRIO) {
-        HTTPRIO = std::make_shared<soap::THTTPRIO>(settings.transport);
-        HTTPRIO->setOptions(settings.call);
-    }
-    if (UseWSDL) {
-        HTTPRIO->setWsdlLocation(address);
-        HTTPRIO->setService(kUlmabService);
-        HTTPRIO->setPort(kUlmabPort);
-    } else {
-        HTTPRIO->setUrl(address);
-    }
-    return std::make_shared<QWsUlmabProxy>(std::move(HTTPRIO));
+    return std::make_shared<QWsUlmabProxy>(
+        soap::bindService(UseWSDL, Addr, std::move(HTTPRIO), settings, kUlmabService, kUlmabPort));
 }
 
 } // namespace tarvik
