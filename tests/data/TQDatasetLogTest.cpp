@@ -405,14 +405,14 @@ TEST_F(TQDatasetLogTest, PreparationFailuresAbortTheChangeWithTheirMessage) {
 TEST_F(TQDatasetLogTest, ReadOnlyQueryIsRefusedForTheTrail) {
     // The platform refuses to edit or delete a read-only dataset on its own; one that
     // became read-only while being edited reaches the logger.
-    SClientDataSet* server = webse();
+    SClientDataSet* client = webse();
     TClientDataSet plain;
-    plain.setRemoteServer(&this->server.connection);
+    plain.setRemoteServer(&server.connection);
     plain.setProviderName(QStringLiteral("SPrvdrGnWebse"));
     plain.SetCommandText(kWebse);
     plain.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(1);
     plain.Open();
-    for (TClientDataSet* cds : {static_cast<TClientDataSet*>(server), &plain}) {
+    for (TClientDataSet* cds : {static_cast<TClientDataSet*>(client), &plain}) {
         TQDatasetLog log;
         log.setUsuario(QStringLiteral("TARVIK"));
         log.SetDataSet(cds);
@@ -428,6 +428,34 @@ TEST_F(TQDatasetLogTest, ReadOnlyQueryIsRefusedForTheTrail) {
         EXPECT_EQ(cds->State(), TDataSetState::dsEdit);
         cds->Cancel();
     }
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
+TEST_F(TQDatasetLogTest, ServerFailureWhileWritingAbortsTheChange) {
+    // A second session that never logged in: the server refuses the time request.
+    SDCOMConnection stranger;
+    stranger.setServerGUID(test::InProcessSession::kClassId);
+    stranger.setConnected(true);
+    SClientDataSet cds;
+    cds.setRemoteServer(&stranger);
+    cds.setProviderName(QStringLiteral("DtsGnEmpre"));
+    cds.setSMainTable(QStringLiteral("GN_EMPRE"));
+    cds.FieldDefs().Add(QStringLiteral("COD_EMPR"), TFieldType::ftInteger);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName(QStringLiteral("COD_EMPR"))->setAsInteger(9);
+    cds.setAutoApply(false);
+    cds.Post();
+    TQDatasetLog log;
+    log.setUsuario(QStringLiteral("TARVIK"));
+    log.SetDataSet(&cds);
+    try {
+        cds.Delete();
+        ADD_FAILURE() << "the delete went through without its audit row";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"Debe iniciar sesión antes de usar el servidor");
+    }
+    EXPECT_EQ(cds.RecordCount(), 1);
     EXPECT_TRUE(logRows().isEmpty());
 }
 
