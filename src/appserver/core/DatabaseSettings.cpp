@@ -1,6 +1,7 @@
 #include "DatabaseSettings.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,47 +9,21 @@
 
 namespace tarvik::appserver {
 
-IniSection::IniSection(const QString& iniFile, const QString& section) {
+IniSection::IniSection(const QString& iniFile, const QString& section)
+    : m_file(iniFile), m_section(section) {
     QFile file(iniFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         throw Exception(QStringLiteral("No se puede leer el archivo de configuración %1: %2")
                             .arg(iniFile, file.errorString()));
-    }
-    bool inSection = false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
-            continue;
-        }
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection =
-                line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (inSection && eq > 0) {
-            m_entries.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
-        }
     }
 }
 
 bool IniSection::contains(const QString& key) const {
-    for (const auto& [k, v] : m_entries) {
-        if (k.compare(key, Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return TIniFile(m_file).ValueExists(m_section, key);
 }
 
 QString IniSection::value(const QString& key) const {
-    for (const auto& [k, v] : m_entries) {
-        if (k.compare(key, Qt::CaseInsensitive) == 0) {
-            return v;
-        }
-    }
-    return {};
+    return TIniFile(m_file).ReadString(m_section, key, QString());
 }
 
 namespace {

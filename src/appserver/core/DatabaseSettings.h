@@ -28,8 +28,9 @@ struct DatabaseSettings {
     QString engineName() const;
 };
 
-// Reads one section of an INI file with the Windows rules (case-insensitive
-// sections and keys, values trimmed). Absent keys give an empty string.
+// One section of a settings file that must exist, read with the Windows rules
+// (case-insensitive sections and keys, values trimmed). Absent keys give an empty
+// string.
 class IniSection {
 public:
     IniSection(const QString& iniFile, const QString& section);
@@ -37,7 +38,8 @@ public:
     QString value(const QString& key) const;
 
 private:
-    QList<std::pair<QString, QString>> m_entries;
+    QString m_file;
+    QString m_section;
 };
 
 } // namespace tarvik::appserver
