@@ -1,6 +1,8 @@
 // tarvik-appserver: the application server's command line.
 //   tarvik-appserver init [--settings FILE] [--demo]
+//   tarvik-appserver serve [--settings] FILE
 #include "appserver/AppServer.h"
+#include "appserver/net/Serve.h"
 
 #include "platform/core/Exception.h"
 
@@ -79,6 +81,7 @@ int runInit(const QStringList& arguments) {
 
 void usage() {
     print(stderr, QStringLiteral("Uso: tarvik-appserver init [--settings FILE] [--demo]"));
+    print(stderr, QStringLiteral("     tarvik-appserver serve [--settings] FILE"));
 }
 } // namespace
 
@@ -94,6 +97,11 @@ int main(int argc, char** argv) {
     try {
         if (command == u"init") {
             return runInit(arguments);
+        }
+        // Without its settings file, serve is a usage error like an unknown command.
+        if (command == u"serve" && arguments.size() > 1) {
+            arguments.removeFirst();
+            return runServe(arguments);
         }
     } catch (const EServerError& e) {
         print(stderr, e.error().message);
