@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
-#include <QWidget>
 #include <functional>
 #include <memory>
+#include <qwindowdefs.h>
 
 namespace tarvik {
 

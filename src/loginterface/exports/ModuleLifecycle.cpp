@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <algorithm>
 
 namespace tarvik {

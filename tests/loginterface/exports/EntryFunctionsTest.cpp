@@ -6,7 +6,9 @@
 #include "platform/core/Exception.h"
 
 #include <QWidget>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace tarvik;
@@ -76,13 +78,12 @@ protected:
         Application::instance().OnException = nullptr;
         session().clear();
     }
-    WidgetForms* registerForms(bool failOnCreate = false) {
+    void registerForms(bool failOnCreate = false) {
         setModuleFormsFactory([this, failOnCreate] {
             auto forms = std::make_unique<WidgetForms>(journal, failOnCreate);
             current = forms.get();
             return forms;
         });
-        return current;
     }
 
     FormsJournal journal;
