@@ -130,11 +130,11 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
                                      .arg(n));
         }
     };
-    const auto requireLogin = [&](const QString& call) {
+    // The words the server object itself answers with, so that a host sees the same
+    // message in-process and remotely; here the connection is closed as well.
+    const auto requireLogin = [&] {
         if (!m_loggedIn) {
-            throw EProtocolError(QStringLiteral("%1 antes de iniciar sesión: la conexión se "
-                                                "cierra")
-                                     .arg(call));
+            throw EProtocolError(QStringLiteral("Debe iniciar sesión antes de usar el servidor"));
         }
     };
     const int timeout = m_config.requestTimeoutMs;
@@ -149,7 +149,7 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
         const QString commandText = r.readText();
         const ParamList params = readParams(r);
         r.expectEnd();
-        requireLogin(QStringLiteral("AS_GetRecords"));
+        requireLogin();
         DataPacket packet;
         QByteArray header;
         try {
@@ -177,7 +177,7 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
         const Delta delta = readDelta(r);
         const qint64 maxErrors = r.readInt();
         r.expectEnd();
-        requireLogin(QStringLiteral("AS_ApplyUpdates"));
+        requireLogin();
         QByteArray reply;
         try {
             const ApplyResult result = m_server->AS_ApplyUpdates(
@@ -192,7 +192,7 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
     case Op::GetProviderNames: {
         expectItems(1);
         r.expectEnd();
-        requireLogin(QStringLiteral("AS_GetProviderNames"));
+        requireLogin();
         QByteArray reply;
         try {
             const QStringList names = m_server->AS_GetProviderNames();
@@ -209,8 +209,9 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
         QVariantList args = readList(r);
         r.expectEnd();
         const bool isLogin = method.compare(u"ProgramLogin", Qt::CaseInsensitive) == 0;
-        if (!isLogin) {
-            requireLogin(method);
+        // Set_Appserver belongs before the login; it only records the host's protocol.
+        if (!isLogin && method.compare(u"Set_Appserver", Qt::CaseInsensitive) != 0) {
+            requireLogin();
         }
         QByteArray reply;
         try {

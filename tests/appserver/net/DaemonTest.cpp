@@ -13,6 +13,8 @@
 namespace tarvik::appserver::net::test {
 namespace {
 
+const QString kNotLoggedIn = QStringLiteral("Debe iniciar sesión antes de usar el servidor");
+
 class DaemonTest : public ::testing::Test {
 protected:
     void SetUp() override { startDaemon(loopbackSettings()); }
@@ -148,17 +150,16 @@ TEST_F(DaemonTest, CallsBeforeLoginCloseThatConnectionOnly) {
     const std::vector<Case> cases{
         {"records",
          [](IAppServer& s) { s.AS_GetRecords(QStringLiteral("Eco"), QStringLiteral("X"), {}); },
-         QStringLiteral("AS_GetRecords antes de iniciar sesión: la conexión se cierra")},
+         kNotLoggedIn},
         {"apply", [](IAppServer& s) { s.AS_ApplyUpdates(QStringLiteral("Tabla"), Delta{}, 0); },
-         QStringLiteral("AS_ApplyUpdates antes de iniciar sesión: la conexión se cierra")},
-        {"providers", [](IAppServer& s) { s.AS_GetProviderNames(); },
-         QStringLiteral("AS_GetProviderNames antes de iniciar sesión: la conexión se cierra")},
+         kNotLoggedIn},
+        {"providers", [](IAppServer& s) { s.AS_GetProviderNames(); }, kNotLoggedIn},
         {"method",
          [](IAppServer& s) {
              QVariantList args{1};
              s.invoke(QStringLiteral("Doble"), args);
          },
-         QStringLiteral("Doble antes de iniciar sesión: la conexión se cierra")},
+         kNotLoggedIn},
     };
     for (const Case& c : cases) {
         auto server = connect();
