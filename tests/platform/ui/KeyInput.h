@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace tarvik::test {
+
+// Sends a key press and release to a widget as the keyboard would.
+inline void pressKey(QWidget* widget, int key, const QString& text = {},
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+inline void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.isLetter()  ? Qt::Key_A + (c.toUpper().unicode() - u'A')
+                        : c.isDigit() ? Qt::Key_0 + (c.unicode() - u'0')
+                                      : Qt::Key_unknown;
+        pressKey(widget, key, QString(c));
+    }
+}
+
+} // namespace tarvik::test
