@@ -97,8 +97,7 @@ TEST(HostLibrary, OnlyPlainFileNamesAreLoaded) {
 
 TEST(HostLibrary, MissingEntryIsReportedNotSkipped) {
     HostLibrary library(QStringLiteral(TARVIK_QVEMANREPO_FILE));
-    EXPECT_TRUE(library.hasEntry("MostrarPantalla"));
-    EXPECT_FALSE(library.hasEntry("FGenerarCorreo"));
+    EXPECT_NO_THROW(library.entry("MostrarPantalla"));
     try {
         library.entry("FGenerarCorreo");
         FAIL() << "entry found";
@@ -119,7 +118,7 @@ TEST(HostLibrary, WrongLibraryUnderTheRightNameLacksTheEntry) {
     ScopedLibraryFolder folder(folderDir.path());
     HostLibrary library(QStringLiteral(TARVIK_QVECORREO_FILE));
     EXPECT_THROW(library.entry("FGenerarCorreo"), EHostLibrary);
-    EXPECT_TRUE(library.hasEntry("PImprimirNota"));
+    EXPECT_NO_THROW(library.entry("PImprimirNota"));
 }
 
 class QVeParamsTest : public ::testing::Test {

@@ -54,11 +54,6 @@ HostLibrary::~HostLibrary() {
     }
 }
 
-bool HostLibrary::hasEntry(const char* name) const {
-    dlerror();
-    return dlsym(m_handle, name) != nullptr;
-}
-
 void* HostLibrary::entry(const char* name) const {
     dlerror();
     void* address = dlsym(m_handle, name);

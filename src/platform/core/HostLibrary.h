@@ -54,7 +54,6 @@ public:
     Function* entry(const char* name) const {
         return reinterpret_cast<Function*>(entry(name));
     }
-    bool hasEntry(const char* name) const;
 
 private:
     QString m_fileName;
