@@ -94,6 +94,9 @@ void TDBEdit::setReadOnly(bool readOnly) {
 void TDBEdit::setBiDiMode(TBiDiMode mode) {
     m_biDiMode = mode;
     setLayoutDirection(mode == TBiDiMode::bdRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (mode == TBiDiMode::bdRightToLeft) {
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    }
     dataChange();
 }
 

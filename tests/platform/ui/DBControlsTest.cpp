@@ -179,6 +179,7 @@ TEST_F(DBControlsTest, RightToLeftEditAlignsItsText) {
     auto* edit = find<TDBEdit>("edtNomFile");
     edit->setBiDiMode(TBiDiMode::bdRightToLeft);
     EXPECT_EQ(edit->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(edit->alignment().testFlag(Qt::AlignRight));
     EXPECT_EQ(edit->text(), QStringLiteral("f1.pdf"));
 }
 
