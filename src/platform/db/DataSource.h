@@ -54,6 +54,7 @@ private:
 // Connects data-aware controls to a dataset.
 class TDataSource : public QObject {
     Q_OBJECT
+    Q_PROPERTY(tarvik::TDataSet* DataSet READ DataSet WRITE setDataSet)
 
 public:
     explicit TDataSource(QObject* owner = nullptr);
