@@ -1,0 +1,220 @@
+#pragma once
+
+#include "framework/CliAncestro.h"
+#include "framework/GnUpdate.h"
+#include "platform/core/Event.h"
+#include "platform/core/HostLibrary.h"
+#include "platform/ui/DBNavigator.h"
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace tarvik {
+
+class SClientDataSet;
+class SDataSource;
+class TDataSet;
+class TField;
+class TMainMenu;
+class TMenuItem;
+class TPanel;
+class TQDatasetLog;
+class TQDatasetLogList;
+class TQNavegador;
+class TQNotas;
+class TQSDBQbe;
+class TQsCmbCodigo;
+class TScrollBox;
+class TSpeedButton;
+class TTarvikDBgrid;
+
+// The audit loggers of the master form's datasets, created when the form is created.
+extern std::unique_ptr<TQDatasetLogList> gLsDatasetLog;
+
+// The form every module form descends from. Created (DoCreate), it builds its run-time
+// menus and translator; first shown, it runs the session start: connection, login,
+// launch hand-off, refusal checks, permissions, companies, date format, tools and
+// translation. A session start that fails leaves nothing granted and no data open.
+class TfrmFormaMaestro : public TFrmCliAncestro {
+    Q_OBJECT
+
+public:
+    explicit TfrmFormaMaestro(QWidget* parent = nullptr);
+    ~TfrmFormaMaestro() override;
+
+    // Components of the form, owned by it.
+    SDCOMConnection* DCOMCnction = nullptr;
+    TQSDBQbe* DBQbe1 = nullptr;
+    SDataSource* dtsFrm = nullptr;
+    TQNotas* NotasTarvik = nullptr;
+    TQsCmbCodigo* cmbEmpresa = nullptr;
+    TTarvikDBgrid* DBGFrm = nullptr;
+    TQNavegador* QNvgdrFrm = nullptr;
+    SClientDataSet* CdsTemporal = nullptr;
+    SClientDataSet* CdsGnEmpre = nullptr;
+    TQDatasetLog* QDtstLgFrm = nullptr;
+    TPanel* pnlBotones = nullptr;
+    TPanel* Panel4 = nullptr;
+    TPanel* PD = nullptr;
+    TPanel* pnlEmpresa = nullptr;
+    TPanel* pnlUsuario = nullptr;
+    TPanel* pnlPrograma = nullptr;
+    TPanel* pnlMotor = nullptr;
+    TScrollBox* ScBFrm = nullptr;
+    TMainMenu* MMnFrm = nullptr;
+    TMenuItem* mnuArchivo = nullptr;
+    TMenuItem* Imprimir3 = nullptr;
+    TMenuItem* Imprimir1 = nullptr;
+    TMenuItem* mnuEdicion = nullptr;
+    TMenuItem* BorradoenGrupo1 = nullptr;
+    TMenuItem* LogRegistro1 = nullptr;
+    TMenuItem* LogGeneral1 = nullptr;
+    TMenuItem* ActualizacionenGrupo1 = nullptr;
+    TMenuItem* LogRegistro2 = nullptr;
+    TMenuItem* LogGeneral2 = nullptr;
+    TMenuItem* mnuAyuda = nullptr;
+    TMenuItem* InfoBde = nullptr;
+    TSpeedButton* spbReporte = nullptr;
+    TSpeedButton* spbPreview = nullptr;
+    TSpeedButton* SpdBttnGraph = nullptr;
+    TSpeedButton* SpdBttnReportes = nullptr;
+    TSpeedButton* SpBAyuda = nullptr;
+    TSpeedButton* SpExportaExcel = nullptr;
+    TSpeedButton* spAccessExport = nullptr;
+
+    // The dataset the form is about: the one its QBE button queries.
+    TDataSet* mainDataSet() const;
+
+    // OnCreate.
+    void GnNormaFormCreate();
+    // OnShow: the session start, once per form. A descendant that prepares something
+    // first overrides it and calls this one.
+    virtual void FormCreate();
+    bool sessionStarted() const { return m_sessionStarted; }
+
+    static QStringList ObtenerIpLocales();
+    // The alias of the main table in the main query's FROM list; empty without one.
+    QString BuscarAliasTabla() const;
+    void MostrarMotor(const QString& motor, const QString& base, const QString& servidor);
+
+    // Permissions and company selection.
+    void AplicarPermisos(const QString& edit, const QString& insert, const QString& remove,
+                         const QString& query, const QString& print,
+                         const QString& groupDeletePerRecord, const QString& groupDeleteByStatement,
+                         const QString& groupUpdatePerRecord,
+                         const QString& groupUpdateByStatement);
+    void AplicarPermisosNavegadores(QWidget* container, const QString& edit, const QString& insert,
+                                    const QString& remove, const QString& query);
+    // OnChange of the company selector; a descendant may replace it and call it.
+    virtual void cmbEmpresaChange(QObject* sender);
+    void PintarPaneles(TColor colour);
+
+    // Dataset hooks, exceptions and closing.
+    void InstalarEventos();
+    void MostrarAyuda();
+    void MostrarHintControl(QObject* sender);
+    void AfterOpenMaestro(TDataSet* dataSet);
+    void BeforeDeleteMaestro(TDataSet* dataSet);
+    void BeforeEditMaestro(TDataSet* dataSet);
+    void BeforeInsertMaestro(TDataSet* dataSet);
+    // For a descendant's dataset: chains BeforePostMaestro into its BeforePost.
+    void EnlazarBeforePost(TDataSet* dataSet);
+    void BeforePostMaestro(TDataSet* dataSet);
+    void dtsFrmDataChange(TField* field);
+    void DBGFrmKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void AppException(QObject* sender, const std::exception* e);
+    void ApplicationEventsModalBegin();
+    void ApplicationEventsModalEnd();
+    void FormClose(TCloseAction& action);
+    void FormDestroy();
+
+    // Handlers every button of the form shares: the hint in the status bar.
+    void GnMouseEnter(QObject* sender);
+    void GnMouseLeave(QObject* sender);
+
+    // Entry points of the tools that are built from tables.
+    void MostrarPrograma();
+    void ActualizarGlyphNotas();
+    void CargarImagenesMenu();
+    void CrearMenuHerramientas();
+    void CrearMenuColumnas();
+    void CrearFiltroFechas();
+    void MostrarDependencias(QObject* sender);
+    void GuardarColoresGrilla();
+
+    // What the session start learnt from the server.
+    QString gStSvrVersion;
+    QString gStSvrDate;
+    bool gBoTraza = false;
+    bool Bandera = false;
+    QString gStSqlExcel;
+    QList<TArregloCampos> Lista;
+    TNavButtonSet BtnNavigator;
+
+protected:
+    // The server's answer to a late-bound call; throws what the server throws.
+    QVariant invokeServer(const QString& method, QVariantList& args);
+
+private:
+    struct BeforePostEntry {
+        QPointer<TDataSet> dataSet;
+        const QObject* identity = nullptr; // the dataset, also while it is being destroyed
+        EventHook<TDataSet*> hook;
+    };
+    struct LoginAnswer;
+
+    void buildComponents();
+    void buildMenu();
+    void buildToolbar();
+    void buildStatusBar();
+    void CrearMenuParametros();
+    void CrearMenuZentflags();
+    void CrearMenuLibrerias();
+    void CrearTraductor();
+
+    void runSessionStart();
+    void PrepararBotones();
+    void AsignarVariablesSesion();
+    int ProgramLogin(QVariantList& data, QString& message);
+    void LeerTraspaso(int loginResult);
+    bool ValidarIngreso(const QString& refusal, bool blocked);
+    void PrepararNotas();
+    void LlenarEmpresas(const QString& codes, const QString& names);
+    void SeleccionarEmpresaInicial();
+    void AsignarFormatoFecha(const QString& format);
+    void IniciarConsulta();
+    void MostrarColumnasAuditoria();
+    void IniciarCursores();
+    void AsignarDatasetLog();
+    void CrearListaCampos();
+    void TraducirAplicacion();
+    // Nothing granted, nothing open: the state of a form whose session did not start.
+    void DenegarAcceso();
+    void releaseMainDataSetHooks();
+    void recargarCodigosVariables();
+    void applyNavigatorFlags(TDBNavigator* navigator, const QString& edit, const QString& insert,
+                             const QString& remove, const QString& query);
+
+    static int toInteger(const QString& text);
+
+    bool m_sessionStarted = false;
+    bool m_registriesOwned = false;
+    QPointer<TDataSet> m_hookedDataSet;
+    QMetaObject::Connection m_hookedDataSetGone;
+    EventHook<TDataSet*> m_afterOpen;
+    EventHook<TDataSet*> m_beforeDelete;
+    EventHook<TDataSet*> m_beforeEdit;
+    EventHook<TDataSet*> m_beforeInsert;
+    EventHook<> m_hintHook;
+    EventHook<QObject*, const std::exception*> m_exceptionHook;
+    EventHook<> m_modalBeginHook;
+    EventHook<> m_modalEndHook;
+    std::vector<std::unique_ptr<BeforePostEntry>> ListaBeforePost;
+    std::unique_ptr<HostLibrary> gHQVeError;
+};
+
+} // namespace tarvik

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/core/Strings.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace tarvik {
+
+// The query-by-example button of a form. It watches the form's main dataset, keeps
+// that dataset's initial command text and rewrites it for each query: the initial
+// text, then the company restriction, then the caller's text. A non-zero Tag says
+// the initial text already has a WHERE clause, so restrictions join with " AND ".
+class TQSDBQbe : public TSpeedButton {
+    Q_OBJECT
+
+public:
+    explicit TQSDBQbe(QWidget* parent = nullptr);
+
+    bool PermiteFiltro() const { return m_permiteFiltro; }
+    void setPermiteFiltro(bool on) { m_permiteFiltro = on; }
+    QString FormatoFecha() const { return m_formatoFecha; }
+    void setFormatoFecha(const QString& format) { m_formatoFecha = format; }
+    TDataSet* Dataset() const { return m_dataset.data(); }
+    void setDataset(TDataSet* dataSet) { m_dataset = dataSet; }
+    // The command text is analysed again each time it is restored; the company
+    // column is then offered as a query field.
+    bool Refrescar() const { return m_refrescar; }
+    void setRefrescar(bool on) { m_refrescar = on; }
+    TStrings& ExcluirCampos() { return m_excluirCampos; }
+    void setExcluirCampos(const TStrings& fields) { m_excluirCampos.Assign(fields); }
+    // Runs after the company restriction is added, before the dataset is opened.
+    std::function<void()> OnSetupParametros;
+
+    // The company queries are restricted to; empty or "0" for none.
+    QString FCodEmpr;
+
+    // Prepares the button for the dataset's current command text.
+    void Inicializar(bool Auditor);
+    // Restores the initial command text, adds the company restriction, appends
+    // pStConsulta (which begins with a blank) and opens the dataset. A database
+    // failure while opening is raised again with the command text that failed.
+    void Qquery(const QString& pStConsulta);
+
+    // What the analysis of the initial command text found.
+    bool isInitialised() const { return FInicializo; }
+    bool auditor() const { return FAuditor; }
+    QString mainTableReference() const { return GStTabEmpr; }
+    bool hasJoin() const { return FExJoin; }
+    bool hasAlias() const { return FExAlias; }
+    bool namesContracts() const { return FBoNmContr; }
+    bool namesEmployees() const { return FBoBiEmple; }
+    const TStrings& selectItems() const { return FCampos; }
+    const TStrings& initialCommandText() const { return FSQLOrig; }
+    QString lastError() const { return FMensajeError; }
+
+private:
+    void AnalizarSQL();
+
+    bool m_permiteFiltro = false;
+    QString m_formatoFecha;
+    QPointer<TDataSet> m_dataset;
+    bool m_refrescar = false;
+    TStringList m_excluirCampos;
+
+    TStringList FSQLOrig;
+    QString GStTabEmpr;
+    bool FExJoin = false;
+    bool FExAlias = false;
+    TStringList FCampos;
+    bool FBoNmContr = false;
+    bool FBoBiEmple = false;
+    bool FAuditor = false;
+    bool FInicializo = false;
+    QString FMensajeError;
+};
+
+} // namespace tarvik
