@@ -1,0 +1,161 @@
+#include "ConsultasGuardadas.h"
+
+#include "QbeDates.h"
+
+#include "platform/core/IniFile.h"
+#include "platform/core/ProductFolder.h"
+#include "platform/core/Strings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvik {
+
+namespace {
+const QString kExtension = QStringLiteral(".qqb");
+const QString kSql = QStringLiteral("SQL");
+const QString kOrder = QStringLiteral("ORDER");
+
+QString oneLine(const QString& text) {
+    QString out;
+    bool inBreak = false;
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n') {
+            if (!inBreak) {
+                out += u' ';
+            }
+            inBreak = true;
+        } else {
+            out += c;
+            inBreak = false;
+        }
+    }
+    return out.trimmed();
+}
+} // namespace
+
+QString ConsultasGuardadas::folder() const {
+    return QDir(ProductFolder::consultasFolder()).filePath(m_formClass);
+}
+
+QString ConsultasGuardadas::fileName(const QString& name) const {
+    return QDir(folder()).filePath(name + kExtension);
+}
+
+QStringList ConsultasGuardadas::names() const {
+    QStringList result;
+    const QDir dir(folder());
+    if (!dir.exists()) {
+        return result;
+    }
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+        const QString file = info.fileName();
+        if (file.size() > kExtension.size() && file.endsWith(kExtension, Qt::CaseInsensitive)) {
+            result.append(file.left(file.size() - kExtension.size()));
+        }
+    }
+    std::sort(result.begin(), result.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return result;
+}
+
+bool ConsultasGuardadas::exists(const QString& name) const {
+    const QStringList all = names();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QString ConsultasGuardadas::newName(int count) const {
+    for (int number = count + 1;; ++number) {
+        const QString name = QStringLiteral("SQL%1").arg(number, 3, 10, QLatin1Char('0'));
+        if (!exists(name)) {
+            return name;
+        }
+    }
+}
+
+void ConsultasGuardadas::save(const QString& name, const Contenido& contenido) const {
+    if (exists(name)) {
+        throw EInOutError(QStringLiteral("Ya existe una consulta llamada «%1»").arg(name));
+    }
+    bool any = false;
+    for (const auto& [key, value] : contenido.sql) {
+        any = any || !value.trimmed().isEmpty();
+    }
+    if (!any && contenido.orden.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder());
+    TIniFile ini(fileName(name));
+    for (const auto& [key, value] : contenido.sql) {
+        if (!value.trimmed().isEmpty()) {
+            ini.WriteString(kSql, key, oneLine(value));
+        }
+    }
+    for (int i = 0; i < contenido.orden.size(); ++i) {
+        ini.WriteString(kOrder, QString::number(i), contenido.orden[i]);
+    }
+}
+
+ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) const {
+    Contenido contenido;
+    const TIniFile ini(fileName(name));
+    TStringList keys;
+    ini.ReadSection(kSql, keys);
+    for (int i = 0; i < keys.Count(); ++i) {
+        contenido.sql.append({keys[i], oneLine(ini.ReadString(kSql, keys[i], QString()))});
+    }
+    TStringList order;
+    ini.ReadSectionValues(kOrder, order);
+    for (int i = 0; i < order.Count(); ++i) {
+        const QString line = order[i];
+        contenido.orden.append(line.mid(line.indexOf(u'=') + 1));
+    }
+    return contenido;
+}
+
+bool ConsultasGuardadas::remove(const QString& name) const {
+    return QFile::remove(fileName(name));
+}
+
+void ConsultasGuardadas::rename(const QString& name, const QString& newName) const {
+    const QString target = newName.trimmed();
+    if (target.isEmpty() || target.contains(u'/') || target.contains(u'\\') ||
+        target.contains(u':') || target.contains(QLatin1String(".."))) {
+        throw EInOutError(QStringLiteral("«%1» no es un nombre de consulta válido").arg(newName));
+    }
+    if (target.compare(name, Qt::CaseInsensitive) != 0 && exists(target)) {
+        throw EInOutError(QStringLiteral("No se pudo renombrar la consulta «%1»: ya existe una "
+                                         "consulta llamada «%2»")
+                              .arg(name, target));
+    }
+    if (!QFile::rename(fileName(name), fileName(target))) {
+        throw EInOutError(
+            QStringLiteral("No se pudo renombrar la consulta «%1» como «%2»").arg(name, target));
+    }
+}
+
+QStringList ExpresionesCargadas(const ConsultasGuardadas::Contenido& contenido,
+                                const TArCamposList& campos, const QString& formatoFecha,
+                                QChar separadorFecha) {
+    QStringList cells;
+    for (const TArCampos& campo : campos) {
+        QString value;
+        for (const auto& [key, stored] : contenido.sql) {
+            if (key.compare(campo.lStNombCampo, Qt::CaseInsensitive) == 0) {
+                value = stored;
+                break;
+            }
+        }
+        if (campo.lStTipoCampo == u"D" && qbe::holdsDatePattern(value, separadorFecha) &&
+            value.trimmed() != formatoFecha.trimmed()) {
+            value = formatoFecha;
+        }
+        cells.append(value);
+    }
+    return cells;
+}
+
+} // namespace tarvik

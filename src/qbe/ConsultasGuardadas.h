@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TArCampos.h"
+
+#include "platform/core/Exception.h"
+
+#include <QPair>
+#include <QStringList>
+
+namespace tarvik {
+
+// A saved query file could not be renamed.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The saved queries of one form class: files "<name>.qqb" in the folder
+// "Consultas/<form class>" of the product folder, each an INI file with the section
+// SQL (column reference = expression) and the section ORDER (position = ordering
+// entry). The master form's saved-query menu reads the same files.
+class ConsultasGuardadas {
+public:
+    struct Contenido {
+        QList<QPair<QString, QString>> sql; // column reference, expression; grid order
+        QStringList orden;                  // "CAMPO - ASC", in list order
+    };
+
+    explicit ConsultasGuardadas(QString formClass) : m_formClass(std::move(formClass)) {}
+
+    QString folder() const;
+    QString fileName(const QString& name) const;
+    // The names of the saved queries, sorted without regard to case; empty when the
+    // folder does not exist.
+    QStringList names() const;
+    // "SQL" and three digits: count + 1, or the next number whose file is free.
+    QString newName(int count) const;
+
+    // Writes a new query file, creating the folder. A query with no expression and
+    // no ordering writes nothing. Throws EInOutError when a query of that name
+    // exists: a saved query is never overwritten.
+    void save(const QString& name, const Contenido& contenido) const;
+    // What a file holds; a missing or unreadable file reads as empty. The file is
+    // not written.
+    Contenido load(const QString& name) const;
+    bool remove(const QString& name) const;
+    // Throws EInOutError when the new name is not a plain file name, is taken, or
+    // the file cannot be renamed.
+    void rename(const QString& name, const QString& newName) const;
+
+private:
+    bool exists(const QString& name) const;
+
+    QString m_formClass;
+};
+
+// The expression cells a loaded query gives each field row: the stored expression,
+// empty for a row the file does not name; a stored date placeholder follows the
+// dialog's current date format.
+QStringList ExpresionesCargadas(const ConsultasGuardadas::Contenido& contenido,
+                                const TArCamposList& campos, const QString& formatoFecha,
+                                QChar separadorFecha);
+
+} // namespace tarvik
