@@ -1,0 +1,3 @@
+extern "C" __attribute__((visibility("default"))) int tarvik_noversion_fixture() {
+    return 8;
+}
