@@ -236,23 +236,20 @@ DataPacket readPacketHeader(WireReader& r, qsizetype& rowCount) {
     return packet;
 }
 
+// Rows travel as the store's own runs, so that neither end converts each value.
 QByteArray encodeRowChunk(const RowStore& rows, qsizetype first, qsizetype& count) {
-    WireWriter body;
+    QByteArray runs;
+    runs.reserve(kChunkTargetBytes + 4096);
     count = 0;
-    for (qsizetype row = first; row < rows.rowCount(); ++row) {
-        for (const QVariant& v : rows.row(row)) {
-            body.writeValue(v);
-        }
+    for (qsizetype row = first; row < rows.rowCount() && runs.size() < kChunkTargetBytes; ++row) {
+        runs.append(rows.rowRun(row));
         ++count;
-        if (body.data().size() >= kChunkTargetBytes) {
-            break;
-        }
     }
-    WireWriter head;
-    head.writeArrayHeader(2);
-    head.writeInt(count);
-    head.writeArrayHeader(count * rows.columnCount());
-    return head.take() + body.data();
+    WireWriter w;
+    w.writeArrayHeader(2);
+    w.writeInt(count);
+    w.writeBytes(runs);
+    return w.take();
 }
 
 qsizetype readRowChunk(WireReader& r, RowStore& rows, qsizetype maxRows) {
@@ -261,20 +258,13 @@ qsizetype readRowChunk(WireReader& r, RowStore& rows, qsizetype maxRows) {
     if (count <= 0 || count > maxRows || count > (qint64(1) << 24)) {
         malformed(QStringLiteral("bloque de %1 filas cuando faltan %2").arg(count).arg(maxRows));
     }
-    const int columns = rows.columnCount();
-    expectCount(r.readArrayHeader(), count * columns, "bloque de filas");
+    const QByteArrayView runs = r.readBytes();
+    r.expectEnd();
     try {
-        for (qint64 row = 0; row < count; ++row) {
-            rows.beginRow();
-            for (int c = 0; c < columns; ++c) {
-                rows.addValue(r.readValue());
-            }
-            rows.endRow();
-        }
+        rows.appendRuns(runs, qsizetype(count));
     } catch (const EConvertError& e) {
         malformed(e.message());
     }
-    r.expectEnd();
     return qsizetype(count);
 }
 

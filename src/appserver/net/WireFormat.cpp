@@ -139,6 +139,12 @@ void WireWriter::writeText(const QString& text) {
     putUtf8(text);
 }
 
+void WireWriter::writeBytes(QByteArrayView bytes) {
+    putTag(WireTag::Bytes);
+    putLength(bytes.size());
+    m_data.append(bytes);
+}
+
 void WireWriter::writeValue(const QVariant& value) {
     if (!value.isValid()) {
         putTag(WireTag::Null);
@@ -202,13 +208,9 @@ void WireWriter::writeValue(const QVariant& value) {
         }
         break;
     }
-    case WireTag::Bytes: {
-        const QByteArray bytes = value.toByteArray();
-        putTag(WireTag::Bytes);
-        putLength(bytes.size());
-        m_data.append(bytes);
+    case WireTag::Bytes:
+        writeBytes(value.toByteArray());
         break;
-    }
     case WireTag::Array: {
         const QVariantList list = value.toList();
         writeArrayHeader(list.size());
@@ -373,18 +375,8 @@ QVariant WireReader::readPayload(WireTag tag, int depth) {
         }
         return QDateTime(date, time, Qt::OffsetFromUTC, offset);
     }
-    case WireTag::Bytes: {
-        const qsizetype size = qsizetype(getU32());
-        if (size > m_limits.maxTextBytes) {
-            malformed(QStringLiteral("bloque de %1 bytes, el máximo es %2")
-                          .arg(size)
-                          .arg(m_limits.maxTextBytes));
-        }
-        need(size);
-        QByteArray bytes = m_data.sliced(m_pos, size).toByteArray();
-        m_pos += size;
-        return bytes;
-    }
+    case WireTag::Bytes:
+        return getBytes().toByteArray();
     case WireTag::Array: {
         if (depth + 1 > m_limits.maxDepth) {
             malformed(
@@ -436,6 +428,27 @@ QString WireReader::readText() {
         malformed(QStringLiteral("se esperaba un texto y llegó la etiqueta %1").arg(int(tag)));
     }
     return getUtf8();
+}
+
+QByteArrayView WireReader::getBytes() {
+    const qsizetype size = qsizetype(getU32());
+    if (size > m_limits.maxTextBytes) {
+        malformed(QStringLiteral("bloque de %1 bytes, el máximo es %2")
+                      .arg(size)
+                      .arg(m_limits.maxTextBytes));
+    }
+    need(size);
+    const QByteArrayView bytes = m_data.sliced(m_pos, size);
+    m_pos += size;
+    return bytes;
+}
+
+QByteArrayView WireReader::readBytes() {
+    const WireTag tag = readTag();
+    if (tag != WireTag::Bytes) {
+        malformed(QStringLiteral("se esperaban bytes y llegó la etiqueta %1").arg(int(tag)));
+    }
+    return getBytes();
 }
 
 bool WireReader::readBool() {

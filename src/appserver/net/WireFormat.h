@@ -51,6 +51,7 @@ public:
     void writeArrayHeader(qsizetype count);
     void writeInt(qint64 value);
     void writeText(const QString& text);
+    void writeBytes(QByteArrayView bytes);
 
     const QByteArray& data() const { return m_data; }
     QByteArray take() { return std::move(m_data); }
@@ -78,6 +79,8 @@ public:
     qint64 readInt();
     QString readText();
     bool readBool();
+    // A Bytes value, as a view into the payload being read.
+    QByteArrayView readBytes();
 
     bool atEnd() const { return m_pos == m_data.size(); }
     // Throws unless every byte has been read.
@@ -92,6 +95,7 @@ private:
     qint64 getI64();
     qsizetype getCount(qsizetype minBytesPerItem);
     QString getUtf8();
+    QByteArrayView getBytes();
     void need(qsizetype bytes) const;
 
     QByteArrayView m_data;

@@ -105,6 +105,78 @@ QVariant decodeValue(TFieldType type, const unsigned char*& p) {
     }
     }
 }
+
+// The length of the run of one value that starts at p, or 0 when the bytes up to end
+// are not one well-formed value of the type.
+std::size_t checkedValueSize(TFieldType type, const unsigned char* p, const unsigned char* end) {
+    const unsigned char* const start = p;
+    if (p == end) {
+        return 0;
+    }
+    const unsigned char tag = *p++;
+    if (tag == kNull || (type == TFieldType::ftBoolean && (tag == kValue || tag == kTrue))) {
+        return std::size_t(p - start);
+    }
+    if (tag != kValue || type == TFieldType::ftBoolean || type == TFieldType::ftUnknown) {
+        return 0;
+    }
+    if (type == TFieldType::ftFloat) {
+        return end - p < qsizetype(sizeof(double)) ? 0 : std::size_t(p - start) + sizeof(double);
+    }
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        if (p == end || shift > 63) {
+            return 0;
+        }
+        const unsigned char b = *p++;
+        v |= std::uint64_t(b & 0x7f) << shift;
+        if ((b & 0x80) == 0) {
+            break;
+        }
+    }
+    if (isVarintType(type)) {
+        if (type == TFieldType::ftTime && v >= std::uint64_t(kMsecsPerDay)) {
+            return 0;
+        }
+        return std::size_t(p - start);
+    }
+    if (v > std::uint64_t(end - p)) {
+        return 0;
+    }
+    const unsigned char* const text = p;
+    p += v;
+    if (type == TFieldType::ftBlob) {
+        return std::size_t(p - start);
+    }
+    // Text must be UTF-8, as every text the store writes is.
+    for (const unsigned char* q = text; q < p;) {
+        const unsigned char c = *q;
+        if (c < 0x80) {
+            ++q;
+            continue;
+        }
+        const int extra = (c & 0xe0) == 0xc0   ? 1
+                          : (c & 0xf0) == 0xe0 ? 2
+                          : (c & 0xf8) == 0xf0 ? 3
+                                               : -1;
+        if (extra < 0 || p - q <= extra) {
+            return 0;
+        }
+        std::uint32_t cp = c & (0x3f >> extra);
+        for (int i = 1; i <= extra; ++i) {
+            if ((q[i] & 0xc0) != 0x80) {
+                return 0;
+            }
+            cp = (cp << 6) | (q[i] & 0x3f);
+        }
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) {
+            return 0;
+        }
+        q += extra + 1;
+    }
+    return std::size_t(p - start);
+}
 } // namespace
 
 RowStore::RowStore(QList<TFieldType> types) : m_types(std::move(types)) {}
@@ -369,6 +441,46 @@ QVariantList RowStore::row(qsizetype row) const {
         values.append(decodeValue(type, p));
     }
     return values;
+}
+
+QByteArrayView RowStore::rowRun(qsizetype row) const {
+    const unsigned char* const start = rowData(row);
+    const unsigned char* p = start;
+    for (const TFieldType type : m_types) {
+        skipValue(type, p);
+    }
+    return {reinterpret_cast<const char*>(start), qsizetype(p - start)};
+}
+
+void RowStore::appendRuns(QByteArrayView runs, qsizetype count) {
+    Q_ASSERT(m_building < 0);
+    const auto* p = reinterpret_cast<const unsigned char*>(runs.data());
+    const unsigned char* const end = p + runs.size();
+    std::vector<std::size_t> sizes;
+    sizes.reserve(std::size_t(std::max<qsizetype>(count, 0)));
+    for (qsizetype r = 0; r < count; ++r) {
+        const unsigned char* const start = p;
+        for (const TFieldType type : m_types) {
+            const std::size_t size = checkedValueSize(type, p, end);
+            if (size == 0) {
+                throw EConvertError(
+                    QStringLiteral("Fila %1 mal formada en los datos recibidos").arg(r + 1));
+            }
+            p += size;
+        }
+        sizes.push_back(std::size_t(p - start));
+    }
+    if (p != end) {
+        throw EConvertError(
+            QStringLiteral("%1 bytes de más tras las filas recibidas").arg(end - p));
+    }
+    p = reinterpret_cast<const unsigned char*>(runs.data());
+    m_offsets.reserve(m_offsets.size() + sizes.size());
+    for (const std::size_t size : sizes) {
+        m_scratch.assign(p, p + size);
+        m_offsets.push_back(storeScratch());
+        p += size;
+    }
 }
 
 void RowStore::compact() {

@@ -2,6 +2,7 @@
 
 #include "FieldType.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,13 @@ public:
     void beginRow();
     void addValue(const QVariant& value);
     void endRow();
+
+    // A row's run of bytes as the store holds it, and the way back: appendRuns stores
+    // `count` runs laid end to end (the network client keeps the rows the server sent
+    // without decoding them). Every run is checked against the column types first; bytes
+    // that are not exactly `count` well-formed runs throw EConvertError and add nothing.
+    QByteArrayView rowRun(qsizetype row) const;
+    void appendRuns(QByteArrayView runs, qsizetype count);
 
     void compact();
     // Bytes held by the arena and the row index.

@@ -270,6 +270,64 @@ TEST(Messages, ARowChunkLargerThanAnnouncedIsRefused) {
     }
 }
 
+// Row runs of one column each, written by hand: tag byte, then the value.
+TEST(Messages, MalformedRowRunsAreRefusedAndAddNothing) {
+    struct Case {
+        const char* name;
+        TFieldType type;
+        QByteArray runs;
+        qsizetype count;
+        QString message;
+    };
+    const QString badRow = QStringLiteral("Mensaje mal formado: Fila %1 mal formada en los datos "
+                                          "recibidos");
+    const std::vector<Case> cases{
+        {"text cut short", TFieldType::ftString,
+         QByteArray("\x01\x05"
+                    "abc",
+                    5),
+         1, badRow.arg(1)},
+        {"unknown tag", TFieldType::ftInteger, QByteArray("\x07\x02", 2), 1, badRow.arg(1)},
+        {"true on an integer", TFieldType::ftInteger, QByteArray("\x02", 1), 1, badRow.arg(1)},
+        {"endless varint", TFieldType::ftLargeint, QByteArray("\x01") + QByteArray(11, '\xff'), 1,
+         badRow.arg(1)},
+        {"time past midnight", TFieldType::ftTime, QByteArray("\x01\x80\xb8\x99\x29", 5), 1,
+         badRow.arg(1)},
+        {"text not UTF-8", TFieldType::ftMemo, QByteArray("\x01\x02\xc3\x28", 4), 1, badRow.arg(1)},
+        {"overlong UTF-8", TFieldType::ftMemo, QByteArray("\x01\x02\xc0\xaf", 4), 1, badRow.arg(1)},
+        {"float cut short", TFieldType::ftFloat, QByteArray("\x01\x00\x00", 3), 1, badRow.arg(1)},
+        {"fewer rows than counted", TFieldType::ftInteger, QByteArray("\x01\x02\x00", 3), 3,
+         badRow.arg(3)},
+        {"bytes after the rows", TFieldType::ftInteger, QByteArray("\x01\x02\x00", 3), 1,
+         QStringLiteral("Mensaje mal formado: 1 bytes de más tras las filas recibidas")},
+    };
+    for (const Case& c : cases) {
+        WireWriter w;
+        w.writeArrayHeader(2);
+        w.writeInt(c.count);
+        w.writeBytes(c.runs);
+        RowStore target({c.type});
+        WireReader r(w.data(), WireLimits{});
+        try {
+            readRowChunk(r, target, 10);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const EProtocolError& e) {
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+        EXPECT_EQ(target.rowCount(), 0) << c.name;
+    }
+    // The same encodings, well formed, are taken.
+    RowStore target({TFieldType::ftMemo});
+    WireWriter w;
+    w.writeArrayHeader(2);
+    w.writeInt(2);
+    w.writeBytes(QByteArray("\x01\x02\xc3\xb1\x00", 5));
+    WireReader r(w.data(), WireLimits{});
+    EXPECT_EQ(readRowChunk(r, target, 10), 2);
+    EXPECT_EQ(target.value(0, 0), QVariant(QStringLiteral("ñ")));
+    EXPECT_TRUE(target.isNull(1, 0));
+}
+
 template <typename E>
 void expectRaised(const std::exception& error, const QString& message) {
     const QByteArray frame = encodeFailure(error);
