@@ -133,6 +133,24 @@ int main(int argc, char** argv) {
                 std::printf("%d concurrent clients, login and open of 1000 rows: %.1f "
                             "sessions/s (%d failed)\n",
                             kClients, kClients / seconds, failures.load());
+                // What one session costs in-process, login (its argon2id hash check)
+                // apart from the open, to show what the rate is made of.
+                constexpr int kSamples = 5;
+                double loginSeconds = 0;
+                double smallOpenSeconds = 0;
+                for (int i = 0; i < kSamples; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    auto s = createAppServer(db);
+                    login(*s, user);
+                    loginSeconds += double(t.nsecsElapsed()) / 1e9;
+                    qsizetype rows = 0;
+                    smallOpenSeconds += openSeconds(*s, small, rows);
+                }
+                std::printf("one in-process session: login %.1f ms, open of 1000 rows %.1f ms, "
+                            "on %u hardware threads\n",
+                            1000 * loginSeconds / kSamples, 1000 * smallOpenSeconds / kSamples,
+                            std::thread::hardware_concurrency());
             }
         }
     } catch (const Exception& e) {
