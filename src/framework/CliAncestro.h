@@ -80,6 +80,9 @@ public:
 
     // The colour value that stands for "no colour".
     static constexpr TColor clNone = TColor(0x1FFFFFFF);
+
+private:
+    void translateWith(QObject* target);
 };
 
 } // namespace tarvik

@@ -13,11 +13,13 @@ namespace {
 const QString kTraductor = QStringLiteral("QLngDefiTarvik");
 
 // The translation components of the form, in component order, that are exactly of
-// the translation class (a subclass has a dictionary of its own making).
-QList<TQLngDefi*> ownTranslators(QObject* form) {
+// the translation class (a subclass has a dictionary of its own making). The registered
+// one is left out: it has had its turn, and a text translated twice may change again.
+QList<TQLngDefi*> ownTranslators(QObject* form, const TQLngDefi* registered) {
     QList<TQLngDefi*> result;
     for (const QPointer<QObject>& component : ui::components(form)) {
-        if (component && component->metaObject() == &TQLngDefi::staticMetaObject) {
+        if (component && component != registered &&
+            component->metaObject() == &TQLngDefi::staticMetaObject) {
             result.append(static_cast<TQLngDefi*>(component.data()));
         }
     }
@@ -76,7 +78,7 @@ void TFrmCliAncestro::InicLanguage(TClientDataSet* pCdsTemporal, const QString& 
             return;
         }
         registered->setJsonText(json);
-        for (TQLngDefi* translator : ownTranslators(this)) {
+        for (TQLngDefi* translator : ownTranslators(this, registered)) {
             translator->setJsonText(json);
         }
     } catch (const std::exception&) {
@@ -84,24 +86,22 @@ void TFrmCliAncestro::InicLanguage(TClientDataSet* pCdsTemporal, const QString& 
     }
 }
 
-void TFrmCliAncestro::Traducir(TForm* aForm) {
-    if (auto* registered =
-            gLsComponentes ? gLsComponentes->ItemByName<TQLngDefi>(kTraductor) : nullptr) {
-        registered->Translate(aForm);
+void TFrmCliAncestro::translateWith(QObject* target) {
+    auto* registered = gLsComponentes ? gLsComponentes->ItemByName<TQLngDefi>(kTraductor) : nullptr;
+    if (registered) {
+        registered->Translate(target);
     }
-    for (TQLngDefi* translator : ownTranslators(this)) {
-        translator->Translate(aForm);
+    for (TQLngDefi* translator : ownTranslators(this, registered)) {
+        translator->Translate(target);
     }
 }
 
+void TFrmCliAncestro::Traducir(TForm* aForm) {
+    translateWith(aForm);
+}
+
 void TFrmCliAncestro::Traducir(TDataModule* aDataModule) {
-    if (auto* registered =
-            gLsComponentes ? gLsComponentes->ItemByName<TQLngDefi>(kTraductor) : nullptr) {
-        registered->Translate(aDataModule);
-    }
-    for (TQLngDefi* translator : ownTranslators(this)) {
-        translator->Translate(aDataModule);
-    }
+    translateWith(aDataModule);
 }
 
 } // namespace tarvik
