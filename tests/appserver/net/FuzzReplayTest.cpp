@@ -61,6 +61,14 @@ std::vector<QByteArray> seeds() {
                                   QVariant(QMetaType::fromType<QString>()),
                                   QVariantList{QVariantList{qlonglong(1) << 50}}});
     });
+    // A row frame of the columns the decoder is tried with.
+    RowStore rows({TFieldType::ftInteger, TFieldType::ftString, TFieldType::ftDateTime,
+                   TFieldType::ftBlob, TFieldType::ftFloat, TFieldType::ftBoolean});
+    rows.appendRow({-7, QStringLiteral("año"), QDateTime(QDate(2024, 5, 6), QTime(7, 8)),
+                    QByteArray("\x00\x01", 2), 2.5, true});
+    rows.appendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), false});
+    qsizetype count = 0;
+    out.push_back(encodeFrame(encodeRowChunk(rows, 0, count)));
     return out;
 }
 
