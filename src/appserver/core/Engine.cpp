@@ -7,4 +7,36 @@ QString engineText(const QSqlError& error) {
     return db.isEmpty() ? error.driverText().trimmed() : db;
 }
 
+QString Engine::columnType(const ColumnDef& c) const {
+    switch (c.type) {
+    case TFieldType::ftString:
+        return QStringLiteral("VARCHAR(%1)").arg(c.size);
+    case TFieldType::ftFixedChar:
+        return QStringLiteral("CHAR(%1)").arg(c.size);
+    case TFieldType::ftSmallint:
+        return QStringLiteral("SMALLINT");
+    case TFieldType::ftInteger:
+        return QStringLiteral("INTEGER");
+    case TFieldType::ftLargeint:
+        return QStringLiteral("BIGINT");
+    case TFieldType::ftBoolean:
+        return QStringLiteral("BOOLEAN");
+    case TFieldType::ftFloat:
+        return QStringLiteral("DOUBLE PRECISION");
+    case TFieldType::ftDate:
+        return QStringLiteral("DATE");
+    case TFieldType::ftTime:
+        return QStringLiteral("TIME");
+    case TFieldType::ftDateTime:
+        return QStringLiteral("TIMESTAMP");
+    case TFieldType::ftMemo:
+        return QStringLiteral("TEXT");
+    case TFieldType::ftBlob:
+        return blobTypeName();
+    case TFieldType::ftUnknown:
+        break;
+    }
+    return QStringLiteral("TEXT");
+}
+
 } // namespace tarvik::appserver

@@ -29,8 +29,10 @@ public:
     virtual QSqlDatabase open(const DatabaseSettings& settings, const QString& connectionName,
                               OpenMode mode) const = 0;
 
-    // The column's type in this engine's DDL.
-    virtual QString columnType(const ColumnDef& column) const = 0;
+    // The column's type in this engine's DDL: the standard SQL type names, with the
+    // engine's own name for bytes.
+    QString columnType(const ColumnDef& column) const;
+    virtual QString blobTypeName() const = 0;
 
     virtual QDateTime serverNow(QSqlDatabase& db) const = 0;
 

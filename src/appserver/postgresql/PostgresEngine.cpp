@@ -35,36 +35,8 @@ QSqlDatabase PostgresEngine::open(const DatabaseSettings& settings, const QStrin
     return db;
 }
 
-QString PostgresEngine::columnType(const ColumnDef& c) const {
-    switch (c.type) {
-    case TFieldType::ftString:
-        return QStringLiteral("VARCHAR(%1)").arg(c.size);
-    case TFieldType::ftFixedChar:
-        return QStringLiteral("CHAR(%1)").arg(c.size);
-    case TFieldType::ftSmallint:
-        return QStringLiteral("SMALLINT");
-    case TFieldType::ftInteger:
-        return QStringLiteral("INTEGER");
-    case TFieldType::ftLargeint:
-        return QStringLiteral("BIGINT");
-    case TFieldType::ftBoolean:
-        return QStringLiteral("BOOLEAN");
-    case TFieldType::ftFloat:
-        return QStringLiteral("DOUBLE PRECISION");
-    case TFieldType::ftDate:
-        return QStringLiteral("DATE");
-    case TFieldType::ftTime:
-        return QStringLiteral("TIME");
-    case TFieldType::ftDateTime:
-        return QStringLiteral("TIMESTAMP");
-    case TFieldType::ftMemo:
-        return QStringLiteral("TEXT");
-    case TFieldType::ftBlob:
-        return QStringLiteral("BYTEA");
-    case TFieldType::ftUnknown:
-        break;
-    }
-    return QStringLiteral("TEXT");
+QString PostgresEngine::blobTypeName() const {
+    return QStringLiteral("BYTEA");
 }
 
 QDateTime PostgresEngine::serverNow(QSqlDatabase& db) const {

@@ -13,7 +13,7 @@ public:
     QString serverName(const DatabaseSettings& settings) const override { return settings.host; }
     QSqlDatabase open(const DatabaseSettings& settings, const QString& connectionName,
                       OpenMode mode) const override;
-    QString columnType(const ColumnDef& column) const override;
+    QString blobTypeName() const override;
     QDateTime serverNow(QSqlDatabase& db) const override;
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;

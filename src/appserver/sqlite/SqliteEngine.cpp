@@ -47,36 +47,8 @@ QSqlDatabase SqliteEngine::open(const DatabaseSettings& settings, const QString&
     return db;
 }
 
-QString SqliteEngine::columnType(const ColumnDef& c) const {
-    switch (c.type) {
-    case TFieldType::ftString:
-        return QStringLiteral("VARCHAR(%1)").arg(c.size);
-    case TFieldType::ftFixedChar:
-        return QStringLiteral("CHAR(%1)").arg(c.size);
-    case TFieldType::ftSmallint:
-        return QStringLiteral("SMALLINT");
-    case TFieldType::ftInteger:
-        return QStringLiteral("INTEGER");
-    case TFieldType::ftLargeint:
-        return QStringLiteral("BIGINT");
-    case TFieldType::ftBoolean:
-        return QStringLiteral("BOOLEAN");
-    case TFieldType::ftFloat:
-        return QStringLiteral("DOUBLE PRECISION");
-    case TFieldType::ftDate:
-        return QStringLiteral("DATE");
-    case TFieldType::ftTime:
-        return QStringLiteral("TIME");
-    case TFieldType::ftDateTime:
-        return QStringLiteral("TIMESTAMP");
-    case TFieldType::ftMemo:
-        return QStringLiteral("TEXT");
-    case TFieldType::ftBlob:
-        return QStringLiteral("BLOB");
-    case TFieldType::ftUnknown:
-        break;
-    }
-    return QStringLiteral("TEXT");
+QString SqliteEngine::blobTypeName() const {
+    return QStringLiteral("BLOB");
 }
 
 QDateTime SqliteEngine::serverNow(QSqlDatabase&) const {

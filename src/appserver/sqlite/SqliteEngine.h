@@ -14,7 +14,7 @@ public:
     QString serverName(const DatabaseSettings& settings) const override;
     QSqlDatabase open(const DatabaseSettings& settings, const QString& connectionName,
                       OpenMode mode) const override;
-    QString columnType(const ColumnDef& column) const override;
+    QString blobTypeName() const override;
     QDateTime serverNow(QSqlDatabase& db) const override;
     bool needsSavepoints() const override { return false; }
     ErrorKind classify(const QSqlError& error) const override;
