@@ -91,12 +91,16 @@ void TFrmGnRexan::buildGridColumns() {
         TColumn& column = DBGFrm->Columns().Add();
         column.setFieldName(QString::fromLatin1(field));
         column.setVisible(shown);
+        // A radicado has twelve digits, wider than the field's display width.
+        if (column.FieldName() == u"RAD_DOCU") {
+            column.setWidth(110);
+        }
     }
 }
 
 void TFrmGnRexan::buildRecordPanel() {
     QWidget* surface = ScBFrm->client();
-    ScBFrm->setMinimumHeight(250);
+    ScBFrm->setMinimumHeight(285);
 
     const auto place = [this](QWidget* owner, const PanelEdit& spec, int left, int top,
                               int labelWidth) {
