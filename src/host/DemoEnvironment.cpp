@@ -1,14 +1,76 @@
 #include "DemoEnvironment.h"
 
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "devservices/DevServices.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Registry.h"
+#include "platform/db/Field.h"
 #include "platform/remote/ServerActivation.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 namespace tarvik {
 
-DemoEnvironment::DemoEnvironment(int rexanRows)
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        throw Exception(QStringLiteral("No se pudo escribir %1: %2").arg(path, file.errorString()));
+    }
+}
+
+// A one-page PDF naming the log row it was filed under.
+void writeDocument(const QString& path, const QStringList& lines) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setTitle(lines.value(0));
+    QPainter painter(&writer);
+    if (!painter.isActive()) {
+        throw Exception(QStringLiteral("No se pudo escribir %1").arg(path));
+    }
+    QFont font = painter.font();
+    font.setPointSize(14);
+    painter.setFont(font);
+    const int step = writer.resolution() / 3;
+    int y = writer.resolution();
+    for (const QString& line : lines) {
+        painter.drawText(writer.resolution(), y, line);
+        y += step;
+    }
+}
+
+// A connection of the demo user to the demo server, logged in.
+void logIn(SDCOMConnection& connection, const QString& password) {
+    connection.setServerGUID(DemoEnvironment::kClassIdNet);
+    connection.setConnected(true);
+    QVariantList params{QString(),
+                        DemoEnvironment::kDemoUser,
+                        password,
+                        QStringLiteral("C"),
+                        1,
+                        QStringLiteral("QGnRexan"),
+                        QStringLiteral("127.0.0.1"),
+                        QStringLiteral("LOCAL")};
+    QVariantList args{QVariant(params), QVariantList(), QString()};
+    if (connection.AppServer()->invoke(QStringLiteral("ProgramLogin"), args).toInt() == 1) {
+        throw Exception(QStringLiteral("El usuario de demostración no pudo iniciar sesión: ") +
+                        args[2].toString());
+    }
+}
+
+} // namespace
+
+DemoEnvironment::DemoEnvironment(int rexanRows, bool withServices)
     : m_folder(QDir::tempPath() + QStringLiteral("/tarvik-demo-XXXXXX")) {
     if (!m_folder.isValid()) {
         throw Exception(QStringLiteral("No se pudo crear la carpeta de demostración: ") +
@@ -23,15 +85,147 @@ DemoEnvironment::DemoEnvironment(int rexanRows)
     appserver::DemoOptions options;
     options.rexanRows = rexanRows;
     m_credentials = appserver::fillDemoData(m_database, options);
+    writeServerSettings();
 
     registerServerClass(kProgIdNet, kClassIdNet);
     const appserver::DatabaseSettings database = m_database;
     ServerActivation::registerInProcess(
         kClassIdNet, [database] { return appserver::createAppServer(database); });
+
+    if (!withServices) {
+        return;
+    }
+    const QString documents = m_folder.filePath(QStringLiteral("documentos"));
+    const QString dictionaries = m_folder.filePath(QStringLiteral("diccionarios"));
+    QDir().mkpath(documents);
+    QDir().mkpath(dictionaries);
+    writeDocuments(documents);
+    writeDictionary(dictionaries);
+    devservices::DevServicesConfig config;
+    config.documentsFolder = documents;
+    config.dictionariesFolder = dictionaries;
+    config.documentPort = 0;
+    config.translationPort = 0;
+    m_services = std::make_unique<devservices::DevServices>(config);
+    try {
+        m_services->start();
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("No se pudieron iniciar los servicios de desarrollo: ") +
+                        QString::fromUtf8(e.what()));
+    }
+    pointServicesAt(m_services->documentUrl(), m_services->translationUrl());
 }
 
 DemoEnvironment::~DemoEnvironment() {
+    if (m_services) {
+        m_services->stop();
+    }
     ServerActivation::unregisterInProcess(kClassIdNet);
+}
+
+QString DemoEnvironment::documentUrl() const {
+    return m_services ? m_services->documentUrl() : QString();
+}
+
+QString DemoEnvironment::translationUrl() const {
+    return m_services ? m_services->translationUrl() : QString();
+}
+
+void DemoEnvironment::writeServerSettings() {
+    writeFile(m_folder.filePath(QStringLiteral("tarvik-appserver.ini")),
+              QByteArrayLiteral("[Database]\nEngine=sqlite\nPath=tarvik.db\n"));
+}
+
+// Documents for the first filed rows of each company, indexed by their search key.
+void DemoEnvironment::writeDocuments(const QString& folder) {
+    SDCOMConnection connection;
+    logIn(connection, password(kDemoUser));
+    SClientDataSet log;
+    log.setRemoteServer(&connection);
+    log.setProviderName(QStringLiteral("SPrvdrGnRexan"));
+    log.SetCommandText(QStringLiteral(
+        "SELECT RMT_LOGE, COD_EMPR, RAD_DOCU, EXP_DOCU, CAST(IDE_DOCU as varchar(30)) IDE_DOCU, "
+        "NOM_FILE FROM GN_REXAN WHERE RAD_DOCU IS NOT NULL AND EXP_DOCU IS NOT NULL AND "
+        "IDE_DOCU IS NOT NULL ORDER BY RMT_LOGE"));
+    log.Open();
+    QJsonArray index;
+    for (; !log.Eof() && index.size() < kDocuments; log.Next()) {
+        const int row = log.FieldByName(QStringLiteral("RMT_LOGE"))->AsInteger();
+        const QString radicado =
+            QString::number(qint64(log.FieldByName(QStringLiteral("RAD_DOCU"))->AsFloat()));
+        const QString expediente = log.FieldByName(QStringLiteral("EXP_DOCU"))->AsString();
+        const QString identificador = log.FieldByName(QStringLiteral("IDE_DOCU"))->AsString();
+        const QString file = QStringLiteral("documento-%1.pdf").arg(row);
+        writeDocument(QDir(folder).filePath(file),
+                      {QStringLiteral("Documento de demostración"),
+                       QStringLiteral("Secuencial: %1").arg(row),
+                       QStringLiteral("Empresa: %1")
+                           .arg(log.FieldByName(QStringLiteral("COD_EMPR"))->AsString()),
+                       QStringLiteral("Radicado: %1").arg(radicado),
+                       QStringLiteral("Expediente: %1").arg(expediente),
+                       QStringLiteral("Identificador: %1").arg(identificador),
+                       QStringLiteral("Archivo original: %1")
+                           .arg(log.FieldByName(QStringLiteral("NOM_FILE"))->AsString())});
+        index.append(QJsonObject{{QStringLiteral("radicado"), radicado},
+                                 {QStringLiteral("expediente"), expediente},
+                                 {QStringLiteral("identificador"), identificador},
+                                 {QStringLiteral("archivo"), file}});
+        m_documentRows.append(row);
+    }
+    writeFile(QDir(folder).filePath(QStringLiteral("index.json")),
+              QJsonDocument(QJsonObject{{QStringLiteral("documentos"), index}}).toJson());
+}
+
+// The demo users' language 1: the form's own texts with their accents put back.
+void DemoEnvironment::writeDictionary(const QString& folder) {
+    const std::pair<const char*, const char*> texts[] = {
+        {"Codigo Retorno", "Código Retorno"},
+        {"Pais Zelna", "País Zelna"},
+        {"Dpto Zelna", "Departamento Zelna"},
+        {"Visualizar", "Visualizar documento"},
+    };
+    QJsonArray translations;
+    for (const auto& [original, translated] : texts) {
+        translations.append(
+            QJsonObject{{QStringLiteral("original"), QString::fromUtf8(original)},
+                        {QStringLiteral("traducido"), QString::fromUtf8(translated)}});
+    }
+    const QJsonObject section{{QStringLiteral("traducciones"), translations}};
+    const QJsonObject root{{QStringLiteral("texto"), section},
+                           {QStringLiteral("etiqueta"), section},
+                           {QStringLiteral("campo"), section}};
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("1")));
+    writeFile(QDir(folder).filePath(QStringLiteral("1/QGnRexan.json")),
+              QJsonDocument(root).toJson());
+}
+
+// The demo rows name the services' default ports; they get the ports actually used.
+void DemoEnvironment::pointServicesAt(const QString& documentUrl, const QString& translationUrl) {
+    SDCOMConnection connection;
+    logIn(connection, password(kDemoUser));
+    SClientDataSet services;
+    services.setRemoteServer(&connection);
+    services.setProviderName(QStringLiteral("SPrvdrGnWebse"));
+    services.Params().CreateParam(TFieldType::ftSmallint, QStringLiteral("P_COD_EMPR"));
+    services.Params().CreateParam(TFieldType::ftString, QStringLiteral("P_TIP_SERV"));
+    for (int company = 1; company <= 3; ++company) {
+        for (const auto& [type, url] : {std::pair{QStringLiteral("G"), documentUrl},
+                                        std::pair{QStringLiteral("EML"), translationUrl}}) {
+            services.Close();
+            services.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(company);
+            services.Params().ParamByName(QStringLiteral("P_TIP_SERV")).setAsString(type);
+            services.Open();
+            if (services.IsEmpty()) {
+                continue;
+            }
+            services.Edit();
+            services.FieldByName(QStringLiteral("WES_URLU"))->setAsString(url);
+            services.Post();
+            if (services.ChangeCount() > 0) {
+                services.ApplyUpdates(0);
+            }
+        }
+    }
 }
 
 } // namespace tarvik

@@ -1,139 +1,163 @@
-// tarvik-host: the stand-in for the Tarvik host.
-//   tarvik-host --demo [--rows N]   a demo session on a fresh demo database
-#include "data/SClientDataSet.h"
-#include "data/SDCOMConnection.h"
-#include "framework/SessionState.h"
+// tarvik-host: the stand-in for the Tarvik host. Loads the log module, hands it the
+// nine session values and embeds its form.
+//   tarvik-host --demo [--rows N] [--screenshot FILE]
+//   tarvik-host --settings FILE [--screenshot FILE]     values P1..P9 of [Sesion]
+//   tarvik-host [--screenshot FILE] P1 P2 P3 P4 P5 P6 P7 P8 P9
 #include "host/DemoEnvironment.h"
-#include "loginterface/LogQuery.h"
+#include "host/ModuleHost.h"
 #include "platform/core/Exception.h"
+#include "platform/core/IniFile.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 using namespace tarvik;
 
 namespace {
+
 void print(const QString& line) {
     std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
 }
 
-// Connects and logs in the way the session start does: the .NET identity for a
-// protocol other than "DCOM", local activation, ProgramLogin with the entry values.
-QVariantList startSession(SDCOMConnection& connection) {
-    SessionState& s = session();
-    s.AsignarTipoUsuario(s.gStParamPermisos);
-    s.gStUsuario = s.gStParamUsuario;
-    s.gStPassWord = s.gStParamPassWord;
-    connection.setComputerName(QString());
-    connection.setServerGUID(s.gStServerGUIDNet);
-    connection.setServerName(s.gStServerNameNet);
-    connection.setServerGUIDNet(s.gStServerGUIDNet);
-    connection.setServerNameNet(s.gStServerNameNet);
-    connection.setPublicKeyToken(s.gStPublicKeyToken);
-    connection.setConnected(true);
-
-    QVariantList appserverArgs{s.gStParamProtocolo, s.gStParamServidor};
-    connection.AppServer()->invoke(QStringLiteral("Set_Appserver"), appserverArgs);
-    const QVariantList params{s.gStParamLogin,
-                              s.gStUsuario,
-                              s.gStPassWord,
-                              s.gStTipoUsuario,
-                              s.gStEmpresa.toInt(),
-                              s.gStPrograma,
-                              QStringLiteral("127.0.0.1"),
-                              s.gStParamProtocolo};
-    QVariantList args{QVariant(params), QVariantList(), QString()};
-    const int result = connection.AppServer()->invoke(QStringLiteral("ProgramLogin"), args).toInt();
-    if (result == 1) {
-        throw Exception(QStringLiteral("Error al iniciar sesión: ") + args[2].toString());
-    }
-    return args[1].toList();
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int runDemo(int rows) {
-    print(QStringLiteral("Preparando la base de datos de demostración..."));
-    DemoEnvironment demo(rows);
-    print(QStringLiteral("Carpeta del producto: %1").arg(demo.productFolder()));
-    print(QStringLiteral("Usuarios de demostración:"));
-    for (const auto& u : demo.credentials().users) {
-        print(QStringLiteral("  %1  contraseña: %2  (%3)").arg(u.code, u.password, u.description));
-    }
-
-    SessionState& s = session();
-    s.gStParamProtocolo = QStringLiteral("LOCAL");
-    s.gStParamUsuario = DemoEnvironment::kDemoUser;
-    s.gStParamPassWord = demo.password(DemoEnvironment::kDemoUser);
-    s.gStParamPermisos = QStringLiteral("1CSSSSSSSSS");
-    s.gStServerGUIDNet = DemoEnvironment::kClassIdNet;
-    s.gStServerNameNet = DemoEnvironment::kProgIdNet;
-    s.gStPrograma = QStringLiteral("QGnRexan");
-
-    SDCOMConnection connection;
-    connection.setObjectName(QStringLiteral("DCOMCnction"));
-    const QVariantList login = startSession(connection);
-    print(QStringLiteral("Sesión iniciada: motor %1, base %2, empresas %3")
-              .arg(login.value(0).toString(), login.value(1).toString(),
-                   login.value(8).toString().split(u'\n').join(QStringLiteral(", "))));
-
-    QVariantList company{QVariant(QVariantList{1})};
-    connection.AppServer()->invoke(QStringLiteral("AsignaEmpresa"), company);
-
-    SClientDataSet log;
-    log.setObjectName(QStringLiteral("SClntDtStGnRexan"));
-    log.setRemoteServer(&connection);
-    log.setProviderName(QStringLiteral("SPrvdrGnRexan"));
-    log.setSMainTable(QStringLiteral("GN_REXAN"));
-    log.setReadOnly(true);
-    log.SetCommandText(logQueryText() +
-                       QStringLiteral(" WHERE COD_EMPR = :P_COD_EMPR ORDER BY RMT_LOGE"));
-    log.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(1);
-    log.Open();
-    print(QStringLiteral("SPrvdrGnRexan devolvió %1 filas de la empresa 1. Primeras filas:")
-              .arg(log.RecordCount()));
-    const QStringList shown{QStringLiteral("RMT_LOGE"), QStringLiteral("ACT_HORA"),
-                            QStringLiteral("COD_RETO"), QStringLiteral("RAD_DOCU"),
-                            QStringLiteral("NOM_FILE")};
-    QStringList header;
-    for (const QString& name : shown) {
-        header << log.FieldByName(name)->DisplayLabel();
-    }
-    print(QStringLiteral("  ") + header.join(QStringLiteral(" | ")));
-    for (int i = 0; i < 5 && !log.Eof(); ++i, log.Next()) {
-        QStringList cells;
-        for (const QString& name : shown) {
-            cells << log.FieldByName(name)->DisplayText();
+bool argumentGiven(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0 ||
+            std::strncmp(argv[i], name, std::strlen(name)) == 0) {
+            return true;
         }
-        print(QStringLiteral("  ") + cells.join(QStringLiteral(" | ")));
     }
+    return false;
+}
+
+std::array<QString, 9> settingsValues(const QString& file) {
+    if (!QFileInfo::exists(file)) {
+        throw Exception(QStringLiteral("No existe el archivo de configuración %1").arg(file));
+    }
+    TIniFile ini(file);
+    std::array<QString, 9> values;
+    for (int i = 0; i < 9; ++i) {
+        values[std::size_t(i)] =
+            ini.ReadString(QStringLiteral("Sesion"), QStringLiteral("P%1").arg(i + 1), QString());
+    }
+    return values;
+}
+
+int run(QApplication& app, QCommandLineParser& parser, const QCommandLineOption& demo,
+        const QCommandLineOption& rows, const QCommandLineOption& settings,
+        const QCommandLineOption& screenshot) {
+    std::unique_ptr<DemoEnvironment> environment;
+    std::array<QString, 9> values;
+    QString shot = parser.value(screenshot);
+    if (parser.isSet(demo)) {
+        print(QStringLiteral("Preparando la demostración..."));
+        environment = std::make_unique<DemoEnvironment>(parser.value(rows).toInt());
+        print(QStringLiteral("Carpeta del producto: %1").arg(environment->productFolder()));
+        print(QStringLiteral("Servicio de documentos: %1").arg(environment->documentUrl()));
+        print(QStringLiteral("Servicio de traducción: %1").arg(environment->translationUrl()));
+        QStringList rowsWithDocument;
+        for (const int row : environment->documentRows()) {
+            rowsWithDocument << QString::number(row);
+        }
+        print(QStringLiteral("Registros con documento (Secuencial): %1")
+                  .arg(rowsWithDocument.join(QStringLiteral(", "))));
+        values = {QString(),
+                  QStringLiteral("LOCAL"),
+                  QString(),
+                  QString(),
+                  DemoEnvironment::kDemoUser,
+                  environment->password(DemoEnvironment::kDemoUser),
+                  QStringLiteral("1CSSSSSSSSS"),
+                  QString(),
+                  QStringLiteral("1.0;") +
+                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+    } else if (parser.isSet(settings)) {
+        values = settingsValues(parser.value(settings));
+    } else if (parser.positionalArguments().size() == 9) {
+        for (int i = 0; i < 9; ++i) {
+            values[std::size_t(i)] = parser.positionalArguments()[i];
+        }
+    } else {
+        parser.showHelp(2);
+    }
+    if (shot.isEmpty() && !hasDisplay()) {
+        shot = QDir(QDir::tempPath()).filePath(QStringLiteral("tarvik-host.png"));
+        print(QStringLiteral("No hay pantalla disponible (DISPLAY y WAYLAND_DISPLAY vacíos): se "
+                             "guarda una imagen del formulario en lugar de abrir la ventana."));
+    }
+
+    ModuleLibrary module(ModuleLibrary::defaultPath());
+    HostWindow window(module);
+    window.resize(1100, 760);
+    if (!window.load(values)) {
+        throw Exception(QStringLiteral("El módulo no devolvió ninguna ventana."));
+    }
+    if (shot.isEmpty()) {
+        window.show();
+        return app.exec();
+    }
+    window.show();
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    window.unload();
+    if (image.isNull() || !image.save(shot, "PNG")) {
+        throw Exception(QStringLiteral("No se pudo guardar la imagen %1").arg(shot));
+    }
+    print(QStringLiteral("Imagen del formulario guardada en %1")
+              .arg(QFileInfo(shot).absoluteFilePath()));
     return 0;
 }
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tarvik-host"));
+    // Without a display, or for a picture only, the windows are drawn offscreen.
+    if ((argumentGiven(argc, argv, "--screenshot") || !hasDisplay()) &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tarvik-host"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Anfitrión de Tarvik para el módulo de log de la interfaz documental."));
     parser.addHelpOption();
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Sesión de demostración."));
-    const QCommandLineOption rowsOption(QStringLiteral("rows"),
-                                        QStringLiteral("Filas de GN_REXAN de demostración."),
-                                        QStringLiteral("N"), QStringLiteral("10000"));
-    parser.addOptions({demoOption, rowsOption});
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Sesión de demostración."));
+    const QCommandLineOption rows(QStringLiteral("rows"),
+                                  QStringLiteral("Filas de GN_REXAN de demostración."),
+                                  QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+                                      QStringLiteral("Archivo con los valores P1..P9 de [Sesion]."),
+                                      QStringLiteral("ARCHIVO"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Guarda una imagen PNG del formulario tras iniciar la sesión y termina."),
+        QStringLiteral("ARCHIVO"));
+    parser.addOptions({demo, rows, settings, screenshot});
+    parser.addPositionalArgument(QStringLiteral("P1..P9"),
+                                 QStringLiteral("Los nueve valores de la sesión."));
     parser.process(app);
-    if (!parser.isSet(demoOption)) {
-        parser.showHelp(2);
-    }
     try {
-        return runDemo(parser.value(rowsOption).toInt());
-    } catch (const EServerError& e) {
-        std::fputs(qPrintable(e.error().message + u'\n'), stderr);
-        return 1;
+        return run(app, parser, demo, rows, settings, screenshot);
     } catch (const Exception& e) {
         std::fputs(qPrintable(e.message() + u'\n'), stderr);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
 }
