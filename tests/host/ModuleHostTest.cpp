@@ -1,0 +1,91 @@
+// The built module loaded by file name into a host window, on the demo environment,
+// the way tarvik-host runs it.
+#include "host/ModuleHost.h"
+#include "host/DemoEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+// Message boxes the module would leave waiting, recorded and closed.
+class ModalCloser {
+public:
+    ModalCloser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        m_timer.start(0);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+TEST(ModuleHostTest, EmbedsTheLoggedInLogFormSizesItAndUnloadsIt) {
+    const QByteArray home = qgetenv("TARVIK_HOME");
+    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    {
+        DemoEnvironment demo(40);
+        ModalCloser modals;
+        ModuleLibrary module(ModuleLibrary::defaultPath());
+        HostWindow window(module);
+        const std::array<QString, 9> values{
+            QString(),
+            QStringLiteral("LOCAL"),
+            QString(),
+            QString(),
+            DemoEnvironment::kDemoUser,
+            demo.password(DemoEnvironment::kDemoUser),
+            QStringLiteral("1CSSSSSSSSS"),
+            QString(),
+            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        ASSERT_TRUE(window.load(values));
+        QPointer<QWidget> form = window.embedded();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), u"FrmGnRexan");
+        EXPECT_EQ(form->parentWidget(), window.centralWidget());
+
+        // The session started: companies listed, the user and program on the status bar.
+        auto* companies = form->findChild<QComboBox*>(QStringLiteral("cmbEmpresa"));
+        ASSERT_NE(companies, nullptr);
+        EXPECT_GT(companies->count(), 0);
+        EXPECT_FALSE(companies->currentText().isEmpty());
+        EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join(u'\n').toStdString();
+        EXPECT_EQ(window.windowTitle(),
+                  QStringLiteral("Tarvik - Log Interface Documental Velmira/Zelna"));
+
+        window.resize(900, 600);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->maximumSize(), window.centralWidget()->size());
+
+        const QImage image = window.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const QString artifact =
+            QDir(QStringLiteral(TARVIK_TEST_ARTIFACTS)).filePath(QStringLiteral("host-window.png"));
+        QDir().mkpath(QFileInfo(artifact).path());
+        EXPECT_TRUE(image.save(artifact, "PNG"));
+
+        window.close();
+        EXPECT_TRUE(form.isNull());
+    }
+    qputenv("TARVIK_HOME", home);
+    qputenv("TARVIK_REGISTRY", registry);
+}
+
+} // namespace
+} // namespace tarvik
