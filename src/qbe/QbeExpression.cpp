@@ -357,7 +357,10 @@ struct Node {
     QString sql;
     bool isCondition = false;
     bool isDateColumn = false;
-    std::optional<QString> literal; // a quoted text not yet bound
+    // A quoted text not yet bound (a plain QString: GCC misreads an optional one as
+    // uninitialised when optimising).
+    QString literal;
+    bool hasLiteral = false;
 };
 
 class FreeParser {
@@ -404,21 +407,21 @@ private:
 
     QString bind(const Node& n, bool asDate) {
         requireValue(n);
-        if (!n.literal) {
+        if (!n.hasLiteral) {
             return n.sql;
         }
         if (!asDate) {
-            return m_params.addText(*n.literal);
+            return m_params.addText(n.literal);
         }
-        const std::optional<QDate> date = readDate(*n.literal, m_dateFormat);
+        const std::optional<QDate> date = readDate(n.literal, m_dateFormat);
         if (!date) {
-            throw EQbeRefused(dateRefusal(*n.literal, m_dateFormat));
+            throw EQbeRefused(dateRefusal(n.literal, m_dateFormat));
         }
         return m_params.addDate(*date);
     }
 
-    Node condition(const QString& sql) { return Node{sql, true, false, std::nullopt}; }
-    Node value(const QString& sql) { return Node{sql, false, false, std::nullopt}; }
+    Node condition(const QString& sql) { return Node{sql, true, false, {}, false}; }
+    Node value(const QString& sql) { return Node{sql, false, false, {}, false}; }
 
     Node disjunction() {
         Depth depth(m_depth);
@@ -542,12 +545,13 @@ private:
             }
             return value(t.text);
         case Tok::Text:
-            return Node{QString(), false, false, t.text};
+            return Node{QString(), false, false, t.text, true};
         case Tok::Open: {
             Node inner = disjunction();
             m_cur.expect(Tok::Close, QStringLiteral("«)»"));
-            inner.sql = u'(' + (inner.literal ? bind(inner, false) : inner.sql) + u')';
-            inner.literal.reset();
+            inner.sql = u'(' + (inner.hasLiteral ? bind(inner, false) : inner.sql) + u')';
+            inner.literal.clear();
+            inner.hasLiteral = false;
             return inner;
         }
         case Tok::Word:
@@ -583,7 +587,7 @@ private:
             const QString bare = c.reference.mid(c.reference.lastIndexOf(u'.') + 1);
             if (c.reference.compare(t.text, Qt::CaseInsensitive) == 0 ||
                 bare.compare(t.text, Qt::CaseInsensitive) == 0) {
-                return Node{c.reference, false, c.kind == QStringLiteral("D"), std::nullopt};
+                return Node{c.reference, false, c.kind == QStringLiteral("D"), {}, false};
             }
         }
         throw EQbeRefused(QStringLiteral("%1 no es un campo de la forma").arg(t.text));
