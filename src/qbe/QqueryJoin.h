@@ -37,12 +37,12 @@ void AgregarCondicion(const QString& table, QStringList& conditions, const QStri
 
 // What the joined query is built from, and the result.
 struct QqueryJoinData {
-    QString sqlOrig;     // the form's initial command text
-    QString tabEmpr;     // main-table reference: its alias, or its name
-    QString codEmpr;     // company restriction, empty or "0" for none
-    int tag = 0;         // non-zero: sqlOrig has a WHERE clause of its own
-    bool existeContrato; // the main table is kept per contract
-    bool tieneCodEmpr;   // the dataset has a COD_EMPR field
+    QString sqlOrig;             // the form's initial command text
+    QString tabEmpr;             // main-table reference: its alias, or its name
+    QString codEmpr;             // company restriction, empty or "0" for none
+    int tag = 0;                 // non-zero: sqlOrig has a WHERE clause of its own
+    bool existeContrato = false; // the main table is kept per contract
+    bool tieneCodEmpr = false;   // the dataset has a COD_EMPR field
     bool filtroContr = false;
     bool filtroEmple = false;
     std::array<QString, 20> contr;

@@ -1,10 +1,16 @@
 #include "TQSDBQbe.h"
 
+#include "TQQBE.h"
+
+#include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/Field.h"
 #include "platform/ui/BitmapResources.h"
 
+#include <QHash>
 #include <QPainter>
+#include <algorithm>
 
 namespace tarvik {
 
@@ -45,9 +51,14 @@ TQSDBQbe::TQSDBQbe(QWidget* parent) : TSpeedButton(parent) {
     setGlyph(LoadBitmapResource(QStringLiteral("QBE")));
     setNumGlyphs(2);
     setHint(QStringLiteral("Query By Example"));
+    // The form's own OnClick runs inside Click, before the dialog opens.
+    disconnect(this, &QToolButton::clicked, this, nullptr);
+    connect(this, &QToolButton::clicked, this,
+            [this] { Application::instance().guarded([this] { Click(); }, this); });
 }
 
 void TQSDBQbe::Inicializar(bool Auditor) {
+    gArCampos.clear();
     FAuditor = Auditor;
     FExJoin = false;
     FExAlias = false;
@@ -139,41 +150,227 @@ void TQSDBQbe::AnalizarSQL() {
     keep(word);
 }
 
-void TQSDBQbe::Qquery(const QString& pStConsulta) {
+namespace {
+QString kindLetter(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftString:
+        return QStringLiteral("S");
+    case TFieldType::ftMemo:
+        return QStringLiteral("M");
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime:
+        return QStringLiteral("D");
+    default:
+        return QStringLiteral("I");
+    }
+}
+} // namespace
+
+void TQSDBQbe::LlenarCampos() {
+    const QString casCont = QStringLiteral("CAS_CONT");
+    const TField* cas = m_dataset ? m_dataset->FindField(casCont) : nullptr;
+    const int listed = m_excluirCampos.IndexOf(casCont);
+    if (cas != nullptr && cas->Visible()) {
+        if (listed >= 0) {
+            m_excluirCampos.Delete(listed);
+        }
+    } else if (listed < 0) {
+        m_excluirCampos.Add(casCont);
+    }
+
+    QHash<QString, QString> remembered;
+    for (const TArCampos& c : gArCampos) {
+        const QString value = c.lStValoCampo.trimmed();
+        if (value.isEmpty()) {
+            continue;
+        }
+        QString key = c.lStNombCampo;
+        const qsizetype point = key.indexOf(u'.');
+        if (point >= 0) {
+            key = key.mid(point + 1, 8);
+        }
+        remembered.insert(key.trimmed().toUpper(), value);
+    }
+    gArCampos.clear();
     if (!m_dataset) {
         return;
+    }
+    const auto excluded = [this](const QString& name) {
+        for (int i = 0; i < m_excluirCampos.Count(); ++i) {
+            if (m_excluirCampos[i].trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const QList<TField*>& fields = m_dataset->Fields();
+    for (int index = 0; index < int(fields.size()); ++index) {
+        const TField* field = fields[index];
+        const QString name = field->FieldName().toUpper();
+        if (field->FieldKind() == TFieldKind::fkCalculated ||
+            field->FieldKind() == TFieldKind::fkLookup || field->DataType() == TFieldType::ftBlob ||
+            !field->Visible() || name == QStringLiteral("ADJ_GUID") ||
+            excluded(field->FieldName().trimmed()) ||
+            (name == QStringLiteral("COD_EMPR") && !m_refrescar) ||
+            (!FAuditor &&
+             (name == QStringLiteral("ACT_USUA") || name == QStringLiteral("ACT_HORA") ||
+              name == QStringLiteral("ACT_ESTA")))) {
+            continue;
+        }
+        TArCampos c;
+        if (FExJoin) {
+            c.lStNombCampo = index < FCampos.Count() ? FCampos[index] : field->FieldName();
+        } else if (FExAlias) {
+            c.lStNombCampo = GStTabEmpr + u'.' + field->FieldName();
+        } else {
+            c.lStNombCampo = field->FieldName();
+        }
+        c.lStTipoCampo = kindLetter(field->DataType());
+        c.lStValoCampo = remembered.value(name);
+        c.lStDescCampo = field->DisplayLabel();
+        gArCampos.append(c);
+    }
+}
+
+void TQSDBQbe::Click() {
+    TSpeedButton::Click();
+    if (!FInicializo) {
+        if (!m_refrescar) {
+            AnalizarSQL();
+        }
+        const auto* client = qobject_cast<const TClientDataSet*>(m_dataset.data());
+        FSQLOrig.Clear();
+        FSQLOrig.Add(client ? client->CommandText() : QString());
+        FInicializo = true;
+    }
+    LlamarQBEData d;
+    d.clauswhere = !restringeEmpresa(FCodEmpr) && Tag() == 0 ? 1 : 0;
+    d.boBiEmple = FBoBiEmple;
+    d.boNmContr = FBoNmContr;
+    d.permiteFiltro = m_permiteFiltro;
+    d.tabla = GStTabEmpr.left(255);
+    d.restingir = m_restingir;
+    d.formatoFecha = m_formatoFecha;
+    d.filtroContr = FBoFiltroAdicionalContr;
+    d.filtroEmple = FBoFiltroAdicionalEmple;
+    d.contr = FFiltrosContr;
+    d.emple = FFiltrosEmple;
+    d.indicador = FStValorIndicador.left(255);
+
+    QWidget* owner = window();
+    QString ownerClass = QString::fromLatin1(owner->metaObject()->className());
+    ownerClass = ownerClass.mid(ownerClass.lastIndexOf(u':') + 1);
+    auto dialog = std::make_unique<TQQBE>(owner, ownerClass);
+    LlenarCampos();
+    d.campos = gArCampos;
+    const bool accepted = dialog->FboGn_LlamarQBE(d);
+    dialog.reset();
+    gArCampos = d.campos;
+    if (!accepted) {
+        return;
+    }
+    FBoFiltroAdicionalContr = d.filtroContr;
+    FBoFiltroAdicionalEmple = d.filtroEmple;
+    FFiltrosContr = d.contr;
+    FFiltrosEmple = d.emple;
+    FStValorIndicador = d.indicador;
+    FStFormatoDialogo = d.formatoUsado;
+    if (!d.filtroContr && !d.filtroEmple && d.indicador.isEmpty()) {
+        Qquery(d.sql, d.params);
+    } else {
+        QqueryJoin(d.sql, d.params);
+    }
+}
+
+TClientDataSet* TQSDBQbe::restoreInitialText() {
+    if (!m_dataset) {
+        return nullptr;
     }
     m_dataset->Close();
     auto* client = qobject_cast<TClientDataSet*>(m_dataset.data());
     if (!client) {
-        return;
+        return nullptr;
     }
     client->SetCommandText(QString());
     client->SetCommandText(FSQLOrig.Text());
     if (m_refrescar) {
         AnalizarSQL();
     }
-    const QString company = FCodEmpr.trimmed();
-    if (!company.isEmpty() && company != u"0") {
+    return client;
+}
+
+void TQSDBQbe::openReporting(TClientDataSet& client, const ParamList& params) {
+    try {
+        for (const ParamValue& p : params) {
+            TParam& param = client.Params().ParamByName(p.name);
+            param.setDataType(p.type);
+            param.setValue(p.value);
+        }
+        client.Open();
+    } catch (const EDatabaseError& e) {
+        FMensajeError =
+            e.message() + QStringLiteral("\rCriterio de Busqueda :\r") + client.CommandText();
+        client.Close();
+        throw Exception(FMensajeError);
+    }
+}
+
+void TQSDBQbe::Qquery(const QString& pStConsulta) {
+    Qquery(pStConsulta, {});
+}
+
+void TQSDBQbe::Qquery(const QString& pStConsulta, const ParamList& params) {
+    // The code is written into the command text: it must be a number.
+    const bool company = restringeEmpresa(FCodEmpr);
+    TClientDataSet* client = restoreInitialText();
+    if (client == nullptr) {
+        return;
+    }
+    if (company) {
         const QString connective = Tag() == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
         const QString column = FExAlias || FExJoin ? GStTabEmpr + QStringLiteral(".COD_EMPR")
                                                    : QStringLiteral("COD_EMPR");
         const QString restriction =
-            (connective + column + QStringLiteral(" = ") + FCodEmpr).toUpper();
+            (connective + column + QStringLiteral(" = ") + FCodEmpr.trimmed()).toUpper();
         client->SetCommandText(client->CommandText().trimmed() + restriction);
     }
     if (OnSetupParametros) {
         OnSetupParametros();
     }
     client->SetCommandText(client->CommandText().trimmed() + pStConsulta);
-    try {
-        client->Open();
-    } catch (const EDatabaseError& e) {
-        FMensajeError =
-            e.message() + QStringLiteral("\rCriterio de Busqueda :\r") + client->CommandText();
-        client->Close();
-        throw Exception(FMensajeError);
+    openReporting(*client, params);
+}
+
+void TQSDBQbe::QqueryJoin(const QString& pStConsulta, const ParamList& params) {
+    restringeEmpresa(FCodEmpr);
+    const bool tieneCodEmpr = m_dataset && m_dataset->FindField(QStringLiteral("COD_EMPR"));
+    TClientDataSet* client = restoreInitialText();
+    if (client == nullptr) {
+        return;
     }
+    QqueryJoinData d;
+    d.sqlOrig = FSQLOrig.Text();
+    d.tabEmpr = GStTabEmpr;
+    d.codEmpr = FCodEmpr;
+    d.tag = Tag();
+    d.existeContrato = std::any_of(gArCampos.begin(), gArCampos.end(), [](const TArCampos& c) {
+        return c.lStNombCampo.toUpper().contains(QLatin1String("NRO_CONT"));
+    });
+    d.tieneCodEmpr = tieneCodEmpr;
+    d.filtroContr = FBoFiltroAdicionalContr;
+    d.filtroEmple = FBoFiltroAdicionalEmple;
+    d.contr = FFiltrosContr;
+    d.emple = FFiltrosEmple;
+    d.indicador = FStValorIndicador;
+    d.formatoFecha = FStFormatoDialogo.isEmpty() ? m_formatoFecha : FStFormatoDialogo;
+    d.consulta = pStConsulta;
+    d.consultaParams = params;
+    tarvik::QqueryJoin(d);
+    client->SetCommandText(d.commandText);
+    if (OnSetupParametros) {
+        OnSetupParametros();
+    }
+    openReporting(*client, d.params);
 }
 
 } // namespace tarvik

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "QqueryJoin.h"
+#include "TArCampos.h"
+
 #include "platform/core/Strings.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/SpeedButton.h"
@@ -8,6 +11,8 @@
 #include <functional>
 
 namespace tarvik {
+
+class TClientDataSet;
 
 // The query-by-example button of a form. It watches the form's main dataset, keeps
 // that dataset's initial command text and rewrites it for each query: the initial
@@ -31,6 +36,9 @@ public:
     void setRefrescar(bool on) { m_refrescar = on; }
     TStrings& ExcluirCampos() { return m_excluirCampos; }
     void setExcluirCampos(const TStrings& fields) { m_excluirCampos.Assign(fields); }
+    // The dialog refuses to run a query with no expression.
+    bool Restingir() const { return m_restingir; }
+    void setRestingir(bool on) { m_restingir = on; }
     // Runs after the company restriction is added, before the dataset is opened.
     std::function<void()> OnSetupParametros;
 
@@ -43,6 +51,27 @@ public:
     // pStConsulta (which begins with a blank) and opens the dataset. A database
     // failure while opening is raised again with the command text that failed.
     void Qquery(const QString& pStConsulta);
+    // As Qquery, then binds the values the ":QBE" markers of pStConsulta stand for.
+    void Qquery(const QString& pStConsulta, const ParamList& params);
+    // The query joined with the contract and employee tables for the filters chosen
+    // in the dialog, pStConsulta and its parameters last.
+    void QqueryJoin(const QString& pStConsulta, const ParamList& params);
+
+    // Rebuilds the field list offered by the dialog from the dataset's fields, keeping
+    // the expressions typed before for fields of the same name.
+    void LlenarCampos();
+    // The form's own OnClick first, then the whole query-by-example exchange.
+    void Click();
+
+    const TArCamposList& campos() const { return gArCampos; }
+    TArCamposList& campos() { return gArCampos; }
+
+    // The dialog's second-page choices, kept from one use to the next.
+    bool FBoFiltroAdicionalContr = false;
+    bool FBoFiltroAdicionalEmple = false;
+    std::array<QString, 20> FFiltrosContr;
+    std::array<QString, 8> FFiltrosEmple;
+    QString FStValorIndicador;
 
     // What the analysis of the initial command text found.
     bool isInitialised() const { return FInicializo; }
@@ -58,11 +87,14 @@ public:
 
 private:
     void AnalizarSQL();
+    TClientDataSet* restoreInitialText();
+    void openReporting(TClientDataSet& client, const ParamList& params);
 
     bool m_permiteFiltro = false;
     QString m_formatoFecha;
     QPointer<TDataSet> m_dataset;
     bool m_refrescar = false;
+    bool m_restingir = false;
     TStringList m_excluirCampos;
 
     TStringList FSQLOrig;
@@ -75,6 +107,9 @@ private:
     bool FAuditor = false;
     bool FInicializo = false;
     QString FMensajeError;
+    TArCamposList gArCampos;
+    // The date format the dialog last used, for reading the filter values.
+    QString FStFormatoDialogo;
 };
 
 } // namespace tarvik

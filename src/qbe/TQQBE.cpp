@@ -1,0 +1,788 @@
+#include "TQQBE.h"
+
+#include "AsignarSQL.h"
+#include "ConsultasGuardadas.h"
+#include "QqueryJoin.h"
+
+#include "framework/controls/CodeLists.h"
+#include "framework/controls/TQsFecha.h"
+#include "platform/core/Application.h"
+#include "platform/core/DialogService.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Panels.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace tarvik {
+
+namespace {
+
+struct Operador {
+    const char* nombre;
+    const char* patron;
+    const char* etiqueta;
+    const char* menu; // the menu's caption
+    const char* plantilla;
+};
+
+const std::array<Operador, 14> kOperadores = {{
+    {"PruebaToken1", "x=y", "Igual", "x = y          Igual", "="},
+    {"PruebaToken2", "x<>y", "No Igual", "x <> y         No Igual", "<>"},
+    {"PruebaToken3", "x >y", "Mayor que", "x > y          Mayor que", ">"},
+    {"PruebaToken4", "x>= y", "Mayor o Igual que", "x >= y         Mayor o Igual que", ">= "},
+    {"PruebaToken5", "x< y", "Menor que", "x < y          Menor que", "< "},
+    {"PruebaToken6", "x<= y", "Menor o Igual que", "x <= y         Menor o Igual que", "<= "},
+    {"PruebaToken7", "IS NULL", "Nulo", "IS NULL        Nulo", "IS NULL"},
+    {"PruebaToken8", "IS NOT NULL", "No Nulo", "IS NOT NULL    No Nulo", "IS NOT NULL"},
+    {"PruebaToken9", "x IN (a,b,c ... )", "Incluido en", "x IN ( a, b, c ... )    Incluido en",
+     "IN ( ) "},
+    {"PruebaToken10", "x between a and b", "Entre", "x between a and b    Entre", "between    and"},
+    {"PruebaToken11", "x not between a and b", "No este entre",
+     "x not between a and b    No este Entre", "not between   and"},
+    {"PruebaToken12", "x=y or x=z", "o", "x = y or x = z    o", " or "},
+    {"PruebaToken13", "expr()", "Expresion", "expr( )        Expresión", "EXPR( )"},
+    {"xyANDxz1", "x=y AND x=z", "y", "x = y AND x = z    y", " and "},
+}};
+
+const std::array<const char*, 8> kFormatos = {"mm/dd/yyyy", "dd/mm/yyyy",  "yyyy/mm/dd",
+                                              "yyyy-mm-dd", "yyyy/mmm/dd", "yyyy-mmm-dd",
+                                              "yyyymmdd",   "yyyyddmm"};
+
+const std::array<const char*, 5> kIndicadorEtiquetas = {"Activos", "Inactivos", "Pensionados",
+                                                        "Jubilados", "Beneficiarios"};
+
+const QString kHintGrid =
+    QStringLiteral("Indique aquí las condiciones o filtros para realizar la consulta");
+
+constexpr int kDescripcion = 0;
+constexpr int kExpresion = 1;
+constexpr int kTipo = 2;
+constexpr int kCampo = 3;
+
+void runModally(TQQBE& form) {
+    QEventLoop loop;
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    while (form.ModalResult() == TQQBE::TModalResult::mrNone && form.isVisible()) {
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    form.hide();
+}
+
+TQQBE::Runner& runner() {
+    static TQQBE::Runner current = runModally;
+    return current;
+}
+
+TSpeedButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
+                     const QRect& geometry) {
+    auto* b = new TSpeedButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setCaption(caption);
+    b->setHint(hint);
+    b->setFlat(false);
+    b->setGeometry(geometry);
+    return b;
+}
+
+QTableWidget* grid(QWidget* parent, const char* name, int columns, const QStringList& headers) {
+    auto* g = new QTableWidget(parent);
+    g->setObjectName(QLatin1String(name));
+    g->setColumnCount(columns);
+    g->setHorizontalHeaderLabels(headers);
+    g->verticalHeader()->setVisible(false);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::SelectedClicked);
+    QFont bold = g->font();
+    bold.setBold(true);
+    g->setFont(bold);
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    return g;
+}
+
+} // namespace
+
+TQQBE::RunnerOverride::RunnerOverride(Runner runner_) : m_previous(std::move(runner())) {
+    runner() = std::move(runner_);
+}
+
+TQQBE::RunnerOverride::~RunnerOverride() {
+    runner() = std::move(m_previous);
+}
+
+TQQBE::TQQBE(QWidget* owner, QString ownerClass)
+    : TForm(owner), FNameOwner(std::move(ownerClass)),
+      m_store(std::make_unique<ConsultasGuardadas>(FNameOwner)) {
+    setObjectName(QStringLiteral("QQBE"));
+    setWindowFlags(Qt::Dialog);
+    setBorderStyle(TFormBorderStyle::bsDialog);
+    setCaption(kCaption);
+    setToolTip(QStringLiteral("Escriba las letras del Campo que esta buscando "));
+    setFixedSize(636, 366);
+    setKeyPreview(true);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(0, 0, 636, 366);
+    TSGeneral = new QWidget;
+    TSGeneral->setObjectName(QStringLiteral("TSGeneral"));
+    TSConsulta = new QWidget;
+    TSConsulta->setObjectName(QStringLiteral("TSConsulta"));
+    PageControl1->addTab(TSGeneral, QStringLiteral("&General"));
+    PageControl1->addTab(TSConsulta, QStringLiteral("&Consultas"));
+
+    buildMenu();
+    buildGeneral();
+    buildFiltros();
+    m_activeGrid = StringGrid1;
+    for (QTableWidget* g : {StringGrid1, SGAdicContr, SGAdicEmple}) {
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this, g](int row, int column) {
+            Application::instance().guarded([&] { expressionDoubleClick(g, row, column); }, this);
+        });
+        connect(g, &QTableWidget::currentCellChanged, this, [this, g] { m_activeGrid = g; });
+        connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
+            m_activeGrid = g;
+            PppMnExpresiones->Popup(g->viewport()->mapToGlobal(at));
+        });
+        g->installEventFilter(this);
+    }
+}
+
+TQQBE::~TQQBE() = default;
+
+void TQQBE::buildMenu() {
+    PppMnExpresiones = new TPopupMenu(this);
+    PppMnExpresiones->setObjectName(QStringLiteral("PppMnExpresiones"));
+    for (const Operador& op : kOperadores) {
+        auto* item = new TMenuItem(this);
+        item->setObjectName(QLatin1String(op.nombre));
+        item->setCaption(QString::fromUtf8(op.menu));
+        const QString plantilla = QString::fromUtf8(op.plantilla);
+        item->OnClick = [this, plantilla](TMenuItem*) { appendTemplate(plantilla); };
+        PppMnExpresiones->Items()->Add(item);
+    }
+    FormatoFecha1 = new TMenuItem(this);
+    FormatoFecha1->setObjectName(QStringLiteral("FormatoFecha1"));
+    FormatoFecha1->setCaption(QStringLiteral("Formato Fecha"));
+    PppMnExpresiones->Items()->Add(FormatoFecha1);
+    for (std::size_t i = 0; i < kFormatos.size(); ++i) {
+        auto* item = new TMenuItem(this);
+        item->setObjectName(QStringLiteral("Formato%1").arg(i + 1));
+        item->setCaption(QLatin1String(kFormatos[i]));
+        item->OnClick = [this](TMenuItem* sender) {
+            FStFormatoFecha = sender->Caption().remove(u'&');
+        };
+        FormatoFecha1->Add(item);
+    }
+
+    PppMnConsultas = new TPopupMenu(this);
+    PppMnConsultas->setObjectName(QStringLiteral("PppMnConsultas"));
+    auto* renombrar = new TMenuItem(this);
+    renombrar->setObjectName(QStringLiteral("Renombrar1"));
+    renombrar->setCaption(QStringLiteral("Renombrar"));
+    renombrar->OnClick = [this](TMenuItem*) { Renombrar1Click(); };
+    auto* borrar = new TMenuItem(this);
+    borrar->setObjectName(QStringLiteral("Borrar1"));
+    borrar->setCaption(QStringLiteral("Borrar"));
+    borrar->OnClick = [this](TMenuItem*) { SpdBttnBorraConsultaClick(); };
+    PppMnConsultas->Items()->Add(renombrar);
+    PppMnConsultas->Items()->Add(borrar);
+}
+
+void TQQBE::buildGeneral() {
+    QWidget* page = TSGeneral;
+    Edit1 = new QLineEdit(page);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(6, 6, 190, 22);
+    connect(Edit1, &QLineEdit::textEdited, this, &TQQBE::Edit1Change);
+
+    QsCmbCodigo1 = new TQsCmbCodigo(page);
+    QsCmbCodigo1->setObjectName(QStringLiteral("QsCmbCodigo1"));
+    QsCmbCodigo1->setStyle(TComboBoxStyle::csDropDownList);
+    QsCmbCodigo1->setToolTip(QStringLiteral("Condiciones posibles para filtro"));
+    QsCmbCodigo1->setGeometry(202, 6, 206, 22);
+    TStringList items;
+    TStringList codigos;
+    for (const Operador& op : kOperadores) {
+        items.Add(QString::fromUtf8(op.patron).leftJustified(24) + QString::fromUtf8(op.etiqueta));
+        codigos.Add(QString::fromUtf8(op.plantilla));
+    }
+    QsCmbCodigo1->setItems(items);
+    QsCmbCodigo1->setCodigos(codigos);
+    QsCmbCodigo1->OnChange = [this](QObject*) {
+        const int row = StringGrid1->currentRow();
+        if (row >= 0 && QsCmbCodigo1->ItemIndex() >= 0) {
+            setCell(StringGrid1, row, kExpresion, QsCmbCodigo1->SelectedCode());
+        }
+    };
+
+    StringGrid1 = grid(page, "StringGrid1", 4,
+                       {QStringLiteral("DESCRIPCION"), QStringLiteral("EXPRESION QBE"),
+                        QStringLiteral("TIPO"), QStringLiteral("CAMPO")});
+    StringGrid1->setGeometry(6, 32, 402, 270);
+    StringGrid1->setToolTip(kHintGrid);
+    StringGrid1->setStyleSheet(
+        QStringLiteral("QTableWidget { background-color: %1; }").arg(toQColor(clInfoBk).name()));
+
+    QsFchQBE = new TQsFecha(page);
+    QsFchQBE->setObjectName(QStringLiteral("QsFchQBE"));
+    QsFchQBE->hide();
+
+    auto* ordenTitulo = new QLabel(QStringLiteral("Campos Ordenamiento"), page);
+    ordenTitulo->setGeometry(414, 6, 214, 18);
+    ListBoxO = new QListWidget(page);
+    ListBoxO->setObjectName(QStringLiteral("ListBoxO"));
+    ListBoxO->setToolTip(QStringLiteral("Campos sobre los cuales se va a ordenar"));
+    ListBoxO->setGeometry(414, 26, 150, 96);
+    RdGrpOrden = new TGroupBox(page);
+    RdGrpOrden->setObjectName(QStringLiteral("RdGrpOrden"));
+    RdGrpOrden->setGeometry(568, 22, 60, 56);
+    RdAsc = new QRadioButton(QStringLiteral("Asc"), RdGrpOrden);
+    RdAsc->setObjectName(QStringLiteral("RdAsc"));
+    RdAsc->setGeometry(6, 10, 50, 18);
+    RdAsc->setChecked(true);
+    RdDesc = new QRadioButton(QStringLiteral("Desc"), RdGrpOrden);
+    RdDesc->setObjectName(QStringLiteral("RdDesc"));
+    RdDesc->setGeometry(6, 30, 50, 18);
+    for (QRadioButton* r : {RdAsc, RdDesc}) {
+        connect(r, &QRadioButton::clicked, this, &TQQBE::RdGrpOrdenClick);
+    }
+    SpdBtnCriterio = button(page, "SpdBtnCriterio", QStringLiteral("Ordenar"),
+                            QStringLiteral("Digitar Criterios de Orden"), QRect(414, 126, 70, 24));
+    SpbArriba = button(page, "SpbArriba", QStringLiteral("▲"), QStringLiteral("Aumentar Prioridad"),
+                       QRect(488, 126, 24, 24));
+    SpbAbajo = button(page, "SpbAbajo", QStringLiteral("▼"), QStringLiteral("Disminuir Prioridad"),
+                      QRect(514, 126, 24, 24));
+    SpdBttnBorrado = button(page, "SpdBttnBorrado", QStringLiteral("X"),
+                            QStringLiteral("Eliminar Elemento"), QRect(540, 126, 24, 24));
+    SpdBtnCriterio->OnClick = [this](QObject*) { SpdBtnCriterioClick(); };
+    SpbArriba->OnClick = [this](QObject*) { moveOrdering(-1); };
+    SpbAbajo->OnClick = [this](QObject*) { moveOrdering(1); };
+    SpdBttnBorrado->OnClick = [this](QObject*) { SpdBttnBorradoClick(); };
+
+    auto* historiaTitulo = new QLabel(QStringLiteral("Historial Consultas"), page);
+    historiaTitulo->setGeometry(414, 156, 214, 18);
+    LstVwConsulta = new QListWidget(page);
+    LstVwConsulta->setObjectName(QStringLiteral("LstVwConsulta"));
+    LstVwConsulta->setGeometry(414, 176, 214, 96);
+    LstVwConsulta->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LstVwConsulta, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PppMnConsultas->Popup(LstVwConsulta->viewport()->mapToGlobal(at));
+    });
+    connect(LstVwConsulta, &QListWidget::itemClicked, this,
+            [this] { Application::instance().guarded([this] { LstVwConsultaClick(); }, this); });
+    connect(LstVwConsulta, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_renaming.isEmpty()) {
+            return;
+        }
+        const QString text = item->text();
+        Application::instance().guarded([&] { LstVwConsultaEdited(text); }, this);
+    });
+    SpdBttnAnterior = button(page, "SpdBttnAnterior", QStringLiteral("<"),
+                             QStringLiteral("Anterior Consulta"), QRect(414, 276, 24, 24));
+    SpdBttnSiguiente = button(page, "SpdBttnSiguiente", QStringLiteral(">"),
+                              QStringLiteral("Siguiente Consulta"), QRect(440, 276, 24, 24));
+    SpdBttnNueva = button(page, "SpdBttnNueva", QStringLiteral("Nueva"),
+                          QStringLiteral("Nueva Consulta"), QRect(466, 276, 80, 24));
+    SpdBttnBorraConsulta = button(page, "SpdBttnBorraConsulta", QStringLiteral("Borrar"),
+                                  QStringLiteral("Borrar Consulta"), QRect(548, 276, 80, 24));
+    SpdBttnAnterior->OnClick = [this](QObject*) { SpdBttnAnteriorClick(false); };
+    SpdBttnSiguiente->OnClick = [this](QObject*) { SpdBttnAnteriorClick(true); };
+    SpdBttnNueva->OnClick = [this](QObject*) { SpdBttnNuevaClick(); };
+    SpdBttnBorraConsulta->OnClick = [this](QObject*) { SpdBttnBorraConsultaClick(); };
+
+    SpdBttnAceptar = button(page, "SpdBttnAceptar", QStringLiteral("Aceptar"),
+                            QStringLiteral("Aceptar Selección"), QRect(6, 308, 96, 26));
+    SpdBttnCancelar = button(page, "SpdBttnCancelar", QStringLiteral("Cancelar"), QString(),
+                             QRect(106, 308, 96, 26));
+    SpdBttnLimpiar = button(page, "SpdBttnLimpiar", QStringLiteral("Limpiar"), QString(),
+                            QRect(206, 308, 96, 26));
+    SpBttnAyuda = button(page, "SpBttnAyuda", QStringLiteral("Ayuda"),
+                         QStringLiteral("Ayuda Acerca de QBE"), QRect(306, 308, 96, 26));
+    SpdBttnAceptar->OnClick = [this](QObject*) { SpdBttnAceptarClick(); };
+    SpdBttnCancelar->OnClick = [this](QObject*) { SpdBttnCancelarClick(); };
+    SpdBttnLimpiar->OnClick = [this](QObject*) { SpdBttnLimpiarClick(); };
+}
+
+void TQQBE::buildFiltros() {
+    QWidget* page = TSConsulta;
+    GBIndi = new TGroupBox(page);
+    GBIndi->setObjectName(QStringLiteral("GBIndi"));
+    GBIndi->setCaption(QStringLiteral("  Realizar Filtro por  "));
+    GBIndi->setGeometry(7, 8, 154, 150);
+    for (std::size_t i = 0; i < CBIndActi.size(); ++i) {
+        CBIndActi[i] = new QCheckBox(QLatin1String(kIndicadorEtiquetas[i]), GBIndi);
+        CBIndActi[i]->setObjectName(QStringLiteral("CBIndActi") + QLatin1Char(kIndicadores[i]));
+        CBIndActi[i]->setGeometry(10, 22 + int(i) * 24, 136, 20);
+    }
+
+    PCFiltros = new QTabWidget(page);
+    PCFiltros->setObjectName(QStringLiteral("PCFiltros"));
+    PCFiltros->setGeometry(167, 8, 416, 250);
+    TSContratos = new QWidget;
+    TSContratos->setObjectName(QStringLiteral("TSContratos"));
+    TbsEmpleado = new QWidget;
+    TbsEmpleado->setObjectName(QStringLiteral("TbsEmpleado"));
+    PCFiltros->addTab(TSContratos, QStringLiteral("Contratos"));
+    PCFiltros->addTab(TbsEmpleado, QStringLiteral("Biodata"));
+
+    const QStringList headers{QStringLiteral("DESCRIPCION"), QStringLiteral("EXPRESION QBE")};
+    const auto filterPage = [&](QWidget* tab, const char* boxName, const char* gridName,
+                                const auto& filtros, QCheckBox*& box, QTableWidget*& g) {
+        box = new QCheckBox(QStringLiteral("Realizar Filtros"), tab);
+        box->setObjectName(QLatin1String(boxName));
+        box->setGeometry(6, 4, 200, 20);
+        g = grid(tab, gridName, 2, headers);
+        g->setGeometry(6, 26, 400, 190);
+        g->setRowCount(int(filtros.size()));
+        for (int row = 0; row < int(filtros.size()); ++row) {
+            setCell(g, row, kDescripcion, QString::fromUtf8(filtros[std::size_t(row)].etiqueta));
+            setCell(g, row, kExpresion, QString());
+        }
+        g->setColumnWidth(0, 188);
+        QTableWidget* target = g;
+        connect(box, &QCheckBox::toggled, this,
+                [this, target](bool on) { setFilterGrid(target, on); });
+        setFilterGrid(g, false);
+    };
+    filterPage(TSContratos, "CBAdicContr", "SGAdicContr", kFiltrosContrato, CBAdicContr,
+               SGAdicContr);
+    filterPage(TbsEmpleado, "CBAdicEmple", "SGAdicEmple", kFiltrosEmpleado, CBAdicEmple,
+               SGAdicEmple);
+
+    auto* label3 = new QLabel(QStringLiteral("Al realizar este tipo de filtros no es posible "
+                                             "realizar modificaciones a los datos seleccionados."),
+                              page);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setWordWrap(true);
+    label3->setGeometry(7, 262, 420, 30);
+    auto* label4 = new QLabel(
+        QStringLiteral("Para realizar modificaciones a los datos por favor realice nuevamente QBE "
+                       "sin seleccionar algun filtro o utilice el boton de Seleccionar Dato que se "
+                       "encuentra en la forma principal."),
+        page);
+    label4->setObjectName(QStringLiteral("Label4"));
+    label4->setWordWrap(true);
+    label4->setGeometry(7, 292, 420, 40);
+    SpeedButton1 = button(page, "SpeedButton1", QStringLiteral("Aceptar"),
+                          QStringLiteral("Aceptar Selección"), QRect(436, 300, 90, 26));
+    SpeedButton2 = button(page, "SpeedButton2", QStringLiteral("Cancelar"), QString(),
+                          QRect(530, 300, 90, 26));
+    SpeedButton1->OnClick = [this](QObject*) { SpdBttnAceptarClick(); };
+    SpeedButton2->OnClick = [this](QObject*) { SpdBttnCancelarClick(); };
+}
+
+QString TQQBE::cell(QTableWidget* g, int row, int column) const {
+    const QTableWidgetItem* item = g->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void TQQBE::setCell(QTableWidget* g, int row, int column, const QString& text) {
+    QTableWidgetItem* item = g->item(row, column);
+    if (item == nullptr) {
+        item = new QTableWidgetItem;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (column == kExpresion) {
+            flags |= Qt::ItemIsEditable;
+        }
+        item->setFlags(flags);
+        g->setItem(row, column, item);
+    }
+    item->setText(text);
+    if (column == kDescripcion) {
+        item->setToolTip(text);
+    }
+}
+
+void TQQBE::setFilterGrid(QTableWidget* g, bool on) {
+    g->setEnabled(on);
+    g->setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; }")
+                         .arg(toQColor(on ? clInfoBk : clBtnFace).name()));
+    if (!on) {
+        for (int row = 0; row < g->rowCount(); ++row) {
+            setCell(g, row, kExpresion, QString());
+        }
+    }
+}
+
+bool TQQBE::FboGn_LlamarQBE(LlamarQBEData& data) {
+    gBoRestringido = data.restingir;
+    gBoPregTodo = true;
+    FStFormatoFecha = data.formatoFecha;
+    TFormatSettings& settings = FormatSettings();
+    if (!data.formatoFecha.trimmed().isEmpty() && data.formatoFecha != settings.ShortDateFormat) {
+        settings.ShortDateFormat = data.formatoFecha;
+        settings.UpdateFormatSettings = false;
+    }
+    SetupConsultas();
+    m_data = &data;
+    const bool accepted = EjecutarQBE();
+    m_data = nullptr;
+    return accepted;
+}
+
+bool TQQBE::EjecutarQBE() {
+    LlamarQBEData& d = *m_data;
+    FStFormatoSesion = FStFormatoFecha;
+    StringGrid1->setRowCount(int(d.campos.size()));
+    for (int row = 0; row < int(d.campos.size()); ++row) {
+        const TArCampos& c = d.campos[row];
+        setCell(StringGrid1, row, kDescripcion, c.lStDescCampo);
+        setCell(StringGrid1, row, kTipo, c.lStTipoCampo);
+        setCell(StringGrid1, row, kCampo, c.lStNombCampo);
+        const bool placeholder = c.lStTipoCampo == QStringLiteral("D") && c.lStValoCampo.isEmpty();
+        setCell(StringGrid1, row, kExpresion, placeholder ? FStFormatoSesion : c.lStValoCampo);
+    }
+    StringGrid1->setColumnWidth(kDescripcion, 130);
+    StringGrid1->setColumnWidth(kExpresion, 170);
+
+    bool offersEmployees = false;
+    for (const TArCampos& c : d.campos) {
+        offersEmployees |= c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
+    }
+    if (d.permiteFiltro) {
+        for (std::size_t i = 0; i < CBIndActi.size(); ++i) {
+            CBIndActi[i]->setChecked(d.indicador.contains(QLatin1Char(kIndicadores[i])));
+        }
+        CBAdicContr->setChecked(d.filtroContr);
+        CBAdicEmple->setChecked(d.filtroEmple);
+        setFilterGrid(SGAdicContr, d.filtroContr);
+        setFilterGrid(SGAdicEmple, d.filtroEmple);
+        for (int row = 0; d.filtroContr && row < int(d.contr.size()); ++row) {
+            setCell(SGAdicContr, row, kExpresion, d.contr[std::size_t(row)]);
+        }
+        for (int row = 0; d.filtroEmple && row < int(d.emple.size()); ++row) {
+            setCell(SGAdicEmple, row, kExpresion, d.emple[std::size_t(row)]);
+        }
+        if (d.boNmContr) {
+            PCFiltros->setTabVisible(0, false);
+            GBIndi->hide();
+            PCFiltros->setGeometry(7, 8, 578, 250);
+            SGAdicEmple->setGeometry(6, 26, 558, 190);
+            SGAdicEmple->setColumnWidth(0, 400);
+        } else {
+            PCFiltros->setTabVisible(0, true);
+            GBIndi->show();
+            PCFiltros->setGeometry(167, 8, 416, 250);
+            SGAdicEmple->setGeometry(6, 26, 400, 190);
+            SGAdicEmple->setColumnWidth(0, 188);
+        }
+        PCFiltros->setTabVisible(1, !d.boBiEmple);
+        PageControl1->setTabVisible(1, offersEmployees);
+    } else {
+        PageControl1->setTabVisible(1, false);
+    }
+
+    ListBoxO->clear();
+    PageControl1->setCurrentIndex(0);
+    Edit1->setFocus();
+    m_result = TModalResult::mrNone;
+    runner()(*this);
+    if (m_result != TModalResult::mrOk) {
+        return false;
+    }
+    collect(d);
+    return true;
+}
+
+// The choices of the dialog and the text they build, written into data; the lines
+// name the rows that were not applied.
+QStringList TQQBE::collect(LlamarQBEData& d) const {
+    const auto anyCell = [this](QTableWidget* g) {
+        for (int row = 0; row < g->rowCount(); ++row) {
+            if (!cell(g, row, kExpresion).isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (d.permiteFiltro) {
+        d.filtroContr = CBAdicContr->isChecked() && anyCell(SGAdicContr);
+        d.filtroEmple = CBAdicEmple->isChecked() && anyCell(SGAdicEmple);
+        for (int row = 0; row < int(d.contr.size()); ++row) {
+            d.contr[std::size_t(row)] = cell(SGAdicContr, row, kExpresion);
+        }
+        for (int row = 0; row < int(d.emple.size()); ++row) {
+            d.emple[std::size_t(row)] = cell(SGAdicEmple, row, kExpresion);
+        }
+        d.indicador.clear();
+        for (std::size_t i = 0; i < CBIndActi.size(); ++i) {
+            if (CBIndActi[i]->isChecked()) {
+                d.indicador += QLatin1Char(kIndicadores[i]);
+            }
+        }
+    }
+
+    AsignarSQLData sql;
+    sql.campos = d.campos;
+    for (int row = 0; row < int(sql.campos.size()); ++row) {
+        const QString e = cell(StringGrid1, row, kExpresion);
+        sql.campos[row].lStValoCampo = e == FStFormatoSesion ? QString() : e;
+    }
+    bool offersEmployees = false;
+    for (const TArCampos& c : d.campos) {
+        offersEmployees |= c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
+    }
+    sql.tabla = d.tabla.contains(u',') || !offersEmployees ? QString() : d.tabla + u'.';
+    sql.clauswhere = d.clauswhere;
+    sql.formatoSesion = FStFormatoSesion;
+    sql.formatoFecha = FStFormatoFecha;
+    sql.separadorFecha = FormatSettings().DateSeparator;
+    sql.orden = orderingEntries();
+    AsignarSQL(sql);
+    d.campos = sql.campos;
+    d.sql = sql.sql;
+    d.params = sql.params;
+    d.formatoUsado = FStFormatoFecha;
+    return sql.rechazos;
+}
+
+QStringList TQQBE::orderingEntries() const {
+    QStringList entries;
+    for (int i = 0; i < ListBoxO->count(); ++i) {
+        entries.append(ListBoxO->item(i)->text());
+    }
+    return entries;
+}
+
+void TQQBE::setModalResult(TModalResult result) {
+    m_result = result;
+    if (isVisible()) {
+        hide();
+    }
+}
+
+bool TQQBE::onlyPlaceholders() const {
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        const QString e = cell(StringGrid1, row, kExpresion);
+        if (!e.trimmed().isEmpty() && e != FStFormatoSesion) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TQQBE::acceptable() {
+    if (onlyPlaceholders()) {
+        if (gBoRestringido) {
+            MessageBox(QStringLiteral("Query Restringido a Filtrar Siempre"), QString(),
+                       MessageType::Warning, Buttons::OK());
+            return false;
+        }
+        if (gBoPregTodo &&
+            MessageBox(QStringLiteral("Consulta Todos los Registros ?"), QString(),
+                       MessageType::Confirmation, Buttons::YesNo()) != DialogButton::Yes) {
+            return false;
+        }
+    }
+    // A condition that cannot be applied would widen the query the user asked for.
+    LlamarQBEData trial = *m_data;
+    QStringList lines = collect(trial);
+    QqueryJoinData filters;
+    filters.filtroContr = trial.filtroContr;
+    filters.filtroEmple = trial.filtroEmple;
+    filters.contr = trial.contr;
+    filters.emple = trial.emple;
+    filters.formatoFecha = FStFormatoFecha;
+    lines += RevisarFiltros(filters);
+    if (!lines.isEmpty()) {
+        MessageBox(QStringLiteral("No se puede realizar la consulta; revise estas condiciones:\n") +
+                       lines.join(u'\n'),
+                   QString(), MessageType::Warning, Buttons::OK());
+        return false;
+    }
+    return true;
+}
+
+void TQQBE::closeAccepted() {
+    if (m_data != nullptr && acceptable()) {
+        setModalResult(TModalResult::mrOk);
+    }
+}
+
+void TQQBE::SpdBttnAceptarClick() {
+    bool filtro = CBAdicContr->isChecked() || CBAdicEmple->isChecked();
+    for (QCheckBox* box : CBIndActi) {
+        filtro |= box->isChecked();
+    }
+    if (filtro) {
+        gBoPregTodo = false;
+    }
+    closeAccepted();
+}
+
+void TQQBE::SpdBttnCancelarClick() {
+    setModalResult(TModalResult::mrCancel);
+}
+
+void TQQBE::SpdBttnLimpiarClick() {
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        const bool date = cell(StringGrid1, row, kTipo) == QStringLiteral("D");
+        setCell(StringGrid1, row, kExpresion, date ? FStFormatoSesion : QString());
+    }
+    for (QCheckBox* box : CBIndActi) {
+        box->setChecked(false);
+    }
+    CBAdicContr->setChecked(false);
+    CBAdicEmple->setChecked(false);
+    setFilterGrid(SGAdicContr, false);
+    setFilterGrid(SGAdicEmple, false);
+}
+
+void TQQBE::SpdBtnCriterioClick() {
+    const int row = StringGrid1->currentRow();
+    if (row < 0) {
+        return;
+    }
+    const QString campo = cell(StringGrid1, row, kCampo);
+    for (const QString& entry : orderingEntries()) {
+        if (entry.left(entry.lastIndexOf(QLatin1String(" - "))) == campo) {
+            return;
+        }
+    }
+    ListBoxO->addItem(campo +
+                      (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
+}
+
+void TQQBE::RdGrpOrdenClick() {
+    QListWidgetItem* item = ListBoxO->currentItem();
+    if (item == nullptr) {
+        return;
+    }
+    QString text = item->text();
+    const qsizetype at = text.lastIndexOf(QLatin1String(" - "));
+    if (at >= 0) {
+        text.truncate(at);
+    }
+    item->setText(text +
+                  (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
+}
+
+void TQQBE::moveOrdering(int step) {
+    const int row = ListBoxO->currentRow();
+    const int other = row + step;
+    if (row < 0 || other < 0 || other >= ListBoxO->count()) {
+        return;
+    }
+    QListWidgetItem* item = ListBoxO->takeItem(row);
+    ListBoxO->insertItem(other, item);
+    ListBoxO->setCurrentRow(other);
+}
+
+void TQQBE::SpdBttnBorradoClick() {
+    const int row = ListBoxO->currentRow();
+    if (row >= 0) {
+        delete ListBoxO->takeItem(row);
+    }
+}
+
+void TQQBE::expressionDoubleClick(QTableWidget* g, int row, int column) {
+    if (column == kExpresion) {
+        QString reference;
+        if (g == StringGrid1) {
+            reference = cell(g, row, kCampo);
+        } else if (g == SGAdicContr && row < int(kFiltrosContrato.size())) {
+            reference = QLatin1String(kFiltrosContrato[std::size_t(row)].columna);
+        } else if (g == SGAdicEmple && row < int(kFiltrosEmpleado.size())) {
+            reference = QLatin1String(kFiltrosEmpleado[std::size_t(row)].columna);
+        }
+        setCell(g, row, kExpresion, cell(g, row, kExpresion) + reference);
+        return;
+    }
+    if (g != StringGrid1 || column != kTipo || cell(g, row, kTipo) != QStringLiteral("D")) {
+        return;
+    }
+    QsFchQBE->Click();
+    if (QsFchQBE->Fecha() == QStringLiteral("Unknown")) {
+        return;
+    }
+    const std::optional<QDate> date = TryStrToDate(QsFchQBE->Fecha());
+    if (!date) {
+        return;
+    }
+    const QString picked = FormatDateTime(FStFormatoFecha, *date);
+    QString text = cell(g, row, kExpresion);
+    if (text == FStFormatoSesion) {
+        text.clear();
+    }
+    setCell(g, row, kExpresion,
+            text.isEmpty() ? picked : text + QStringLiteral(" '") + picked + u'\'');
+}
+
+QTableWidget* TQQBE::activeGrid() const {
+    for (QTableWidget* g : {StringGrid1, SGAdicContr, SGAdicEmple}) {
+        if (g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g) {
+            return g;
+        }
+    }
+    return m_activeGrid;
+}
+
+void TQQBE::appendTemplate(const QString& text) {
+    QTableWidget* g = activeGrid();
+    const int row = g->currentRow();
+    if (row < 0) {
+        return;
+    }
+    // An open cell editor receives the template where the user is typing.
+    for (QLineEdit* editor : g->viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            editor->setText(editor->text() + text);
+            editor->setCursorPosition(int(editor->text().size()));
+            return;
+        }
+    }
+    setCell(g, row, kExpresion, cell(g, row, kExpresion) + text);
+}
+
+void TQQBE::Edit1Change(const QString& text) {
+    const QString wanted = text.toLower();
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        if (cell(StringGrid1, row, kDescripcion).toLower().contains(wanted)) {
+            StringGrid1->setCurrentCell(row, kExpresion);
+            StringGrid1->scrollToItem(StringGrid1->item(row, kExpresion));
+            return;
+        }
+    }
+}
+
+void TQQBE::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Application::instance().guarded([this] { closeAccepted(); }, this);
+        return;
+    }
+    TForm::keyPressEvent(event);
+}
+
+void TQQBE::closeEvent(QCloseEvent* event) {
+    if (m_result == TModalResult::mrNone) {
+        m_result = TModalResult::mrCancel;
+    }
+    TForm::closeEvent(event);
+}
+
+bool TQQBE::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* g = qobject_cast<QTableWidget*>(watched)) {
+            m_activeGrid = g;
+        }
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+} // namespace tarvik
