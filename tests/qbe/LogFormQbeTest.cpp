@@ -120,5 +120,56 @@ TEST_F(LogFormQbeTest, CancelledDialogLeavesTheGridAsItWas) {
     EXPECT_EQ(f.DBGFrm->model()->rowCount(), 0);
 }
 
+TEST_F(LogFormQbeTest, QqueryRestrictsToTheCompanyAndReportsTheFailingText) {
+    TFrmGnRexan& f = start();
+    selectCompany(QStringLiteral("3"));
+    SClientDataSet& log = *dataModule->SClntDtStGnRexan;
+    // The log's dataset keeps its text as lines.
+    EXPECT_EQ(log.CommandText().trimmed(),
+              logQueryText() + QStringLiteral(" WHERE COD_EMPR = 3 AND 1=0"));
+    EXPECT_EQ(log.RecordCount(), 0);
+
+    f.DBQbe1->Qquery(QStringLiteral(" and (RMT_LOGE <= :QBE1)"),
+                     {{QStringLiteral("QBE1"), TFieldType::ftInteger, 25}});
+    EXPECT_EQ(log.RecordCount(), logRows(QStringLiteral("COD_EMPR = 3 AND RMT_LOGE <= 25")).size());
+
+    // A company code that is not a number never reaches the command text.
+    f.DBQbe1->FCodEmpr = QStringLiteral("3 OR 1=1");
+    try {
+        f.DBQbe1->Qquery(QString());
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Código de empresa no válido: «3 OR 1=1»"));
+    }
+    EXPECT_FALSE(log.CommandText().contains(QStringLiteral("OR 1=1")));
+
+    f.DBQbe1->FCodEmpr = QStringLiteral("3");
+    try {
+        f.DBQbe1->Qquery(QStringLiteral(" and NO_COLUMN = 1"));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        const QString text =
+            logQueryText() + QStringLiteral(" WHERE COD_EMPR = 3 and NO_COLUMN = 1");
+        EXPECT_TRUE(
+            e.message().trimmed().endsWith(QStringLiteral("\rCriterio de Busqueda :\r") + text))
+            << e.message().toStdString();
+        EXPECT_EQ(f.DBQbe1->lastError(), e.message());
+    }
+    EXPECT_FALSE(log.Active());
+}
+
+TEST_F(LogFormQbeTest, TheFormsOwnClickHandlerRunsBeforeTheDialog) {
+    TFrmGnRexan& f = start();
+    selectCompany(QStringLiteral("1"));
+    QStringList order;
+    f.DBQbe1->OnClick = [&](QObject*) { order << QStringLiteral("OnClick"); };
+    TQQBE::RunnerOverride runner([&](TQQBE& q) {
+        order << QStringLiteral("dialog");
+        q.SpdBttnCancelar->Click();
+    });
+    f.DBQbe1->click();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("OnClick"), QStringLiteral("dialog")}));
+}
+
 } // namespace
 } // namespace tarvik::test
