@@ -154,9 +154,11 @@ TEST(ModuleLibrary, ServerIdentityIsAnsweredBeforeAndAfterLoading) {
     module.entry<TQVeUnLoadDll>("QVeUnLoadDll")();
 }
 
-TEST(ModuleLibrary, LoadingWithoutFormsKeepsTheSessionAndReturnsNoWindow) {
+TEST(ModuleLibrary, SessionValuesWithoutUserTypeAreReportedNotThrownIntoTheHost) {
     Module module;
-    // Parameter lines of every shape the splitting knows, in both string forms.
+    MessageBoxCloser boxes;
+    // Parameter lines of every shape the splitting knows, in both string forms; the
+    // permission strings carry no user-type letter, so every session start is refused.
     const QStringList lines{QStringLiteral("alpha \"b c\" delta"), QStringLiteral("x \""),
                             QStringLiteral("   "), QString(),
                             QString(40000, u'a') + QStringLiteral(" \"fin")};
@@ -164,18 +166,17 @@ TEST(ModuleLibrary, LoadingWithoutFormsKeepsTheSessionAndReturnsNoWindow) {
         const OleString p{QStringLiteral("p")};
         const OleString filtro{line};
         const OleString version{QStringLiteral("3.1;12/01/2021;x")};
-        EXPECT_EQ(module.entry<TQVeLoadDll>("QVeLoadDll")(p.data(), p.data(), p.data(), p.data(),
-                                                          p.data(), p.data(), p.data(),
-                                                          filtro.data(), version.data()),
-                  0u);
+        module.entry<TQVeLoadDll>("QVeLoadDll")(p.data(), p.data(), p.data(), p.data(), p.data(),
+                                                p.data(), p.data(), filtro.data(), version.data());
         module.entry<TQVeUnLoadDll>("QVeUnLoadDll")();
 
         const QString w = QStringLiteral("w");
-        EXPECT_EQ(module.entry<TQVeLoadDllW>("QVeLoadDllW")(u16(w), u16(w), u16(w), u16(w), u16(w),
-                                                            u16(w), u16(w), u16(line), nullptr),
-                  0u);
+        module.entry<TQVeLoadDllW>("QVeLoadDllW")(u16(w), u16(w), u16(w), u16(w), u16(w), u16(w),
+                                                  u16(w), u16(line), nullptr);
         module.entry<TQVeUnLoadDll>("QVeUnLoadDll")();
     }
+    EXPECT_EQ(boxes.texts(),
+              QStringList(2 * lines.size(), QStringLiteral("Tipo de Usuario Invalido")));
     EXPECT_EQ(module.entry<TPFormCreate>("PFormCreate")(42), nullptr);
     // A second unload has nothing left to do.
     module.entry<TQVeUnLoadDll>("QVeUnLoadDll")();
