@@ -50,6 +50,7 @@ TDtmGnRexan::TDtmGnRexan(QObject* owner) : TDataModule(owner) {
     SClntDtStGnWebse->Params().CreateParam(TFieldType::ftSmallint, QStringLiteral("P_COD_EMPR"));
     SClntDtStGnWebse->Params().CreateParam(TFieldType::ftString, QStringLiteral("P_TIP_SERV"));
     buildWebseFields();
+    buildLogReport();
 }
 
 void TDtmGnRexan::setRemoteServer(SDCOMConnection* connection) {

@@ -3,11 +3,20 @@
 #include "platform/ui/DataModule.h"
 
 #include <QString>
+#include <QVariant>
+#include <functional>
+
+class QPrinter;
 
 namespace tarvik {
 
+class ReportDBDataSet;
 class SClientDataSet;
 class SDCOMConnection;
+namespace report {
+class PdfExport;
+class Report;
+} // namespace report
 
 // The log data module: the document-interface log and the web-service settings of
 // the selected company. Created before the log form, whose connection both datasets
@@ -29,7 +38,20 @@ public:
     QString FStCodUsua;
     qint16 FSmCodEmpr = 0;
 
+    // The log report over the log ("frxDBDGnRexan") and the company row the form
+    // binds ("QryGnEmpre"), and the PDF settings of its preview.
+    ReportDBDataSet* frxDBDGnRexan = nullptr;
+    ReportDBDataSet* frxDBDGnEmpre = nullptr;
+    report::Report* frxRptGnRexan = nullptr;
+    report::PdfExport* frxPDFExport = nullptr;
+    // The printer set-up the preview's print command asks for; unset, Qt's own.
+    std::function<bool(QPrinter&)> PrinterSetupDialog;
+
+    // The report's value handler: by substring of the variable's name.
+    void frxRptGnRexanGetValue(const QString& VarName, QVariant& Value) const;
+
 private:
+    void buildLogReport();
     void buildRexanFields();
     void buildWebseFields();
 };
