@@ -2,24 +2,32 @@
 
 #include "DocumentFetch.h"
 #include "DtmGnRexan.h"
+#include "LogReport.h"
+#include "ReportDBDataSet.h"
 
 #include "data/SClientDataSet.h"
 #include "data/SDataSource.h"
 #include "framework/SessionState.h"
 #include "framework/controls/QNavegador.h"
 #include "framework/controls/TarvikDBgrid.h"
+#include "framework/dialogs/RptPreview.h"
 #include "loginterface/docservices/MTOMClientLibrary.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/Field.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 #include "qbe/TQSDBQbe.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
 
 namespace tarvik {
 
@@ -53,6 +61,12 @@ TFrmGnRexan::TFrmGnRexan(TDtmGnRexan& dataModule, QWidget* parent)
     buildButtons();
     buildGridColumns();
     buildRecordPanel();
+    m_dataModule.frxDBDGnEmpre->setDataSet(CdsGnEmpre);
+    const auto preview = [this](QObject* sender) {
+        Application::instance().guarded([this] { spbPreviewClick(); }, sender);
+    };
+    spbPreview->OnClick = preview;
+    Imprimir3->OnClick = [preview](TMenuItem* sender) { preview(sender); };
 }
 
 TFrmGnRexan::~TFrmGnRexan() = default;
@@ -177,6 +191,7 @@ void TFrmGnRexan::FormCreate() {
     TfrmFormaMaestro::FormCreate();
     m_dataModule.FStCodUsua = s.gStUsuario;
     m_dataModule.FSmCodEmpr = qint16(s.gStEmpresa.toInt());
+    NxAsignarRptPreview({&m_dataModule});
 }
 
 void TFrmGnRexan::cmbEmpresaChange(QObject* sender) {
@@ -249,6 +264,43 @@ void TFrmGnRexan::SpdBttnPreviewClick() {
     }
     if (!result.message.isEmpty()) {
         MessageDlg(result.message, MessageType::Warning, Buttons::OK());
+    }
+}
+
+void TFrmGnRexan::spbPreviewClick() {
+    TDtmGnRexan& dm = m_dataModule;
+    // The company selected now: the user may have changed it since the session began.
+    dm.FSmCodEmpr = qint16(Application::instance().Tag());
+    report::Report& report = *dm.frxRptGnRexan;
+    const TFormatSettings& formats = FormatSettings();
+    report.setDateFormat(qtDatePattern(formats.ShortDateFormat, formats.DateSeparator));
+    {
+        // A report that fails midway still puts the user back on his row.
+        struct WalkEnd {
+            ReportDBDataSet& dataSet;
+            ~WalkEnd() { dataSet.endWalk(); }
+        } walkEnd{*dm.frxDBDGnRexan};
+        report.prepareReport(true);
+    }
+    report::ReportPreview* preview = report.showPreparedReport(this);
+    report::PreviewDialogs& dialogs = preview->dialogs();
+    dialogs.saveFileName = [](const QString& caption, const QString& filter, bool) {
+        // "Archivo PDF (*.pdf)" becomes the service's "Archivo PDF (*.pdf)|*.pdf".
+        const QRegularExpressionMatch pattern =
+            QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)\\)")).match(filter);
+        FileDialogOptions options;
+        options.title = caption;
+        if (pattern.hasMatch()) {
+            options.filter = filter + u'|' + QStringLiteral("*.") + pattern.captured(1);
+            options.defaultExt = pattern.captured(1);
+        }
+        return dialogService().saveFile(options).value_or(QString());
+    };
+    dialogs.showError = [](const QString& message) {
+        MessageDlg(message, MessageType::Error, Buttons::OK());
+    };
+    if (dm.PrinterSetupDialog) {
+        dialogs.setupPrinter = dm.PrinterSetupDialog;
     }
 }
 

@@ -40,6 +40,10 @@ public:
     // "Visualizar". What keeps the document from opening is told to the user, except
     // a row that has no document filed (a key part is null).
     void SpdBttnPreviewClick();
+    // "Presentación Preliminar": the log report of the current rows in a preview
+    // window (not modal), for the company selected now. Its file and printer
+    // questions go through the dialog service and the data module's printer set-up.
+    void spbPreviewClick();
 
     TDtmGnRexan& dataModule() const { return m_dataModule; }
     const QString& urlHTTPRIO() const { return FURLHTTPRIO; }
