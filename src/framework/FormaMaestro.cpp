@@ -169,6 +169,19 @@ void TfrmFormaMaestro::buildMenu() {
     root->Add(mnuEdicion);
 
     mnuAyuda = menuItem(this, "mnuAyuda", QStringLiteral("?"));
+    Ayuda1 = menuItem(this, "Ayuda1", QStringLiteral("Ayuda"));
+    zzz1 = menuItem(this, "zzz1", QStringLiteral("Calculadora"));
+    zzz1->setVisible(false);
+    AcercadeTarviK1 = menuItem(this, "AcercadeTarviK1", QStringLiteral("Acerca de TarviK"));
+    mnuAyuda->Add(Ayuda1);
+    mnuAyuda->Add(zzz1);
+    mnuAyuda->Add(AcercadeTarviK1);
+    Ayuda1->OnClick = [this](TMenuItem* sender) {
+        Application::instance().guarded([this] { Ayuda1Click(); }, sender);
+    };
+    AcercadeTarviK1->OnClick = [this](TMenuItem* sender) {
+        Application::instance().guarded([this] { AcercadeTarviK1Click(); }, sender);
+    };
     root->Add(mnuAyuda);
     InfoBde = menuItem(this, "InfoBde", QString());
     InfoBde->setEnabled(false);
@@ -270,6 +283,9 @@ void TfrmFormaMaestro::CrearMenuZentflags() {
     auto* item = menuItem(this, "MnuIGnZentf", QStringLiteral("Zent&Flags"));
     gLsComponentes->setItems(gLsComponentes->Add(), item);
     gLsComponentes->ItemByName<TMenuItem>(QStringLiteral("MnuParametros"))->Add(item);
+    item->OnClick = [this](TMenuItem* sender) {
+        Application::instance().guarded([this] { MnuIGnZentfClick(); }, sender);
+    };
 }
 
 void TfrmFormaMaestro::CrearMenuLibrerias() {

@@ -77,6 +77,9 @@ public:
     TMenuItem* LogRegistro2 = nullptr;
     TMenuItem* LogGeneral2 = nullptr;
     TMenuItem* mnuAyuda = nullptr;
+    TMenuItem* Ayuda1 = nullptr;
+    TMenuItem* zzz1 = nullptr;
+    TMenuItem* AcercadeTarviK1 = nullptr;
     TMenuItem* InfoBde = nullptr;
     TSpeedButton* spbReporte = nullptr;
     TSpeedButton* spbPreview = nullptr;
@@ -144,6 +147,14 @@ public:
     void CrearMenuColumnas();
     void CrearFiltroFechas();
     void MostrarDependencias(QObject* sender);
+
+    // The help menu and the parameters menu.
+    void Ayuda1Click();
+    // The about box with the session's title, program, versions and dates.
+    void ImgTarviKClick();
+    void AcercadeTarviK1Click();
+    // The system variables of the program; nothing without variable codes.
+    void MnuIGnZentfClick();
     void GuardarColoresGrilla();
 
     // What the session start learnt from the server.

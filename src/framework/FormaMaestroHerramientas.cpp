@@ -2,7 +2,12 @@
 // the menus and controls that the grid tools and the date filter build.
 #include "FormaMaestro.h"
 
+#include "data/SClientDataSet.h"
 #include "framework/SessionState.h"
+#include "framework/dialogs/Ayuda.h"
+#include "framework/dialogs/DlgDependInfo.h"
+#include "framework/dialogs/DlgZentflags.h"
+#include "framework/dialogs/FrmGnAcerc.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Exception.h"
 #include "platform/ui/Panels.h"
@@ -33,6 +38,27 @@ void TfrmFormaMaestro::CrearMenuHerramientas() {}
 void TfrmFormaMaestro::CrearMenuColumnas() {}
 void TfrmFormaMaestro::CrearFiltroFechas() {}
 void TfrmFormaMaestro::GuardarColoresGrilla() {}
-void TfrmFormaMaestro::MostrarDependencias(QObject*) {}
+
+void TfrmFormaMaestro::MostrarDependencias(QObject*) {
+    MostrarLibreriasVinculadas(this);
+}
+
+void TfrmFormaMaestro::Ayuda1Click() {
+    Ayuda::Ayuda1Click(*CdsTemporal, session().gStPrograma);
+}
+
+void TfrmFormaMaestro::ImgTarviKClick() {
+    const SessionState& s = session();
+    MostrarAcercaDe(this, NotasTarvik->TituloForma(), s.gStPrograma, s.gStParamFecha,
+                    s.gStParamVersion, gStSvrDate, gStSvrVersion);
+}
+
+void TfrmFormaMaestro::AcercadeTarviK1Click() {
+    ImgTarviKClick();
+}
+
+void TfrmFormaMaestro::MnuIGnZentfClick() {
+    MostrarZentflags(this, DCOMCnction, session().gSlCodVari);
+}
 
 } // namespace tarvik
