@@ -1,5 +1,16 @@
 // libQVeCorreo.so: mail about the rows of a query.
 #include "HostLibraryCalls.h"
+#include "framework/dialogs/VersionResource.h"
+
+TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
+                        "CompanyName=Norvexa\0"
+                        "FileDescription=Envío de correo\0"
+                        "FileVersion=1.0.0.0\0"
+                        "InternalName=QVeCorreo\0"
+                        "LegalCopyright=Norvexa\0"
+                        "OriginalFileName=libQVeCorreo.so\0"
+                        "ProductName=TarviK\0"
+                        "ProductVersion=1.0.0.0\0")
 
 using namespace tarvik;
 using hostlibs::object;

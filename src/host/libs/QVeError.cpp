@@ -1,5 +1,16 @@
 // libQVeError.so: shows an error of the module with the letter of its kind.
 #include "HostLibraryCalls.h"
+#include "framework/dialogs/VersionResource.h"
+
+TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
+                        "CompanyName=Norvexa\0"
+                        "FileDescription=Presentación de errores\0"
+                        "FileVersion=1.0.0.0\0"
+                        "InternalName=QVeError\0"
+                        "LegalCopyright=Norvexa\0"
+                        "OriginalFileName=libQVeError.so\0"
+                        "ProductName=TarviK\0"
+                        "ProductVersion=1.0.0.0\0")
 
 using namespace tarvik;
 

@@ -1,5 +1,16 @@
 // libQVeNota.so: printing one note.
 #include "HostLibraryCalls.h"
+#include "framework/dialogs/VersionResource.h"
+
+TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
+                        "CompanyName=Norvexa\0"
+                        "FileDescription=Impresión de notas\0"
+                        "FileVersion=1.0.0.0\0"
+                        "InternalName=QVeNota\0"
+                        "LegalCopyright=Norvexa\0"
+                        "OriginalFileName=libQVeNota.so\0"
+                        "ProductName=TarviK\0"
+                        "ProductVersion=1.0.0.0\0")
 
 using namespace tarvik;
 using hostlibs::object;

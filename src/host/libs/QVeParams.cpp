@@ -3,11 +3,22 @@
 #include "platform/core/ProductFolder.h"
 #include "platform/core/SystemInfo.h"
 
+#include "framework/dialogs/VersionResource.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <stdexcept>
+
+TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
+                        "CompanyName=Norvexa\0"
+                        "FileDescription=Parámetros de la sesión\0"
+                        "FileVersion=1.0.0.0\0"
+                        "InternalName=QVeParams\0"
+                        "LegalCopyright=Norvexa\0"
+                        "OriginalFileName=libQVeParams.so\0"
+                        "ProductName=TarviK\0"
+                        "ProductVersion=1.0.0.0\0")
 
 using namespace tarvik;
 

@@ -1,5 +1,16 @@
 // libQVerGrafica.so: the graphs of a program.
 #include "HostLibraryCalls.h"
+#include "framework/dialogs/VersionResource.h"
+
+TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
+                        "CompanyName=Norvexa\0"
+                        "FileDescription=Cubos y gráficas\0"
+                        "FileVersion=1.0.0.0\0"
+                        "InternalName=QVerGrafica\0"
+                        "LegalCopyright=Norvexa\0"
+                        "OriginalFileName=libQVerGrafica.so\0"
+                        "ProductName=TarviK\0"
+                        "ProductVersion=1.0.0.0\0")
 
 using namespace tarvik;
 using hostlibs::object;

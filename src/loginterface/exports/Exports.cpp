@@ -6,7 +6,18 @@
 #include "StringLayouts.h"
 #include "platform/core/Application.h"
 
+#include "framework/dialogs/VersionResource.h"
 #include <array>
+
+TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
+                        "CompanyName=Norvexa\0"
+                        "FileDescription=Log Interface Documental Velmira/Zelna\0"
+                        "FileVersion=1.0.0.0\0"
+                        "InternalName=QGnRexan\0"
+                        "LegalCopyright=Norvexa\0"
+                        "OriginalFileName=libQGnRexan.so\0"
+                        "ProductName=TarviK\0"
+                        "ProductVersion=1.0.0.0\0")
 
 using namespace tarvik;
 

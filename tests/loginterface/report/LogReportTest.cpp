@@ -431,6 +431,13 @@ protected:
             if (auto* zentflags = qobject_cast<TDlgZentflags*>(&form)) {
                 zentflagRows = zentflags->QryGnZentf->RecordCount();
             }
+            if (auto* libraries = qobject_cast<TDlgDependInfo*>(&form)) {
+                TClientDataSet& rows = *libraries->cdsMain;
+                for (rows.First(); !rows.Eof(); rows.Next()) {
+                    versions[rows.FieldByName(QStringLiteral("LIB_NOMB"))->AsString()] =
+                        rows.FieldByName(QStringLiteral("LIB_VERS"))->AsString();
+                }
+            }
         });
     }
 
@@ -441,6 +448,7 @@ protected:
     QStringList shown;
     QString aboutTitle;
     int zentflagRows = -1;
+    QMap<QString, QString> versions; // of the linked libraries listed
 
 private:
     std::unique_ptr<ModalRunnerOverride> m_modal;
@@ -481,6 +489,9 @@ TEST_F(MenuTest, ParametersMenuOpensLinkedLibrariesAndZentflags) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("tarvik::TDlgZentflags"),
                                   QStringLiteral("tarvik::TDlgDependInfo")}));
     EXPECT_EQ(zentflagRows, 1);
+    // The host libraries the session loaded carry their version data.
+    EXPECT_EQ(versions.value(QStringLiteral("libQVeParams.so")), u"1.0.0.0");
+    EXPECT_EQ(versions.value(QStringLiteral("libQVeError.so")), u"1.0.0.0");
 }
 
 TEST_F(MenuTest, ZentflagsWithoutCodesDoesNothing) {
