@@ -5,6 +5,8 @@
 #include "platform/core/Exception.h"
 #include "platform/db/ClientDataSet.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 namespace {
@@ -89,6 +91,7 @@ void TDBNavigator::setVisibleButtons(TNavButtonSet buttons) {
     for (TNavButton* button : m_buttons) {
         button->setVisible(buttons.contains(button->Index()));
     }
+    updateGeometry();
     layoutButtons();
 }
 
@@ -108,6 +111,16 @@ void TDBNavigator::applyHints() {
 void TDBNavigator::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutButtons();
+}
+
+QSize TDBNavigator::sizeHint() const {
+    constexpr int kButtonWidth = 24;
+    constexpr int kButtonHeight = 18;
+    int count = 0;
+    for (TNavButton* button : m_buttons) {
+        count += m_visible.contains(button->Index()) ? 1 : 0;
+    }
+    return {count * kButtonWidth, std::max(kButtonHeight, height())};
 }
 
 // The visible buttons share the width; the last one takes what is left over.

@@ -106,6 +106,10 @@ public:
     // The enabled state of every button from the dataset's state.
     void updateButtons();
 
+    // Room for every visible button, so a layout does not squeeze it to nothing.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
