@@ -3,6 +3,8 @@
 #include "platform/ui/TextProperties.h"
 #include "support/ScopedServices.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <gtest/gtest.h>
 
 namespace tarvik {
@@ -67,6 +69,22 @@ TEST_F(NavigatorTest, TwelveButtonsWithSpanishHintsAndPictures) {
     EXPECT_FALSE(navigator->VisibleButtons().contains(TNavigateBtn::nbApplyUpdates));
     navigator->setVisibleButtons(navigator->VisibleButtons().with(TNavigateBtn::nbApplyUpdates));
     EXPECT_FALSE(button(TNavigateBtn::nbApplyUpdates)->isHidden());
+}
+
+TEST_F(NavigatorTest, ARowLayoutGivesEveryVisibleButtonRoom) {
+    auto* row = new QHBoxLayout(&form);
+    row->addWidget(navigator);
+    row->addStretch(1);
+    navigator->setFixedHeight(28);
+    form.resize(800, 40);
+    form.show();
+    QApplication::processEvents();
+    for (int i = 0; i < kNavigateButtonCount; ++i) {
+        TNavButton* b = button(TNavigateBtn(i));
+        if (b->isVisible()) {
+            EXPECT_GE(b->width(), 16) << b->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(NavigatorTest, ButtonsFollowTheDataSetState) {
