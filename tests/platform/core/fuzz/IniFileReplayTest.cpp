@@ -80,7 +80,7 @@ TEST(IniFileReplay, SeedsReachTheirPaths) {
 // break UTF-8), cut-offs and repeated stretches of the seeds, with a fixed seed so that a
 // failure can be replayed. The libFuzzer target explores further.
 TEST(IniFileReplay, MutatedFilesReadConsistently) {
-    static const char kSpecial[] = "[]=; \t\r\n$0x\xc3\xb1\xef\xbb\xbf\xf1\x80";
+    static const char kTricky[] = "[]=; \t\r\n$0x\xc3\xb1\xef\xbb\xbf\xf1\x80";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("fuzz.ini"));
@@ -100,7 +100,7 @@ TEST(IniFileReplay, MutatedFilesReadConsistently) {
                 input.truncate(at);
                 break;
             case 2:
-                input.insert(at, kSpecial[random() % (sizeof kSpecial - 1)]);
+                input.insert(at, kTricky[random() % (sizeof kTricky - 1)]);
                 break;
             case 3:
                 input.remove(at, 1 + qsizetype(random() % 8));

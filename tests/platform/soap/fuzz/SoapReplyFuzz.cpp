@@ -12,7 +12,7 @@ namespace {
 // Elements whose text the readers of the document services take as bytes.
 const QSet<QString> kBinaryElements = {QStringLiteral("ObjectFile"), QStringLiteral("data")};
 
-// Hands a fixed reply to the sink, in pieces of the sizes a small generator picks.
+// Hands a fixed reply to the sink, in chunks of the sizes a small generator picks.
 class ReplayTransport : public HttpTransport {
 public:
     ReplayTransport(QByteArrayView reply, int status, quint32 cutSeed)
@@ -22,13 +22,13 @@ public:
         quint32 state = m_cutSeed;
         qsizetype pos = 0;
         while (pos < m_reply.size()) {
-            qsizetype piece = m_reply.size() - pos;
+            qsizetype chunk = m_reply.size() - pos;
             if (m_cutSeed != 0) {
                 state = state * 1664525u + 1013904223u;
-                piece = std::min<qsizetype>(piece, 1 + (state >> 28) % 9);
+                chunk = std::min<qsizetype>(chunk, 1 + (state >> 28) % 9);
             }
-            sink(m_reply.sliced(pos, piece));
-            pos += piece;
+            sink(m_reply.sliced(pos, chunk));
+            pos += chunk;
         }
         return {m_status, m_status == 200 ? QStringLiteral("OK") : QStringLiteral("Error")};
     }

@@ -50,8 +50,8 @@ TEST(SoapReplyReplay, SeedsReachTheirPaths) {
 // Bytes that matter to the reader (markup, references, base64 letters and padding), cut-offs
 // and repeated stretches of the seeds, with a fixed seed so that a failure can be replayed.
 // The libFuzzer target explores further.
-TEST(SoapReplyReplay, MutatedRepliesReadTheSameInEveryPiecing) {
-    static const char kSpecial[] = "<>/&;#=\"'!?[]: \r\nAQ+x";
+TEST(SoapReplyReplay, MutatedRepliesReadTheSameInEveryChunking) {
+    static const char kTricky[] = "<>/&;#=\"'!?[]: \r\nAQ+x";
     std::mt19937 random(20240611);
     const std::vector<QByteArray> base = seeds();
     ASSERT_FALSE(base.empty());
@@ -68,7 +68,7 @@ TEST(SoapReplyReplay, MutatedRepliesReadTheSameInEveryPiecing) {
                 input.truncate(at);
                 break;
             case 2:
-                input.insert(at, kSpecial[random() % (sizeof kSpecial - 1)]);
+                input.insert(at, kTricky[random() % (sizeof kTricky - 1)]);
                 break;
             case 3:
                 input.remove(at, 1 + qsizetype(random() % 8));
