@@ -25,8 +25,14 @@ function(tarvik_test target)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} tarvik_test_support GTest::gtest
                           GTest::gmock tarvik_warnings)
+    # gtest_discover_tests flattens a list-valued property: give each label its own
+    # LABELS entry.
+    set(label_properties)
+    foreach(label ${ARG_LABELS})
+        list(APPEND label_properties LABELS ${label})
+    endforeach()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${label_properties})
 endfunction()
