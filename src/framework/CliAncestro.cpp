@@ -18,7 +18,9 @@ TFrmCliAncestro::TFrmCliAncestro(QWidget* parent) : TForm(parent) {
     setCaption(QStringLiteral("FrmCliAncestro"));
     resize(527, 242);
     QFont tahoma = font();
-    tahoma.setFamily(QStringLiteral("Tahoma"));
+    // Qt's font cache outlives this library: a family name must not point into its
+    // constant data, or an unload leaves the cache reading unmapped memory.
+    tahoma.setFamily(QString::fromLatin1("Tahoma"));
     setFont(tahoma);
 }
 

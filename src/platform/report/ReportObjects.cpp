@@ -5,7 +5,8 @@ namespace tarvik::report {
 ReportObject::~ReportObject() = default;
 
 MemoView::MemoView() {
-    m_font.setFamily(QStringLiteral("Arial"));
+    // Heap text, not a literal: Qt's font cache keeps the family beyond a library unload.
+    m_font.setFamily(QString::fromLatin1("Arial"));
     m_font.setPointSizeF(10);
 }
 
