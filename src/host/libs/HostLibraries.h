@@ -44,11 +44,10 @@ typedef void (*TSetParams)(const char16_t* text);
  * SetErrorPresenter, by default written to the standard error output. */
 #define TARVIK_QVEERROR_FILE "libQVeError.so"
 TARVIK_HOST_API void PGnMostrarError(TarvikWindow window, const char16_t* title,
-                                     const char16_t* kind, int32_t reserved,
-                                     const void* exception, const char16_t* message);
-typedef void (*TPGnMostrarError)(TarvikWindow window, const char16_t* title,
-                                 const char16_t* kind, int32_t reserved,
-                                 const void* exception, const char16_t* message);
+                                     const char16_t* kind, int32_t reserved, const void* exception,
+                                     const char16_t* message);
+typedef void (*TPGnMostrarError)(TarvikWindow window, const char16_t* title, const char16_t* kind,
+                                 int32_t reserved, const void* exception, const char16_t* message);
 /* A presenter shows the error; context is handed back as given. A null presenter
  * restores the standard error output. */
 typedef void (*TErrorPresenter)(void* context, TarvikWindow window, const char16_t* title,
@@ -71,17 +70,16 @@ TARVIK_HOST_API int32_t FEliminarGraficaDinamica(TarvikWindow window, void* serv
                                                  const char16_t* program);
 TARVIK_HOST_API int32_t FAbrirGraficaDinamica(TarvikWindow window, void* server, int16_t graph,
                                               const char16_t* program, void* dataset);
-typedef int32_t (*TFGenerarGrafica)(TarvikWindow, void*, void*, const char16_t*,
-                                    const char16_t*);
+typedef int32_t (*TFGenerarGrafica)(TarvikWindow, void*, void*, const char16_t*, const char16_t*);
 typedef int32_t (*TFEditarGraficaDinamica)(TarvikWindow, void*, const char16_t*);
 typedef int32_t (*TFEliminarGraficaDinamica)(TarvikWindow, void*, const char16_t*);
 typedef int32_t (*TFAbrirGraficaDinamica)(TarvikWindow, void*, int16_t, const char16_t*, void*);
 
 /* ---- libQVeCorreo.so: mail --------------------------------------------------*/
 #define TARVIK_QVECORREO_FILE "libQVeCorreo.so"
-TARVIK_HOST_API int32_t FGenerarCorreo(TarvikWindow window, void* server,
-                                       const char16_t* program, const char16_t* user,
-                                       const char16_t* password, const char16_t* query);
+TARVIK_HOST_API int32_t FGenerarCorreo(TarvikWindow window, void* server, const char16_t* program,
+                                       const char16_t* user, const char16_t* password,
+                                       const char16_t* query);
 typedef int32_t (*TFGenerarCorreo)(TarvikWindow, void*, const char16_t*, const char16_t*,
                                    const char16_t*, const char16_t*);
 
