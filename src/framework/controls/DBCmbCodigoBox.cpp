@@ -10,14 +10,6 @@
 
 namespace tarvik {
 
-namespace {
-bool tryEdit(TFieldDataLink& link, QObject* sender) {
-    bool editing = false;
-    Application::instance().guarded([&] { editing = link.Edit(); }, sender);
-    return editing;
-}
-} // namespace
-
 TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : TCodeComboBox(parent) {
     m_link.OnDataChange = [this] { dataChange(); };
     m_link.OnEditingChange = [this] { editingChange(); };

@@ -15,14 +15,6 @@ bool isTextType(TFieldType type) {
            type == TFieldType::ftMemo;
 }
 
-// Edit() of the link, with what a Before handler throws shown as for any event
-// handler; false when the dataset did not enter edit state.
-bool tryEdit(TFieldDataLink& link, QObject* sender) {
-    bool editing = false;
-    Application::instance().guarded([&] { editing = link.Edit(); }, sender);
-    return editing;
-}
-
 Qt::Alignment fieldAlignment(const TField* field) {
     if (!field) {
         return Qt::AlignLeft;
@@ -39,6 +31,12 @@ Qt::Alignment fieldAlignment(const TField* field) {
 }
 
 } // namespace
+
+bool tryEdit(TFieldDataLink& link, QObject* sender) {
+    bool editing = false;
+    Application::instance().guarded([&] { editing = link.Edit(); }, sender);
+    return editing;
+}
 
 bool isEditingKey(const QKeyEvent* event) {
     const int key = event->key();

@@ -107,5 +107,8 @@ private:
 // dataset in edit state), and whether a typed character suits the field's type.
 bool isEditingKey(const QKeyEvent* event);
 bool fieldAcceptsChar(const TField* field, QChar c);
+// Edit() of the link, with what a Before handler throws shown as for any event
+// handler; false when the dataset did not enter edit state.
+bool tryEdit(TFieldDataLink& link, QObject* sender);
 
 } // namespace tarvik
