@@ -1,4 +1,5 @@
 #include "SoapReplyFuzz.h"
+#include "support/Mutations.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,29 +57,8 @@ TEST(SoapReplyReplay, MutatedRepliesReadTheSameInEveryChunking) {
     const std::vector<QByteArray> base = seeds();
     ASSERT_FALSE(base.empty());
     for (int i = 0; i < 3000; ++i) {
-        QByteArray input = base[random() % base.size()];
-        const int edits = 1 + int(random() % 4);
-        for (int e = 0; e < edits && !input.isEmpty(); ++e) {
-            const qsizetype at = qsizetype(random() % quint32(input.size()));
-            switch (random() % 5) {
-            case 0:
-                input[at] = char(input[at] ^ char(1 << (random() % 8)));
-                break;
-            case 1:
-                input.truncate(at);
-                break;
-            case 2:
-                input.insert(at, kTricky[random() % (sizeof kTricky - 1)]);
-                break;
-            case 3:
-                input.remove(at, 1 + qsizetype(random() % 8));
-                break;
-            default:
-                input.insert(at, input.mid(qsizetype(random() % quint32(input.size())),
-                                           qsizetype(random() % 40)));
-                break;
-            }
-        }
+        const QByteArray input = test::mutate(base[random() % base.size()], random,
+                                              std::string_view(kTricky, sizeof kTricky - 1));
         const QString disagreement = readUntrustedReply(input);
         ASSERT_EQ(disagreement, QString()) << "input " << i << ":\n" << input.constData();
     }
