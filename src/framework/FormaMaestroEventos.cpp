@@ -1,14 +1,14 @@
 // The master form's dataset hooks, its exception handler, modal windows and closing.
 #include "FormaMaestro.h"
 
+#include "controls/QNavegador.h"
+#include "controls/TarvikDBgrid.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "data/SDataSource.h"
 #include "data/TQDatasetLog.h"
 #include "data/TQDatasetLogList.h"
 #include "framework/SessionState.h"
-#include "framework/controls/QNavegador.h"
-#include "framework/controls/TarvikDBgrid.h"
 #include "host/libs/HostLibraries.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"

@@ -1,14 +1,14 @@
 // Permissions of the master form and the change of company.
 #include "FormaMaestro.h"
 
+#include "controls/CodeLists.h"
+#include "controls/QNavegador.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "data/SDataSource.h"
 #include "data/TQDatasetLog.h"
 #include "data/TQDatasetLogList.h"
 #include "framework/SessionState.h"
-#include "framework/controls/CodeLists.h"
-#include "framework/controls/QNavegador.h"
 #include "platform/core/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"

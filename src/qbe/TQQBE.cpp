@@ -4,8 +4,8 @@
 #include "ConsultasGuardadas.h"
 #include "QqueryJoin.h"
 
-#include "framework/controls/CodeLists.h"
-#include "framework/controls/TQsFecha.h"
+#include "controls/CodeLists.h"
+#include "controls/TQsFecha.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
 #include "platform/core/FormatSettings.h"

@@ -1,7 +1,7 @@
 #include "MasterFormFixture.h"
 
+#include "controls/TarvikDBgrid.h"
 #include "data/SDataSource.h"
-#include "framework/controls/TarvikDBgrid.h"
 #include "platform/ui/Panels.h"
 
 namespace tarvik::test {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "appserver/AppServer.h"
+#include "controls/CodeLists.h"
 #include "data/InProcessSession.h"
 #include "data/SClientDataSet.h"
 #include "data/SDataSource.h"
 #include "data/TQDatasetLog.h"
 #include "framework/FormaMaestro.h"
 #include "framework/SessionState.h"
-#include "framework/controls/CodeLists.h"
 #include "host/libs/HostLibraries.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"

@@ -1,9 +1,9 @@
 #include "MasterFormFixture.h"
 
+#include "controls/CodeLists.h"
+#include "controls/QNavegador.h"
 #include "data/SDataSource.h"
 #include "data/TQDatasetLogList.h"
-#include "framework/controls/CodeLists.h"
-#include "framework/controls/QNavegador.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"

@@ -1,10 +1,10 @@
 #include "MasterFormFixture.h"
 
+#include "controls/CodeLists.h"
+#include "controls/QNavegador.h"
+#include "controls/TarvikDBgrid.h"
 #include "data/SDataSource.h"
 #include "devservices/DevServices.h"
-#include "framework/controls/CodeLists.h"
-#include "framework/controls/QNavegador.h"
-#include "framework/controls/TarvikDBgrid.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"

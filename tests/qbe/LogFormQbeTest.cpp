@@ -2,7 +2,7 @@
 // query runs on the in-process server, and the grid shows the rows.
 #include "loginterface/logform/LogFormFixture.h"
 
-#include "framework/controls/TarvikDBgrid.h"
+#include "controls/TarvikDBgrid.h"
 #include "qbe/TQQBE.h"
 
 #include <QRadioButton>

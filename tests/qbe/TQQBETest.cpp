@@ -2,8 +2,8 @@
 // the user at the modal dialog, and its messages go through the scripted service.
 #include "QbeServer.h"
 
-#include "framework/controls/CodeLists.h"
-#include "framework/controls/TTarvikDate.h"
+#include "controls/CodeLists.h"
+#include "controls/TTarvikDate.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"

@@ -1,7 +1,7 @@
 // The date button and its calendar, driven on the offscreen platform: the runner
 // stands in for the user at the modal calendar.
-#include "framework/controls/TQsFecha.h"
-#include "framework/controls/TTarvikDate.h"
+#include "controls/TQsFecha.h"
+#include "controls/TTarvikDate.h"
 #include "support/ScopedServices.h"
 
 #include "platform/db/ClientDataSet.h"

@@ -2,7 +2,7 @@
 
 #include "ModalForm.h"
 #include "VersionInfo.h"
-#include "framework/controls/TarvikDBgrid.h"
+#include "controls/TarvikDBgrid.h"
 #include "platform/core/HostLibrary.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"

@@ -1,9 +1,9 @@
 #include "DlgZentflags.h"
 
 #include "ModalForm.h"
+#include "controls/TarvikDBgrid.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
-#include "framework/controls/TarvikDBgrid.h"
 #include "platform/core/Application.h"
 #include "platform/db/DataSource.h"
 

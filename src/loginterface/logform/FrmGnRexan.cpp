@@ -5,11 +5,11 @@
 #include "LogReport.h"
 #include "ReportDBDataSet.h"
 
+#include "controls/QNavegador.h"
+#include "controls/TarvikDBgrid.h"
 #include "data/SClientDataSet.h"
 #include "data/SDataSource.h"
 #include "framework/SessionState.h"
-#include "framework/controls/QNavegador.h"
-#include "framework/controls/TarvikDBgrid.h"
 #include "framework/dialogs/RptPreview.h"
 #include "loginterface/docservices/MTOMClientLibrary.h"
 #include "notes/TQNotas.h"

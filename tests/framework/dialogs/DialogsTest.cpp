@@ -1,7 +1,7 @@
 #include "DialogFixtures.h"
+#include "controls/TarvikDBgrid.h"
 #include "data/InProcessSession.h"
 #include "data/SClientDataSet.h"
-#include "framework/controls/TarvikDBgrid.h"
 #include "framework/dialogs/DlgZentflags.h"
 #include "framework/dialogs/FrmGnAcerc.h"
 #include "framework/dialogs/ModalForm.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "appserver/AppServer.h"
+#include "controls/CodeLists.h"
 #include "data/InProcessSession.h"
 #include "data/SClientDataSet.h"
 #include "data/SDataSource.h"
 #include "devservices/DevServices.h"
 #include "framework/SessionState.h"
-#include "framework/controls/CodeLists.h"
 #include "loginterface/LogQuery.h"
 #include "loginterface/logform/DtmGnRexan.h"
 #include "loginterface/logform/FrmGnRexan.h"

@@ -1,6 +1,6 @@
 #include "LogFormFixture.h"
 
-#include "framework/controls/TarvikDBgrid.h"
+#include "controls/TarvikDBgrid.h"
 #include "loginterface/logform/DocumentFetch.h"
 #include "notes/TQNotas.h"
 #include "platform/db/Field.h"

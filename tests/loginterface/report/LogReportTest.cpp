@@ -1,6 +1,6 @@
 #include "../logform/LogFormFixture.h"
 
-#include "framework/controls/TarvikDBgrid.h"
+#include "controls/TarvikDBgrid.h"
 #include "framework/dialogs/DlgDependInfo.h"
 #include "framework/dialogs/DlgZentflags.h"
 #include "framework/dialogs/FrmGnAcerc.h"

@@ -1,4 +1,4 @@
-#include "framework/controls/QNavegador.h"
+#include "controls/QNavegador.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/TextProperties.h"
 #include "support/ScopedServices.h"

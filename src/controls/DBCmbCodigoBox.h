@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/controls/CodeLists.h"
+#include "controls/CodeLists.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/FieldDataLink.h"
 

@@ -1,6 +1,6 @@
 #include "DBGridModel.h"
 
-#include "framework/controls/TarvikDBgrid.h"
+#include "controls/TarvikDBgrid.h"
 #include "platform/core/Application.h"
 
 #include <QFont>

@@ -1,5 +1,5 @@
-#include "framework/controls/CodeLists.h"
-#include "framework/controls/DBCmbCodigoBox.h"
+#include "controls/CodeLists.h"
+#include "controls/DBCmbCodigoBox.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/TextProperties.h"
 

@@ -1,7 +1,7 @@
 #include "TarvikDBgrid.h"
 
-#include "framework/controls/GridLinks.h"
-#include "framework/controls/HostParamsLibrary.h"
+#include "controls/GridLinks.h"
+#include "controls/HostParamsLibrary.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Shell.h"

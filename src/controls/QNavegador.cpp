@@ -1,6 +1,6 @@
 #include "QNavegador.h"
 
-#include "framework/controls/NavigatorGlyphs.h"
+#include "controls/NavigatorGlyphs.h"
 #include "platform/ui/BitmapResources.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/controls/DBGridColumns.h"
-#include "framework/controls/DBGridModel.h"
+#include "controls/DBGridColumns.h"
+#include "controls/DBGridModel.h"
 #include "platform/core/Event.h"
 #include "platform/core/Strings.h"
 #include "platform/db/DataSource.h"
