@@ -56,8 +56,10 @@ public:
         } else {
             m_prefix = tabla;
         }
-        for (const TArCampos& c : data.campos) {
-            m_columns.append(FreeColumn{c.lStNombCampo, c.lStTipoCampo});
+        for (const TArCamposList* list : {&data.campos, &data.columnas}) {
+            for (const TArCampos& c : *list) {
+                m_columns.append(FreeColumn{c.lStNombCampo, c.lStTipoCampo});
+            }
         }
     }
 
@@ -131,9 +133,6 @@ private:
         if (e.trimmed().isEmpty() || e.compare(m_data.formatoSesion, Qt::CaseInsensitive) == 0) {
             return;
         }
-        if (kind == QStringLiteral("D") && !isFree && holdsDatePattern(e, m_data.separadorFecha)) {
-            throw EQbeRefused(QStringLiteral("la fecha «%1» está incompleta").arg(e.trimmed()));
-        }
         if (kind == QStringLiteral("S") && e.contains(QLatin1String("''")) &&
             !upper.contains(QLatin1String("EXPR"))) {
             throw EQbeRefused(QStringLiteral("tiene dos comillas seguidas"));
@@ -177,6 +176,9 @@ private:
         if (value.front().isDigit()) {
             if (kind == QStringLiteral("D")) {
                 const std::optional<QDate> date = readDate(value, m_data.formatoFecha);
+                if (!date && holdsDatePattern(value, m_data.separadorFecha)) {
+                    throw EQbeRefused(QStringLiteral("la fecha «%1» está incompleta").arg(value));
+                }
                 if (!date) {
                     throw EQbeRefused(QStringLiteral("«%1» no es una fecha con el formato %2")
                                           .arg(value, m_data.formatoFecha));
@@ -235,6 +237,13 @@ private:
 
 void AsignarSQL(AsignarSQLData& data) {
     Builder(data).run();
+}
+
+QString qbe::prefijoTabla(const QString& tabla, const TArCamposList& campos) {
+    const bool offersEmployees = std::any_of(campos.begin(), campos.end(), [](const TArCampos& c) {
+        return c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
+    });
+    return tabla.contains(u',') || !offersEmployees ? QString() : tabla + u'.';
 }
 
 } // namespace tarvik
