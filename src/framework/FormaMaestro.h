@@ -16,6 +16,8 @@
 namespace tarvik {
 
 class SClientDataSet;
+class TClientDataSet;
+class TStrings;
 class SDataSource;
 class TDataSet;
 class TField;
@@ -205,6 +207,15 @@ public:
     void CustomColor(QObject* sender);
     void DesactivarColores1Click();
     void ColoresDefault1Click();
+    // Group delete and group update: record by record (LogRegistro) or by one
+    // statement the server runs (LogGeneral), which GN_LOGBO records.
+    void LogRegistro1Click(QObject* sender);
+    void LogGeneral1Click(QObject* sender);
+    void LogRegistro2Click(QObject* sender);
+    void LogGeneral2Click(QObject* sender);
+    // Appends the two lines of the group delete of the main query.
+    void GenerarSqlBorrado(TStrings& lines);
+
     // The calculator: the program named in textos.ini ([HERRAMIENTAS] Calculadora).
     void zzz1Click();
 
@@ -234,6 +245,11 @@ private:
     void buildToolbar();
     void buildGridMenu();
     void conectarHerramientas();
+    void RegistrarLogGrupo(const QString& statement, const QString& type);
+    bool EsConsultaUnaTabla() const;
+    QString tituloMensajes() const;
+    TClientDataSet* datasetGrupo() const;
+    int EjecutarSentenciaGrupo(const QVariantList& items, QString& message);
     void buildStatusBar();
     void CrearMenuParametros();
     void CrearMenuZentflags();

@@ -124,6 +124,18 @@ void TfrmFormaMaestro::conectarHerramientas() {
     DesactivarColores1->OnClick = guardedItem(&TfrmFormaMaestro::DesactivarColores1Click);
     ColoresDefault1->OnClick = guardedItem(&TfrmFormaMaestro::ColoresDefault1Click);
     DBQbe1->OnClick = [this](QObject* sender) { DBQbe1Click(sender); };
+    const std::pair<TMenuItem*, void (TfrmFormaMaestro::*)(QObject*)> group[] = {
+        {LogRegistro1, &TfrmFormaMaestro::LogRegistro1Click},
+        {LogGeneral1, &TfrmFormaMaestro::LogGeneral1Click},
+        {LogRegistro2, &TfrmFormaMaestro::LogRegistro2Click},
+        {LogGeneral2, &TfrmFormaMaestro::LogGeneral2Click},
+    };
+    for (const auto& [item, handler] : group) {
+        item->OnClick = [this, handler = handler](TMenuItem* sender) {
+            Application::instance().guarded([this, handler, sender] { (this->*handler)(sender); },
+                                            sender);
+        };
+    }
     DBGFrm->OnDblClick = [this](TTarvikDBgrid*) {
         Application::instance().guarded([this] { DBGFrmDblClick(); }, DBGFrm);
     };

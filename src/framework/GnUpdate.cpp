@@ -39,6 +39,10 @@ public:
 
 TFrmGnUpdate::TFrmGnUpdate(QWidget* parent) : TForm(parent) {
     setObjectName(QStringLiteral("FrmGnUpdate"));
+    // A window of its own, with only the system menu, whatever its owner.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setAlign(TAlign::alNone);
     setBorderStyle(TFormBorderStyle::bsSingle);
     resize(602, 220);
 

@@ -91,8 +91,8 @@ PartesConsulta partes(const QString& commandText) {
         return p;
     }
     const qsizetype where = buscarPalabra(commandText, QStringLiteral("WHERE"), from + 4);
-    qsizetype order = buscarPalabra(commandText, QStringLiteral("ORDER BY"),
-                                    where >= 0 ? where : from + 4);
+    qsizetype order =
+        buscarPalabra(commandText, QStringLiteral("ORDER BY"), where >= 0 ? where : from + 4);
     const qsizetype tablesEnd = where >= 0 ? where : (order >= 0 ? order : commandText.size());
     p.tablas = commandText.mid(from + 4, tablesEnd - from - 4).trimmed();
     if (where >= 0) {
@@ -151,8 +151,7 @@ QStringList GenerarSqlBorrado(const QString& commandText) {
     if (p.condicion.isEmpty()) {
         throw Exception(kSinCondiciones);
     }
-    return {QStringLiteral(" DELETE "),
-            p.tabla + u' ' + quitarAlias(p.condicion, p.alias)};
+    return {QStringLiteral(" DELETE "), p.tabla + u' ' + quitarAlias(p.condicion, p.alias)};
 }
 
 bool esNumero(const QString& text) {
@@ -165,8 +164,7 @@ QString BuildSetClause(const QList<TArregloCampos>& rows) {
     QString set;
     for (const TArregloCampos& row : rows) {
         const QString& type = row.lStTipoCampo;
-        if (row.lStValoCampo.isEmpty() ||
-            (type != u"N" && type != u"S" && type != u"D")) {
+        if (row.lStValoCampo.isEmpty() || (type != u"N" && type != u"S" && type != u"D")) {
             continue;
         }
         QString value;
@@ -187,7 +185,8 @@ QString BuildSetClause(const QList<TArregloCampos>& rows) {
 
 QString BuildUpdateStatement(const QString& commandText, const QString& setClause) {
     QString text;
-    for (const QString& line : commandText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+    for (const QString& line :
+         commandText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         text += line.trimmed() + u' ';
     }
     const PartesConsulta p = partes(text);
@@ -201,8 +200,8 @@ QString BuildUpdateStatement(const QString& commandText, const QString& setClaus
 QString TablaDeSentencia(const QString& statement, const QString& type) {
     QString text = statement.toUpper();
     const bool remove = type == u"D";
-    const qsizetype cut = buscarPalabra(text, remove ? QStringLiteral("WHERE")
-                                                     : QStringLiteral("SET"));
+    const qsizetype cut =
+        buscarPalabra(text, remove ? QStringLiteral("WHERE") : QStringLiteral("SET"));
     if (cut >= 0) {
         text.truncate(cut);
     }
