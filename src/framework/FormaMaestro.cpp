@@ -27,6 +27,7 @@
 
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -259,6 +260,37 @@ void TfrmFormaMaestro::buildToolbar() {
           SpdBttnReportes, SpBAyuda, SpExportaExcel, spAccessExport}) {
         row->addWidget(button);
     }
+
+    PnlFiltQbe = new TPanel(pnlBotones);
+    PnlFiltQbe->setObjectName(QStringLiteral("PnlFiltQbe"));
+    auto* filters = new QHBoxLayout(PnlFiltQbe);
+    filters->setContentsMargins(0, 0, 0, 0);
+    filters->setSpacing(2);
+    ToolBar1 = new QWidget(PnlFiltQbe);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    auto* tools = new QHBoxLayout(ToolBar1);
+    tools->setContentsMargins(0, 0, 0, 0);
+    PpFiltro = new TPopupMenu(this);
+    PpFiltro->setObjectName(QStringLiteral("PpFiltro"));
+    TBtnFiltro = new QToolButton(ToolBar1);
+    TBtnFiltro->setObjectName(QStringLiteral("TBtnFiltro"));
+    TBtnFiltro->setToolTip(QStringLiteral("Ejecutar Filtros"));
+    TBtnFiltro->setAutoRaise(true);
+    TBtnFiltro->setPopupMode(QToolButton::MenuButtonPopup);
+    TBtnFiltro->setMenu(PpFiltro->menu());
+    TBtnFiltro->setFixedHeight(28);
+    tools->addWidget(TBtnFiltro);
+    filters->addWidget(ToolBar1);
+    SpFiltroFecha =
+        toolButton(PnlFiltQbe, "SpFiltroFecha", QStringLiteral("Seleccionar X Fecha Auditoria"));
+    filters->addWidget(SpFiltroFecha);
+    PnlFecFilt = new TPanel(PnlFiltQbe);
+    PnlFecFilt->setObjectName(QStringLiteral("PnlFecFilt"));
+    PnlFecFilt->setFixedSize(210, 25);
+    PnlFecFilt->setFrameShadow(QFrame::Sunken);
+    PnlFecFilt->hide();
+    filters->addWidget(PnlFecFilt);
+    row->addWidget(PnlFiltQbe);
 
     QNvgdrFrm = new TQNavegador(pnlBotones);
     QNvgdrFrm->setObjectName(QStringLiteral("QNvgdrFrm"));

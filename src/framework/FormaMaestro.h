@@ -4,14 +4,19 @@
 #include "framework/GnUpdate.h"
 #include "platform/core/Event.h"
 #include "platform/core/HostLibrary.h"
+#include "platform/db/FieldType.h"
 #include "platform/ui/DBNavigator.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <exception>
 #include <memory>
 #include <vector>
+
+class QLineEdit;
+class QToolButton;
 
 namespace tarvik {
 
@@ -106,6 +111,17 @@ public:
     TSpeedButton* SpeedButton1 = nullptr;
     TSpeedButton* SpeedButton2 = nullptr;
     TSpeedButton* SpeedButton4 = nullptr;
+    // The audit-date filter and the saved queries, beside the QBE button.
+    TPanel* PnlFiltQbe = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* TBtnFiltro = nullptr;
+    TPopupMenu* PpFiltro = nullptr;
+    TSpeedButton* SpFiltroFecha = nullptr;
+    TPanel* PnlFecFilt = nullptr;
+    // Made by CrearFiltroFechas.
+    TSpeedButton* SpFecFiltr = nullptr;
+    QLineEdit* EdtFecIfil = nullptr;
+    QLineEdit* EdtFecFfil = nullptr;
     TPopupMenu* PpMGrilla = nullptr;
     TMenuItem* ColorFoco1 = nullptr;
     TMenuItem* DesactivarColores1 = nullptr;
@@ -216,6 +232,16 @@ public:
     // Appends the two lines of the group delete of the main query.
     void GenerarSqlBorrado(TStrings& lines);
 
+    // Audit-date filter and saved queries.
+    void EdtFecFiltKeyPress(QChar& key);
+    void EdtFecFiltExit(QObject* sender);
+    void SpFiltroFechaClick();
+    void SpFecFiltrClick();
+    void TBtnFiltroClick();
+    void PpFiltroPopup();
+    void MyPopupHandler(QObject* sender);
+    QString gStDirConsultas;
+
     // The calculator: the program named in textos.ini ([HERRAMIENTAS] Calculadora).
     void zzz1Click();
 
@@ -250,6 +276,14 @@ private:
     QString tituloMensajes() const;
     TClientDataSet* datasetGrupo() const;
     int EjecutarSentenciaGrupo(const QVariantList& items, QString& message);
+    void reabrirConsulta(TDataSet* data);
+
+    // The main query's parameter values, kept through an audit-date filter.
+    struct ParametroFiltro {
+        QVariant VAL_PARA;
+        TFieldType TIP_DATO;
+    };
+    QHash<QString, ParametroFiltro> m_parametrosFiltro;
     void buildStatusBar();
     void CrearMenuParametros();
     void CrearMenuZentflags();

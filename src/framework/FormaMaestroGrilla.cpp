@@ -143,7 +143,7 @@ void TfrmFormaMaestro::conectarHerramientas() {
     OnKeyDown = [this](TForm*, int& key, Qt::KeyboardModifiers shift) { FormKeyPress(key, shift); };
     for (TSpeedButton* button :
          {SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview, SpdBttnGraph,
-          SpdBttnReportes, SpBAyuda, SpExportaExcel, spAccessExport}) {
+          SpdBttnReportes, SpBAyuda, SpExportaExcel, spAccessExport, SpFiltroFecha}) {
         button->OnMouseEnter = [this](QObject* sender) { ObjectMouseEnter(sender); };
         button->OnMouseLeave = [this](QObject* sender) { ObjectMouseLeave(sender); };
     }

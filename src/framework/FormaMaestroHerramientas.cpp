@@ -168,8 +168,6 @@ void TfrmFormaMaestro::zzz1Click() {
     }
 }
 
-void TfrmFormaMaestro::CrearFiltroFechas() {}
-
 void TfrmFormaMaestro::MostrarDependencias(QObject*) {
     MostrarLibreriasVinculadas(this);
 }

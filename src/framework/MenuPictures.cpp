@@ -141,6 +141,31 @@ const Drawing kCalculadora = [](QPainter& p) {
     }
 };
 
+const Drawing kEjecFiltro = [](QPainter& p) {
+    QPainterPath funnel;
+    funnel.moveTo(1.5, 2.5);
+    funnel.lineTo(14.5, 2.5);
+    funnel.lineTo(9.5, 8.5);
+    funnel.lineTo(9.5, 14);
+    funnel.lineTo(6.5, 12.5);
+    funnel.lineTo(6.5, 8.5);
+    funnel.closeSubpath();
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(0xF0, 0xC0, 0x40));
+    p.drawPath(funnel);
+};
+const Drawing kFecha1 = [](QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(1.5, 2.5, 13, 12));
+    p.fillRect(QRectF(2, 3, 12, 3), QColor(0xC0, 0x30, 0x30));
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            p.fillRect(QRectF(3 + col * 3, 8 + row * 3, 2, 2), kInk);
+        }
+    }
+};
+
 QPixmap picture(const Drawing& draw) {
     QPixmap pixmap(kSide, kSide);
     pixmap.fill(Qt::transparent);
@@ -172,6 +197,8 @@ void registerMenuPictures() {
             {"word", &kWord},
             {"sumatoria", &kSumatoria},
             {"calculadora", &kCalculadora},
+            {"EJECFILTRO", &kEjecFiltro},
+            {"FECHA1", &kFecha1},
         };
         for (const auto& [name, drawing] : table) {
             registerBitmapResource(QString::fromLatin1(name),
