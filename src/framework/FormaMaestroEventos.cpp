@@ -278,7 +278,8 @@ void TfrmFormaMaestro::FormClose(TCloseAction&) {
     if (session().gBoCambioColores &&
         Confirm(QStringLiteral("Desea Guardar La Nueva Configuración de Colores de La Grilla"),
                 Application::instance().Title())) {
-        GuardarColoresGrilla();
+        // A settings file that cannot be written is reported; the form closes all the same.
+        Application::instance().guarded([this] { GuardarColoresGrilla(); }, this);
     }
     try {
         QVariantList args{QString(session().gStPrograma)};
