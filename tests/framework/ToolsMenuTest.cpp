@@ -1,7 +1,13 @@
 #include "MasterFormFixture.h"
 
 #include "platform/ui/Menus.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QTest>
 
 namespace tarvik::test {
 namespace {
@@ -117,6 +123,40 @@ TEST_F(ToolsMenuTest, ACalculatorThatCannotStartIsReported) {
     f.Correo1->Items(7)->Click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front().message, QStringLiteral("No fue posible iniciar el programa"));
+}
+
+} // namespace
+} // namespace tarvik::test
+
+namespace tarvik::test {
+namespace {
+
+TEST_F(ToolsMenuTest, ToolButtonsAndTheDateFilterShowTheirHintWhileTheMouseIsOver) {
+    TestMasterForm& f = start();
+    f.show();
+    for (TSpeedButton* button : {f.SpeedButton1, f.SpeedButton2, f.SpeedButton4, f.SpFiltroFecha}) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(f.PD->Caption(), button->Hint()) << button->objectName().toStdString();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_NE(f.PD->Caption(), button->Hint());
+    }
+}
+
+TEST_F(ToolsMenuTest, TabOutsideTheGridMovesTheFocusAndShiftTabGoesBack) {
+    TestMasterForm& f = start();
+    auto* first = new QLineEdit(f.ScBFrm->client());
+    first->setObjectName(QStringLiteral("Primero"));
+    auto* second = new QLineEdit(f.ScBFrm->client());
+    second->setObjectName(QStringLiteral("Segundo"));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(f.focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(f.focusWidget(), first);
 }
 
 } // namespace
