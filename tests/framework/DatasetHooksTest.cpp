@@ -2,7 +2,11 @@
 
 #include "controls/TarvikDBgrid.h"
 #include "data/SDataSource.h"
+#include "platform/core/HostLibrary.h"
 #include "platform/ui/Panels.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace tarvik::test {
 namespace {
@@ -209,6 +213,25 @@ TEST_F(MasterFormTest, AppExceptionWithoutTheErrorLibrarySaysSo) {
             e.message(),
             QStringLiteral("No se ha sido posible cargar la librería de Errores: QVeError.dll."));
     }
+    if (previous.isEmpty()) {
+        qunsetenv("TARVIK_HOST_LIBS");
+    } else {
+        qputenv("TARVIK_HOST_LIBS", previous);
+    }
+}
+
+TEST_F(MasterFormTest, AppExceptionWithAnErrorLibraryLackingItsEntryDoesNothingMore) {
+    // Another host library under the error library's name: it loads, but has no
+    // PGnMostrarError.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(HostLibrary::filePath(QStringLiteral("libQVeManRepo.so")),
+                            folder.filePath(QStringLiteral("libQVeError.so"))));
+    const QByteArray previous = qgetenv("TARVIK_HOST_LIBS");
+    qputenv("TARVIK_HOST_LIBS", folder.path().toLocal8Bit());
+    form = std::make_unique<TestMasterForm>();
+    const Exception error(QStringLiteral("x"));
+    EXPECT_NO_THROW(form->AppException(nullptr, &error));
+    EXPECT_NO_THROW(form->AppException(nullptr, nullptr));
     if (previous.isEmpty()) {
         qunsetenv("TARVIK_HOST_LIBS");
     } else {
