@@ -15,6 +15,8 @@
 
 namespace tarvik {
 
+class TImage;
+
 class SClientDataSet;
 class SDataSource;
 class TDataSet;
@@ -52,6 +54,8 @@ public:
     SDataSource* dtsFrm = nullptr;
     TQNotas* NotasTarvik = nullptr;
     TQsCmbCodigo* cmbEmpresa = nullptr;
+    // The product's logo at the top right; a click opens the about box.
+    TImage* ImgTarvik = nullptr;
     TTarvikDBgrid* DBGFrm = nullptr;
     TQNavegador* QNvgdrFrm = nullptr;
     SClientDataSet* CdsTemporal = nullptr;

@@ -13,14 +13,18 @@
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace tarvik::test {
 namespace {
@@ -472,6 +476,26 @@ TEST_F(MenuTest, HelpMenuOpensHelpAndTheAboutBox) {
     ASSERT_EQ(shell->requests().size(), 1u);
     EXPECT_TRUE(shell->requests().front().arguments.front().endsWith(u"QGnRexan.pdf"))
         << shell->requests().front().arguments.front().toStdString();
+}
+
+TEST_F(MenuTest, LogoAtTheTopRightOpensTheAboutBox) {
+    start();
+    auto* logo = form->findChild<TImage*>(QStringLiteral("ImgTarvik"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->Hint(), u"Acerca de TarviK");
+    EXPECT_FALSE(logo->pixmap().isNull()) << "the product's picture";
+    form->resize(1000, 500);
+    form->show();
+    QApplication::processEvents();
+    const QRect top = form->pnlBotones->geometry();
+    const QPoint logoAt = logo->mapTo(form.get(), logo->rect().center());
+    EXPECT_TRUE(top.contains(logoAt));
+    EXPECT_GT(logoAt.x(), form->cmbEmpresa->mapTo(form.get(), QPoint(0, 0)).x())
+        << "right of the company selector";
+
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("tarvik::TFrmGnAcerc")});
+    EXPECT_EQ(aboutTitle, u"Log Interface Documental Velmira/Zelna");
 }
 
 TEST_F(MenuTest, ParametersMenuOpensLinkedLibrariesAndZentflags) {
