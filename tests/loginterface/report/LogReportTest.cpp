@@ -160,6 +160,42 @@ TEST_F(LogReportTest, PreviewIsTitledWithTheApplicationAndWritesEveryTextToPdf) 
     EXPECT_TRUE(logo);
 }
 
+TEST_F(LogReportTest, MessageTallerThanAPageGoesOnOverThePagesAndKeepsItsZelnaBlock) {
+    prepareRows();
+    // Row 3's message: 150 numbered lines, more than a Letter page holds.
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i) {
+        lines << QStringLiteral("renglon %1 del mensaje").arg(i);
+    }
+    sql(QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = '%1', RAD_DOCU = 987654321 "
+                       "WHERE RMT_LOGE = 3")
+            .arg(lines.join(u'\n')));
+    start();
+    selectCompany(QStringLiteral("2"));
+    SClientDataSet& log = *dataModule->SClntDtStGnRexan;
+    log.Close();
+    log.SetCommandText(logQueryText() + QStringLiteral(" WHERE RMT_LOGE <= 4 ORDER BY RMT_LOGE"));
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 4);
+    form->spbPreviewClick();
+    ASSERT_NE(preview(), nullptr);
+    const QString path = dir.filePath(QStringLiteral("largo.pdf"));
+    preview()->exportToPdf(path);
+    ASSERT_GE(pdfPages(path), 3);
+
+    const QString all = pdfText(path);
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = all.indexOf(line + u'\n', at);
+        ASSERT_GE(found, 0) << "lost: " << line.toStdString();
+        at = found;
+    }
+    // The row's Zelna block comes after the message's last line, and the next row too.
+    EXPECT_GT(all.indexOf(QStringLiteral("987654321"), at), at);
+    EXPECT_EQ(all.count(QStringLiteral("Información Zelna :")), 4);
+    EXPECT_GT(all.indexOf(QStringLiteral("Mensaje del registro 4"), at), at);
+}
+
 TEST_F(LogReportTest, DocxCarriesTheSamePages) {
     TFrmGnRexan& f = startWithRows();
     f.spbPreviewClick();
