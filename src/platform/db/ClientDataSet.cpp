@@ -136,6 +136,8 @@ void TClientDataSet::InternalOpen() {
                         TIndexOption::ixPrimary | TIndexOption::ixUnique);
     }
     openRows(std::move(packet.fields), std::move(packet.rows));
+    m_tableName = packet.tableName;
+    m_keyFields = packet.keyFields;
     bindFields(m_columns);
 }
 
@@ -145,6 +147,8 @@ void TClientDataSet::InternalClose() {
     m_ids.shrink_to_fit();
     m_log.reset({});
     m_columns.clear();
+    m_tableName.clear();
+    m_keyFields.clear();
     m_rewrites = 0;
 }
 
@@ -241,6 +245,8 @@ TUpdateStatus TClientDataSet::UpdateStatus() const {
 
 tarvik::Delta TClientDataSet::delta() const {
     tarvik::Delta delta;
+    delta.tableName = m_tableName;
+    delta.keyFields = m_keyFields;
     delta.fields = m_columns;
     for (const ChangeLog::Entry& entry : m_log.entries()) {
         DeltaRow row;
