@@ -610,3 +610,36 @@ TEST_F(TQDatasetLogTest, ListWithoutOwnerGivesLoggersToTheApplication) {
 }
 
 #include "TQDatasetLogTest.moc"
+
+TEST_F(TQDatasetLogTest, SkippedRefusedDeleteLeavesTheNextEditItsOwnValues) {
+    test::ScopedDialogScript dialogs;
+    dialogs << DialogAnswer::option(0) << DialogAnswer::option(0); // "Omitir" each time
+    SClientDataSet* cds = watched();
+    logger(cds);
+    cds->First();
+    const QString gone = text(cds, "RMT_LOGE");
+    // Another user deletes the row first, so this delete is refused.
+    SClientDataSet* other = watched();
+    other->First();
+    other->Delete();
+    cds->Delete();
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse) << "no edit was left on another record";
+    const QString current = text(cds, "RMT_LOGE");
+    ASSERT_NE(current, gone);
+    const QString file = text(cds, "NOM_FILE");
+
+    cds->Edit();
+    cds->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("despues.pdf"));
+    cds->Post();
+    const QList<LogRow> rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].tipo, u"D");
+    EXPECT_EQ(rows[1].tipo, u"E");
+    EXPECT_TRUE(rows[1].regi.startsWith(
+        QStringLiteral("RMT_LOGE: Anterior = %1, Actual = %1\r\n").arg(current)))
+        << rows[1].regi.toStdString();
+    EXPECT_TRUE(rows[1].regi.contains(
+        QStringLiteral("NOM_FILE: Anterior = %1, Actual = despues.pdf").arg(file)))
+        << rows[1].regi.toStdString();
+}

@@ -369,9 +369,11 @@ void TClientDataSet::reconcile(const std::vector<ChangeLog::Entry>& sent,
         if (!m_log.find(entry.rowId)) {
             continue;
         }
+        // The handler sees the refused row, or, for a row no longer in the dataset
+        // (a delete), the record now current, never a stale buffer.
         const int index = indexOfId(entry.rowId);
-        if (index >= 0 && State() == TDataSetState::dsBrowse) {
-            resync(index);
+        if (State() == TDataSetState::dsBrowse) {
+            resync(index >= 0 ? index : currentIndex());
         }
         TReconcileAction action = TReconcileAction::raSkip;
         OnReconcileError(this, EReconcileError(error, delta.rows[error.row]), error.kind, action);
