@@ -149,8 +149,12 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
                     readable.append(c.name);
                 }
             }
-            setup.exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
-                           .arg(readable.join(QLatin1String(", ")), t.name, who));
+            if (readable.size() == t.columns.size()) {
+                setup.exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t.name, who));
+            } else {
+                setup.exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
+                               .arg(readable.join(QLatin1String(", ")), t.name, who));
+            }
             if (isClientWritable(t.name)) {
                 setup.exec(QStringLiteral("GRANT UPDATE, DELETE ON %1 TO %2").arg(t.name, who));
             }
