@@ -19,4 +19,8 @@ void initDatabase(const DatabaseSettings& settings);
 // Fills an initialised, empty database with demo data; see fillDemoTables.
 DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions& options);
 
+// See pointDemoServices.
+void pointDemoServiceAddresses(const DatabaseSettings& settings, const QString& documentUrl,
+                               const QString& translationUrl);
+
 } // namespace tarvik::appserver

@@ -5,9 +5,9 @@
 namespace tarvik {
 
 // The host's parameter library: a text the host leaves for the module and the module
-// leaves for the pages it opens. The real one loads the host library by file name and
-// throws the library's "cannot be found" message when it is missing; until one is
-// installed, the process has a stand-in that keeps nothing and answers empty.
+// leaves for the pages it opens. The process's own is the host library itself, loaded
+// by file name for each call and unloaded after it; it throws the library's "cannot be
+// found" message when the file is missing, and skips a call whose entry it lacks.
 class IHostParamsLibrary {
 public:
     virtual ~IHostParamsLibrary() = default;

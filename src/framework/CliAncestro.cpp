@@ -24,19 +24,6 @@ TFrmCliAncestro::TFrmCliAncestro(QWidget* parent) : TForm(parent) {
     setFont(tahoma);
 }
 
-int TFrmCliAncestro::InputOptionSelect(const QString& title, const QStringList& options,
-                                       int defaultIndex, const QString& prompt) {
-    QStringList items;
-    for (const QString& option : options) {
-        items.append(option.trimmed());
-    }
-    const QString question =
-        prompt.trimmed().isEmpty() ? QStringLiteral("Seleccione una opción") : prompt.trimmed();
-    const int preselected = defaultIndex >= 0 && defaultIndex < items.size() ? defaultIndex : -1;
-    const int chosen = dialogService().selectOption(title.trimmed(), question, items, preselected);
-    return chosen >= 0 && chosen < items.size() ? chosen : -1;
-}
-
 QString TFrmCliAncestro::CopyFromTo(const QString& S, const QString& A, const QString& B,
                                     bool IncludeAB) const {
     const bool fromStart = A == u"[BOF]";

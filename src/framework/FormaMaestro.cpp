@@ -3,6 +3,7 @@
 
 #include "controls/CodeLists.h"
 #include "controls/QNavegador.h"
+#include "controls/TQsFecha.h"
 #include "controls/TarvikDBgrid.h"
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
@@ -19,6 +20,7 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/ui/BitmapResources.h"
 #include "platform/ui/DataModule.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
@@ -26,7 +28,9 @@
 #include "translation/TQLngDefi.h"
 
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,6 +39,28 @@ namespace tarvik {
 std::unique_ptr<TQDatasetLogList> gLsDatasetLog;
 
 namespace {
+
+// The product's mark, drawn here: a blue tile with a white T and an orange bar.
+QPixmap paintProductLogo() {
+    QPixmap logo(112, 56);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient tile(0, 0, 0, 56);
+    tile.setColorAt(0, QColor(0x1f, 0x5f, 0xa8));
+    tile.setColorAt(1, QColor(0x0d, 0x34, 0x6b));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1, 1, 110, 54), 10, 10);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(14, 12, 36, 8));
+    p.drawRect(QRectF(28, 12, 8, 32));
+    p.setBrush(QColor(0xf2, 0x8c, 0x28));
+    p.drawRoundedRect(QRectF(58, 30, 40, 8), 3, 3);
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.drawRoundedRect(QRectF(58, 16, 28, 6), 3, 3);
+    return logo;
+}
 
 // Login answer items, as the session start reads them.
 enum LoginItem {
@@ -308,6 +334,22 @@ void TfrmFormaMaestro::buildToolbar() {
     cmbEmpresa->setMinimumWidth(220);
     cmbEmpresa->OnChange = [this](QObject* sender) { cmbEmpresaChange(sender); };
     row->addWidget(cmbEmpresa);
+
+    if (!hasBitmapResource(QStringLiteral("TARVIK"))) {
+        registerBitmapResource(QStringLiteral("TARVIK"), paintProductLogo);
+    }
+    ImgTarvik = new TImage(pnlBotones);
+    ImgTarvik->setObjectName(QStringLiteral("ImgTarvik"));
+    ImgTarvik->setPicture(LoadBitmapResource(QStringLiteral("TARVIK")));
+    ImgTarvik->setStretch(true);
+    ImgTarvik->setFixedSize(56, 28);
+    ImgTarvik->setHint(QStringLiteral("Acerca de TarviK"));
+    ImgTarvik->OnClick = [this](QObject* sender) {
+        Application::instance().guarded([this] { ImgTarviKClick(); }, sender);
+    };
+    ImgTarvik->OnMouseEnter = [this](QObject* sender) { GnMouseEnter(sender); };
+    ImgTarvik->OnMouseLeave = [this](QObject* sender) { GnMouseLeave(sender); };
+    row->addWidget(ImgTarvik);
 }
 
 void TfrmFormaMaestro::buildStatusBar() {
@@ -507,6 +549,10 @@ void TfrmFormaMaestro::PrepararBotones() {
         qbe->setFixedSize(28, 28);
         qbe->OnMouseEnter = enter;
         qbe->OnMouseLeave = leave;
+    }
+    for (TQsFecha* date : findChildren<TQsFecha*>()) {
+        date->setGlyph(LoadBitmapResource(QStringLiteral("Fecha")));
+        date->setFixedSize(28, 28);
     }
     for (TDBNavigator* navigator : findChildren<TDBNavigator*>()) {
         navigator->setFixedHeight(28);

@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace tarvik {
 
+class TImage;
+
 class SClientDataSet;
 class TClientDataSet;
 class TStrings;
@@ -60,6 +62,8 @@ public:
     SDataSource* dtsFrm = nullptr;
     TQNotas* NotasTarvik = nullptr;
     TQsCmbCodigo* cmbEmpresa = nullptr;
+    // The product's logo at the top right; a click opens the about box.
+    TImage* ImgTarvik = nullptr;
     TTarvikDBgrid* DBGFrm = nullptr;
     TQNavegador* QNvgdrFrm = nullptr;
     SClientDataSet* CdsTemporal = nullptr;

@@ -233,9 +233,15 @@ void TfrmFormaMaestro::AppException(QObject*, const std::exception* e) {
                 "No se ha sido posible cargar la librería de Errores: QVeError.dll."));
         }
     }
-    const auto show =
-        gHQVeError->entry<void(TarvikWindow, const char16_t*, const char16_t*, int32_t, const void*,
-                               const char16_t*)>("PGnMostrarError");
+    using ShowError =
+        void(TarvikWindow, const char16_t*, const char16_t*, int32_t, const void*, const char16_t*);
+    ShowError* show = nullptr;
+    try {
+        show = gHQVeError->entry<ShowError>("PGnMostrarError");
+    } catch (const EHostLibrary&) {
+        // A library without the entry shows nothing; the handler must not throw for it.
+        return;
+    }
     QString kind = QStringLiteral("G");
     QString message;
     if (e) {

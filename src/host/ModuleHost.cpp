@@ -54,6 +54,11 @@ void ModuleLibrary::QVeUnLoadDll() const {
     reinterpret_cast<TQVeUnLoadDll>(entry("QVeUnLoadDll"))();
 }
 
+QObject* ModuleLibrary::PFormCreate(WId hostWindow) const {
+    return static_cast<QObject*>(
+        reinterpret_cast<TPFormCreate>(entry("PFormCreate"))(uintptr_t(hostWindow)));
+}
+
 HostWindow::HostWindow(const ModuleLibrary& module) : m_module(module) {
     setWindowTitle(QStringLiteral("Tarvik"));
     m_frame = new QWidget(this);

@@ -23,6 +23,8 @@ public:
     WId QVeLoadDllW(const std::array<QString, 9>& values) const;
     void CambiarTamano(int alto, int ancho) const;
     void QVeUnLoadDll() const;
+    // A bare master form of the module on a host window; the module owns it.
+    QObject* PFormCreate(WId hostWindow) const;
 
 private:
     void* entry(const char* name) const;

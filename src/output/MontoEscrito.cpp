@@ -10,6 +10,7 @@
 #include <QMetaProperty>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace tarvik {
 
@@ -128,7 +129,14 @@ QString grupoEnLetras(const MontoEscritoState& state, int grupo) {
     return words;
 }
 
-QString enLetras(double valor) {
+// printf's long double conversions: QString::number has none.
+QString longDoubleText(long double value, const char* format, int precision) {
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), format, precision, value);
+    return QString::fromLatin1(buffer.data());
+}
+
+QString enLetras(long double valor) {
     quint16 cantidad = 0;
     CargarDigitos(valor, cantidad);
     return NumeroEnLetras(qint16(cantidad));
@@ -151,14 +159,14 @@ void CargarTextosMonto(int pCodEmpr, TDataSet* pDataSet) {
     llenarTablaUnidades(state);
 }
 
-void CargarDigitos(double Valor, quint16& Cantidad) {
+void CargarDigitos(long double Valor, quint16& Cantidad) {
     if (!std::isfinite(Valor) || Valor < 0 || Valor != std::trunc(Valor) ||
-        Valor >= std::pow(10.0, kMaxDigits)) {
+        Valor >= std::pow(10.0L, kMaxDigits)) {
         throw EConvertError(
             QStringLiteral("'%1' no es un número entero que pueda escribirse en letras")
-                .arg(QString::number(Valor, 'g', kMaxDigits).toUpper()));
+                .arg(longDoubleText(Valor, "%.*Lg", kMaxDigits).toUpper()));
     }
-    const QString digits = QString::number(Valor, 'f', 0);
+    const QString digits = longDoubleText(Valor, "%.*Lf", 0);
     MontoEscritoState& state = montoEscrito();
     state.gArDigitos.fill(QChar());
     for (int i = 0; i < digits.size(); ++i) {
@@ -246,7 +254,11 @@ bool AsignarSQLPropiedad(TDataSet* DataSet, const QString& Propiedad, const QStr
     return false;
 }
 
-QString MontoEnLetras(double Valor) {
+QString MontoEnLetras(long double Valor) {
+    if (!std::isfinite(Valor)) {
+        throw EConvertError(QStringLiteral("'%1' no es un importe que pueda escribirse en letras")
+                                .arg(longDoubleText(Valor, "%.*Lg", kMaxDigits).toUpper()));
+    }
     CargarTextosMonto(0, nullptr);
     const MontoEscritoState& state = montoEscrito();
     if (Valor == 0) {
@@ -257,14 +269,15 @@ QString MontoEnLetras(double Valor) {
         signo = QStringLiteral("MENOS ");
         Valor = -Valor;
     }
-    const double entero = std::trunc(Valor);
-    // Exact halves go to the even neighbour (the default rounding mode); 0.999 gives
-    // 100 cents and the whole part stays as it is.
-    const double centavos = std::nearbyint((Valor - entero) * 100);
+    // Extended precision, so the cents of amounts up to the fifteen-digit limit stay
+    // exact. Exact halves go to the even neighbour (the default rounding mode); 0.999
+    // gives 100 cents and the whole part stays as it is.
+    const long double entero = std::trunc(Valor);
+    const long double centavos = std::nearbyint((Valor - entero) * 100);
     const QString palabrasEntero = entero > 0 ? enLetras(entero) : QString();
     QString parteCentavos;
     if (centavos > 0) {
-        const QString digitos = QString::number(centavos, 'f', 0);
+        const QString digitos = longDoubleText(centavos, "%.*Lf", 0);
         const QString& formato = state.gStFormatoCentavo;
         if (formato == QStringLiteral("$U")) {
             parteCentavos = QStringLiteral("CON ") + enLetras(centavos) + state.gStCentavos + u' ';

@@ -37,8 +37,8 @@ MontoEscritoState& montoEscrito();
 
 // The amount in Spanish capitals followed by the currency words, as cheques and
 // vouchers print it ("UN MIL QUINIENTOS PESOS CON CINCUENTA CENTAVOS  MCTE *****").
-// Throws EConvertError for whole parts of 10^15 and more.
-QString MontoEnLetras(double Valor);
+// Throws EConvertError for whole parts of 10^15 and more, NaN and infinities.
+QString MontoEnLetras(long double Valor);
 
 // Loads the currency words of company pCodEmpr from GN_EMPRE through pDataSet; on any
 // failure (no dataset among them) from textos.ini, and when that file is missing the
@@ -46,7 +46,7 @@ QString MontoEnLetras(double Valor);
 void CargarTextosMonto(int pCodEmpr, TDataSet* pDataSet);
 // The decimal digits of the whole number Valor into gArDigitos; Cantidad their count.
 // Throws EConvertError when Valor is negative, not whole or has more than 15 digits.
-void CargarDigitos(double Valor, quint16& Cantidad);
+void CargarDigitos(long double Valor, quint16& Cantidad);
 // The words of the number in the first Cantidad digits of gArDigitos.
 QString NumeroEnLetras(qint16 Cantidad);
 // The word of a two-digit text from "11" to "19"; empty for any other text.

@@ -1,6 +1,9 @@
 #include "TQLngDefi.h"
 
+#include "platform/report/Report.h"
 #include "platform/ui/TextProperties.h"
+
+#include <typeinfo>
 
 #include <exception>
 
@@ -88,8 +91,10 @@ void TQLngDefi::TraducirComponentes(QObject* owner, const LanguageDictionary& di
                 translateItems(component, dictionary, &keys.strings);
             }
         }
-        if (pass == LngPass::Texto && ui::className(component) == QLatin1String("TfrxReport")) {
-            translateMemos(component, dictionary);
+        // Exactly a report: a descendant may lay out its texts its own way.
+        if (pass == LngPass::Texto &&
+            component->metaObject() == &report::Report::staticMetaObject) {
+            translateMemos(*static_cast<report::Report*>(component), dictionary);
         }
         if (pass != LngPass::Etiqueta) {
             translateFields(component, components, dictionary, pass);
@@ -125,14 +130,18 @@ void TQLngDefi::translateItems(QObject* component, const LanguageDictionary& dic
     }
 }
 
-void TQLngDefi::translateMemos(QObject* report, const LanguageDictionary& dictionary) {
-    for (const QPointer<QObject>& memo : ui::components(report)) {
-        if (!memo || ui::className(memo) != QLatin1String("TfrxMemoView")) {
-            continue;
-        }
-        if (std::optional<QString> text = ui::text(memo)) {
-            if (const TQLanguage* found = dictionary.find(*text)) {
-                ui::setText(memo, found->TRA_DUCC);
+void TQLngDefi::translateMemos(report::Report& report, const LanguageDictionary& dictionary) {
+    for (const std::unique_ptr<report::ReportPage>& page : report.pages()) {
+        for (const std::unique_ptr<report::Band>& band : page->bands()) {
+            for (const std::unique_ptr<report::ReportObject>& object : band->objects()) {
+                // Exactly a memo view, as for the report itself.
+                if (typeid(*object) != typeid(report::MemoView)) {
+                    continue;
+                }
+                auto& memo = static_cast<report::MemoView&>(*object);
+                if (const TQLanguage* found = dictionary.find(memo.text())) {
+                    memo.setText(found->TRA_DUCC);
+                }
             }
         }
     }

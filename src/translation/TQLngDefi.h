@@ -9,6 +9,10 @@
 
 namespace tarvik {
 
+namespace report {
+class Report;
+} // namespace report
+
 // Translates the texts of the components of a form or data module from a JSON
 // dictionary text (sections "texto", "campo" and "etiqueta", each with an array
 // "traducciones" of {"original", "traducido"}). The dictionaries are built on the
@@ -50,7 +54,7 @@ private:
     ControlKeys controlKeys(const QObject* component) const;
     static void translateItems(QObject* component, const LanguageDictionary& dictionary,
                                const QStringList* keys);
-    static void translateMemos(QObject* report, const LanguageDictionary& dictionary);
+    static void translateMemos(report::Report& report, const LanguageDictionary& dictionary);
     static void translateFields(QObject* component, const ComponentList& components,
                                 const LanguageDictionary& dictionary, LngPass pass);
 

@@ -5,10 +5,12 @@
 #include "platform/core/Exception.h"
 #include "platform/db/ClientDataSet.h"
 #include "support/ScopedServices.h"
+#include "support/TempProductFolder.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -247,13 +249,6 @@ TEST(GridLinksTest, WebLinkCarriesTheCompanyAndTheCondition) {
     }
 }
 
-class RecordingHostParams : public IHostParamsLibrary {
-public:
-    QString GetParams() override { return {}; }
-    void SetParams(const QString& value) override { values.append(value); }
-    QStringList values;
-};
-
 class GridLinkClickTest : public GridTest {
 protected:
     void SetUp() override {
@@ -272,9 +267,8 @@ protected:
                           modifiers);
         QApplication::sendEvent(header, &press);
     }
+    test::TempProductFolder product;
     test::ScopedShell shell;
-    RecordingHostParams params;
-    HostParamsLibraryOverride paramsOverride{params};
 };
 
 TEST_F(GridLinkClickTest, ProgramLinkGetsTheConditionAsOneArgument) {
@@ -294,8 +288,28 @@ TEST_F(GridLinkClickTest, WebLinkHandsTheIdentityToTheHostAndOpensThePage) {
     const QString target = shell->requests()[0].arguments.first();
     EXPECT_EQ(UnscrambleParam(target.mid(13)), QStringLiteral("a&b&7&d&\"AND RMT_LOGE=1\""))
         << "the company of the record's COD_EMPR";
-    EXPECT_EQ(params.values, QStringList{kLinkHostIdentity});
+    EXPECT_EQ(hostParamsLibrary().GetParams(), kLinkHostIdentity)
+        << "handed over through the host's own parameter library";
     EXPECT_EQ(kLinkHostIdentity.size(), 23);
+}
+
+TEST_F(GridLinkClickTest, WebLinkWithoutTheParameterLibraryOpensNothingAndSaysWhy) {
+    QTemporaryDir empty;
+    const QByteArray previous = qgetenv("TARVIK_HOST_LIBS");
+    qputenv("TARVIK_HOST_LIBS", empty.path().toLocal8Bit());
+    test::ScopedDialogScript dialogs;
+    rightClickTitle(0);
+    if (previous.isEmpty()) {
+        qunsetenv("TARVIK_HOST_LIBS");
+    } else {
+        qputenv("TARVIK_HOST_LIBS", previous);
+    }
+    EXPECT_TRUE(shell->requests().empty());
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(dialogs->calls()[0].text,
+              QStringLiteral("No ha sido posible encontrar la librería de parámetros Tarvik "
+                             "Velmira: QVeParams.dll\nVerifique con el administrador del sistema "
+                             "por favor."));
 }
 
 TEST_F(GridLinkClickTest, OnlyAPlainRightClickOnALinkedTitleOpens) {

@@ -1,11 +1,19 @@
 #include "framework/CliAncestro.h"
+#include "framework/dialogs/ModalForm.h"
+#include "platform/core/QtDialogService.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/ui/RadioGroup.h"
 
 #include "support/ScopedServices.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tarvik {
@@ -94,6 +102,95 @@ TEST(TFrmCliAncestro, InputOptionSelectOffersTrimmedOptionsAndAnswersMinusOneWhe
     EXPECT_EQ(calls[0].options,
               (QStringList{QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")}));
     EXPECT_EQ(calls[1].text, QStringLiteral("Elija"));
+}
+
+// The option dialog as the user sees it: the runner stands where the user would, so
+// nothing waits on a modal window.
+struct OptionDialogSeen {
+    QString name;
+    QString caption;
+    QRect group;
+    QString groupCaption;
+    QStringList items;
+    int preselected = -2;
+    QRect ok;
+    QRect cancel;
+    QSize client;
+    bool okIsDefault = false;
+};
+
+int runOptionDialog(const QStringList& options, int defaultIndex, const QString& prompt,
+                    int clickItem, const char* button, OptionDialogSeen& seen) {
+    // The desktop's own dialog service, as the module ships: it shows the built dialog.
+    QtDialogService desktop;
+    DialogServiceOverride service(desktop);
+    ModalRunnerOverride runner([&](TForm& form) {
+        form.show();
+        seen.name = form.objectName();
+        seen.caption = form.Caption();
+        auto* group = form.findChild<TRadioGroup*>(QStringLiteral("rdgTipSele"));
+        auto* ok = form.findChild<QPushButton*>(QStringLiteral("btnOk"));
+        auto* cancel = form.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        ASSERT_TRUE(group && ok && cancel);
+        seen.group = group->geometry();
+        seen.groupCaption = group->Caption();
+        seen.items = group->Items();
+        seen.preselected = group->ItemIndex();
+        seen.ok = ok->geometry();
+        seen.cancel = cancel->geometry();
+        seen.client = form.size();
+        seen.okIsDefault = ok->isDefault();
+        if (clickItem >= 0) {
+            QTest::mouseClick(group->button(clickItem), Qt::LeftButton, {}, QPoint(6, 6));
+        }
+        QTest::mouseClick(form.findChild<QPushButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    });
+    return TFrmCliAncestro::InputOptionSelect(QStringLiteral(" Exportar a Excel "), options,
+                                              defaultIndex, prompt);
+}
+
+TEST(TFrmCliAncestro, OptionDialogIsBuiltAsTheFormsExpectIt) {
+    OptionDialogSeen seen;
+    const QStringList options{QStringLiteral(" Exportación estándar "), QStringLiteral("Detalle")};
+    EXPECT_EQ(runOptionDialog(options, 0, {}, -1, "btnOk", seen), 0);
+    EXPECT_EQ(seen.name, QStringLiteral("dlgInputSelect"));
+    EXPECT_EQ(seen.caption, QStringLiteral("Exportar a Excel"));
+    EXPECT_EQ(seen.groupCaption, QStringLiteral("Seleccione una opción"));
+    EXPECT_EQ(seen.items,
+              (QStringList{QStringLiteral("Exportación estándar"), QStringLiteral("Detalle")}));
+    EXPECT_EQ(seen.preselected, 0);
+    EXPECT_EQ(seen.group.topLeft(), QPoint(8, 8));
+    EXPECT_EQ(seen.group.height(), 56) << "28 pixels an option";
+    EXPECT_GE(seen.group.width(), 185);
+    EXPECT_EQ(seen.ok, QRect(seen.group.right() + 1 + 8, 8, 75, 25));
+    EXPECT_EQ(seen.cancel, QRect(seen.ok.left(), 8 + 25 + 8, 75, 25));
+    EXPECT_TRUE(seen.okIsDefault);
+    EXPECT_GE(seen.client.width(), 287);
+    EXPECT_GE(seen.client.width(), seen.group.width() + 75 + 24);
+    EXPECT_GE(seen.client.height(), std::max(102, 8 + 56 + 8));
+}
+
+TEST(TFrmCliAncestro, OptionDialogAnswersWhatTheUserClicks) {
+    const QStringList three{QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")};
+    OptionDialogSeen seen;
+    EXPECT_EQ(runOptionDialog(three, 5, QStringLiteral(" Elija "), -1, "btnOk", seen), -1)
+        << "a default out of range selects nothing, and OK without a choice is -1";
+    EXPECT_EQ(seen.preselected, -1);
+    EXPECT_EQ(seen.groupCaption, QStringLiteral("Elija"));
+    EXPECT_EQ(runOptionDialog(three, 5, {}, 2, "btnOk", seen), 2);
+    EXPECT_EQ(runOptionDialog(three, 0, {}, 2, "btnCancel", seen), -1);
+}
+
+TEST(TFrmCliAncestro, OptionDialogWidensForALongOptionAndMovesTheButtons) {
+    const QString wide(60, QLatin1Char('W'));
+    OptionDialogSeen seen;
+    runOptionDialog({QStringLiteral("corta"), wide}, 1, {}, -1, "btnCancel", seen);
+    const int wideWidth = QFontMetrics(QApplication::font()).horizontalAdvance(wide);
+    EXPECT_GT(seen.group.width(), 185);
+    EXPECT_GE(seen.group.width(), wideWidth + 32 - 8) << "the option's width and its margin";
+    EXPECT_EQ(seen.ok.left(), seen.group.right() + 1 + 8);
+    EXPECT_GE(seen.client.width(), seen.ok.right());
 }
 
 TEST(TFrmCliAncestro, PropagateEnableReachesEveryControlAndColoursTheOnesWithColor) {

@@ -2,10 +2,12 @@
 
 #include "controls/CodeLists.h"
 #include "controls/QNavegador.h"
+#include "controls/TQsFecha.h"
 #include "controls/TarvikDBgrid.h"
 #include "data/SDataSource.h"
 #include "devservices/DevServices.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/ui/BitmapResources.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 
@@ -63,6 +65,18 @@ TEST_F(SessionStartTest, LogsInSelectsTheCompanyAndEmptiesTheGrid) {
     EXPECT_EQ(login[4], QVariant(1));
     EXPECT_EQ(login[5], QVariant(QStringLiteral("QGnRexan")));
     EXPECT_EQ(dialogs->unexpectedCount(), 0);
+}
+
+TEST_F(SessionStartTest, DateButtonsGetTheirGlyphAndSize) {
+    form = std::make_unique<TestMasterForm>();
+    auto* date = new TQsFecha(form.get());
+    date->setGlyph(QPixmap());
+    date->setFixedSize(40, 40);
+    form->DoCreate();
+    form->DoShow();
+    EXPECT_EQ(date->size(), QSize(28, 28));
+    EXPECT_FALSE(date->Glyph().isNull());
+    EXPECT_EQ(date->Glyph().toImage(), LoadBitmapResource(QStringLiteral("Fecha")).toImage());
 }
 
 TEST_F(SessionStartTest, RunsOncePerFormHoweverOftenItIsShown) {

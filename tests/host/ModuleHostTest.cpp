@@ -87,5 +87,46 @@ TEST(ModuleHostTest, EmbedsTheLoggedInLogFormSizesItAndUnloadsIt) {
     qputenv("TARVIK_REGISTRY", registry);
 }
 
+TEST(ModuleHostTest, BareMasterFormStartsInTheHostWindowAndGoesAtUnload) {
+    const QByteArray home = qgetenv("TARVIK_HOME");
+    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    {
+        DemoEnvironment demo(5);
+        ModalCloser modals;
+        ModuleLibrary module(ModuleLibrary::defaultPath());
+        HostWindow window(module);
+        const std::array<QString, 9> values{
+            QString(),
+            QStringLiteral("LOCAL"),
+            QString(),
+            QString(),
+            DemoEnvironment::kDemoUser,
+            demo.password(DemoEnvironment::kDemoUser),
+            QStringLiteral("1CSSSSSSSSS"),
+            QString(),
+            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        ASSERT_TRUE(window.load(values));
+        window.resize(800, 500);
+
+        QPointer<QObject> created = module.PFormCreate(window.centralWidget()->winId());
+        ASSERT_NE(created, nullptr);
+        auto* form = qobject_cast<QWidget*>(created.data());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), u"frmFormaMaestro");
+        EXPECT_EQ(form->parentWidget(), window.centralWidget()) << "embedded in the host window";
+        EXPECT_TRUE(form->isVisibleTo(window.centralWidget()));
+        // Its own session start ran with the session values the host handed over.
+        auto* companies = form->findChild<QComboBox*>(QStringLiteral("cmbEmpresa"));
+        ASSERT_NE(companies, nullptr);
+        EXPECT_GT(companies->count(), 0);
+        EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.join(u'\n').toStdString();
+
+        window.unload();
+        EXPECT_TRUE(created.isNull()) << "the module frees its forms at unload";
+    }
+    qputenv("TARVIK_HOME", home);
+    qputenv("TARVIK_REGISTRY", registry);
+}
+
 } // namespace
 } // namespace tarvik

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tarvik;
 
@@ -98,6 +99,24 @@ TEST_F(MontoEscritoTest, WholePartsOfFifteenDigitsAndMoreCannotBeWorded) {
         EXPECT_EQ(e.message(), u"'1E+15' no es un número entero que pueda escribirse en letras");
     }
     EXPECT_THROW(MontoEnLetras(-1e16), EConvertError);
+}
+
+TEST_F(MontoEscritoTest, CentsStayExactUpToTheFifteenDigitLimit) {
+    // In double precision this amount reads back as ...999.875 and would print 88 cents.
+    const QString words = MontoEnLetras(999999999999999.99L);
+    EXPECT_TRUE(words.startsWith(u"NOVECIENTOS NOVENTA Y NUEVE BILLONES ")) << words.toStdString();
+    EXPECT_TRUE(words.endsWith(u"PESOS CON NOVENTA Y NUEVE CENTAVOS  MCTE *****"))
+        << words.toStdString();
+    EXPECT_TRUE(MontoEnLetras(100000000000000.01L).endsWith(u"PESOS CON UN CENTAVOS  MCTE *****"))
+        << MontoEnLetras(100000000000000.01L).toStdString();
+}
+
+TEST_F(MontoEscritoTest, NotANumberAndInfinitiesAreConversionErrors) {
+    for (const long double value : {std::numeric_limits<long double>::quiet_NaN(),
+                                    std::numeric_limits<long double>::infinity(),
+                                    -std::numeric_limits<long double>::infinity()}) {
+        EXPECT_THROW(MontoEnLetras(value), EConvertError) << double(value);
+    }
 }
 
 TEST_F(MontoEscritoTest, DigitsAndSpecialNumbers) {

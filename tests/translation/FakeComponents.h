@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/Report.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -84,33 +86,12 @@ public:
     QString m_caption;
 };
 
-// Report classes, recognised by their exact names.
-class TfrxReport : public QObject {
+// A report of its own class, not exactly the platform's.
+class DerivedReport : public report::Report {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
-};
-
-class TfrxMemoView : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString Text READ Text WRITE setText)
-
-public:
-    TfrxMemoView(QObject* parent, QString text) : QObject(parent), m_text(std::move(text)) {}
-    QString Text() const { return m_text; }
-    void setText(const QString& text) { m_text = text; }
-
-private:
-    QString m_text;
-};
-
-// Not exactly a memo view: left alone.
-class TfrxRichMemoView : public TfrxMemoView {
-    Q_OBJECT
-
-public:
-    using TfrxMemoView::TfrxMemoView;
+    using report::Report::Report;
 };
 
 class TDataSetProvider : public QObject {

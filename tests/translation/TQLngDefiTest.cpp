@@ -1,5 +1,6 @@
 #include "translation/TQLngDefi.h"
 #include "FakeComponents.h"
+#include "platform/report/Report.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -256,16 +257,25 @@ TEST_F(TQLngDefiTest, DictionaryAssignedLaterIsIgnored) {
 
 TEST_F(TQLngDefiTest, ReportMemosFromTexto) {
     QObject dataModule;
-    auto* report = named<TfrxReport>(&dataModule, "frxLog");
-    auto* page = new QObject(report);
-    auto* memo = new TfrxMemoView(page, QStringLiteral(" Nombre "));
-    auto* rich = new TfrxRichMemoView(report, QStringLiteral("Nombre"));
-    auto* loose = new TfrxMemoView(&dataModule, QStringLiteral("Nombre"));
+    auto* report = new report::Report(&dataModule);
+    report->setObjectName(QStringLiteral("frxLog"));
+    report::Band* band = report->addPage(QStringLiteral("Page1"))
+                             ->addBand(report::BandType::PageHeader, QStringLiteral("Cabecera"));
+    auto* memo = band->add(std::make_unique<report::MemoView>());
+    memo->setText(QStringLiteral(" Nombre "));
+    auto* expression = band->add(std::make_unique<report::MemoView>());
+    expression->setText(QStringLiteral("[frxDBDGnRexan.\"NOM_FILE\"]"));
+    // A report of another class lays out its texts its own way: left alone.
+    auto* derived = new DerivedReport(&dataModule);
+    auto* other = derived->addPage(QStringLiteral("Page1"))
+                      ->addBand(report::BandType::PageHeader, QStringLiteral("Cabecera"))
+                      ->add(std::make_unique<report::MemoView>());
+    other->setText(QStringLiteral("Nombre"));
     lng->setJsonText(dictionary(entries({{"Nombre", "Name"}})));
     lng->Translate(&dataModule);
-    EXPECT_EQ(memo->Text(), QStringLiteral("Name"));
-    EXPECT_EQ(rich->Text(), QStringLiteral("Nombre"));
-    EXPECT_EQ(loose->Text(), QStringLiteral("Nombre"));
+    EXPECT_EQ(memo->text(), QStringLiteral("Name"));
+    EXPECT_EQ(expression->text(), QStringLiteral("[frxDBDGnRexan.\"NOM_FILE\"]"));
+    EXPECT_EQ(other->text(), QStringLiteral("Nombre"));
 }
 
 // The data side: a dataset with its fields, a data source, data-aware edits and the

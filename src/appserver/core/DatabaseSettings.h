@@ -16,12 +16,20 @@ struct DatabaseSettings {
     QString name;
     QString user;
     QString password;
+    // PostgreSQL: the role the clients' own statements run under (default: user +
+    // "_cliente") and its password (default: the owner's).
+    QString clientUser;
+    QString clientPassword;
+
+    QString clientRole() const;
+    QString clientRolePassword() const;
 
     // Section [Database] of an INI file: Engine, Path, Host, Port, Name, User and
     // Password, or PasswordFile (a file holding it), or else the environment variable
-    // TARVIK_DB_PASSWORD. Sections and keys are compared without regard to case; a
-    // relative Path or PasswordFile is taken from the INI file's folder. Throws
-    // Exception when the file or the password file cannot be read.
+    // TARVIK_DB_PASSWORD; ClientUser and ClientPasswordFile (or TARVIK_DB_CLIENT_PASSWORD).
+    // Sections and keys are compared without regard to case; a relative Path or PasswordFile is
+    // taken from the INI file's folder. Throws Exception when the file or the password file cannot
+    // be read.
     static DatabaseSettings load(const QString& iniFile);
 
     // "sqlite" or "postgresql", lower-cased, "sqlite" when empty.

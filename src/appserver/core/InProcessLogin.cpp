@@ -42,7 +42,10 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     m_loggedIn = false;
     m_user.clear();
     m_userType.clear();
+    m_rights.clear();
     m_company = 0;
+    m_companies.clear();
+    m_client->setCompanies({});
     msg = QString();
     data = QVariantList();
 
@@ -159,7 +162,9 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
         m_user = code;
         m_userType = type;
         m_program = program;
+        m_rights = flags;
         m_company = companyCodes.contains(company) ? company : 0;
+        refreshCompanies();
     }
     return needsHandOff ? 2 : 0;
 }
@@ -182,6 +187,13 @@ void InProcessAppServer::AsignaEmpresa(QVariant& company) {
                             {}});
     }
     m_company = code;
+}
+
+void InProcessAppServer::refreshCompanies() {
+    // A session reads and writes the rows of every company of its user, whichever
+    // one is chosen (company 0 stands for all of them); never another's.
+    m_companies = companiesOf(m_user);
+    m_client->setCompanies(m_companies);
 }
 
 } // namespace tarvik::appserver

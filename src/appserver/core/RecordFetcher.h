@@ -17,11 +17,12 @@ class RecordFetcher {
 public:
     RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables);
 
-    // Throws EServerError when the engine fails while rows arrive.
-    DataPacket fetch(QSqlQuery& query, const QString& failureMessage,
-                     const QString& statement) const;
+    // Throws EServerError when the engine fails while rows arrive. columnTables, when
+    // given, is the table the engine names for each column (instead of the driver's).
+    DataPacket fetch(QSqlQuery& query, const QString& failureMessage, const QString& statement,
+                     const QStringList& columnTables = {}) const;
 
-    QList<FieldInfo> describe(const QSqlRecord& record) const;
+    QList<FieldInfo> describe(const QSqlRecord& record, const QStringList& columnTables = {}) const;
 
 private:
     const TableDef* m_target;

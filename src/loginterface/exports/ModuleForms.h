@@ -35,8 +35,16 @@ using ModuleFormsFactory = std::function<std::unique_ptr<ModuleForms>()>;
 void setModuleFormsFactory(ModuleFormsFactory factory);
 const ModuleFormsFactory& moduleFormsFactory();
 
-// Creates a bare master form for a host window; the form is owned by the application.
-using MasterFormFactory = std::function<QObject*(WId hostWindow)>;
+// A bare master form created for a host window, owned by the module: destroying this
+// closes the form (its OnClose handler runs) and frees it (OnDestroy), unless the host
+// freed its window first.
+class MasterForm {
+public:
+    virtual ~MasterForm() = default;
+    virtual QObject* form() const = 0;
+};
+
+using MasterFormFactory = std::function<std::unique_ptr<MasterForm>(WId hostWindow)>;
 void setMasterFormFactory(MasterFormFactory factory);
 const MasterFormFactory& masterFormFactory();
 

@@ -58,6 +58,14 @@ ModuleLifecycle& ModuleLifecycle::instance() {
 }
 
 ModuleLifecycle::~ModuleLifecycle() {
+    if (QCoreApplication::instance()) {
+        Application::instance().guarded([this] { m_masterForms.clear(); });
+    } else {
+        for (std::unique_ptr<MasterForm>& form : m_masterForms) {
+            (void)form.release();
+        }
+    }
+    m_masterForms.clear();
     if (m_forms) {
         if (QCoreApplication::instance()) {
             Application::instance().guarded([this] { m_forms->close(); });
@@ -112,6 +120,9 @@ WId ModuleLifecycle::QVeLoadDll(const std::array<QString, 9>& values) {
 }
 
 void ModuleLifecycle::QVeUnLoadDll() {
+    // Bare master forms go with the module, closing handlers and all.
+    std::vector<std::unique_ptr<MasterForm>> masters = std::move(m_masterForms);
+    Application::instance().guarded([&masters] { masters.clear(); });
     if (!m_forms) {
         return;
     }
@@ -141,7 +152,17 @@ void ModuleLifecycle::CambiarTamanoW(const QString& alto, const QString& ancho) 
 QObject* ModuleLifecycle::PFormCreate(WId hostWindow) {
     m_mainWindow = hostWindow;
     const MasterFormFactory& factory = masterFormFactory();
-    return factory ? factory(hostWindow) : nullptr;
+    if (!factory) {
+        return nullptr;
+    }
+    std::unique_ptr<MasterForm> master;
+    Application::instance().guarded([&] { master = factory(hostWindow); });
+    if (!master) {
+        return nullptr;
+    }
+    QObject* form = master->form();
+    m_masterForms.push_back(std::move(master));
+    return form;
 }
 
 } // namespace tarvik

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace tarvik {
 
@@ -43,7 +44,8 @@ public:
     // Throws EConvertError for a text that is not an integer.
     void CambiarTamanoW(const QString& alto, const QString& ancho);
 
-    // Null when no master form is registered.
+    // A new master form, visible and started, kept until unload; null when no master
+    // form is registered.
     QObject* PFormCreate(WId hostWindow);
     WId mainWindowHandle() const { return m_mainWindow; }
 
@@ -51,6 +53,7 @@ private:
     void storeSession(const std::array<QString, 9>& values);
 
     std::unique_ptr<ModuleForms> m_forms;
+    std::vector<std::unique_ptr<MasterForm>> m_masterForms;
     WId m_mainWindow = 0;
 };
 

@@ -16,6 +16,8 @@ namespace tarvik {
 // as empty.
 class ReportDBDataSet : public report::ReportDataSet {
     Q_OBJECT
+    // Published, so the translation reaches the fields it reports.
+    Q_PROPERTY(tarvik::TDataSet* DataSet READ DataSet WRITE setDataSet)
 
 public:
     explicit ReportDBDataSet(QObject* owner = nullptr);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,15 @@ public:
     // The index chosen, or -1 when cancelled or nothing was chosen.
     virtual int selectOption(const QString& caption, const QString& prompt,
                              const QStringList& options, int defaultIndex) = 0;
+    // A selection dialog the caller built itself: show() runs it modally and returns the
+    // index chosen or -1. A service that answers without windows answers it as it
+    // answers selectOption.
+    virtual int selectOptionIn(const QString& caption, const QString& prompt,
+                               const QStringList& options, int defaultIndex,
+                               const std::function<int()>& show) {
+        (void)caption, (void)prompt, (void)options, (void)defaultIndex;
+        return show();
+    }
     virtual std::optional<QString> openFile(const FileDialogOptions& options) = 0;
     virtual std::optional<QString> saveFile(const FileDialogOptions& options) = 0;
     virtual std::optional<QString> selectFolder(const QString& caption,

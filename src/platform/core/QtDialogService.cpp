@@ -203,6 +203,11 @@ int QtDialogService::selectOption(const QString& caption, const QString& prompt,
     return list->currentRow();
 }
 
+int QtDialogService::selectOptionIn(const QString&, const QString&, const QStringList&, int,
+                                    const std::function<int()>& show) {
+    return canShow() ? show() : -1;
+}
+
 std::optional<QString> QtDialogService::openFile(const FileDialogOptions& options) {
     if (!canShow()) {
         return std::nullopt;

@@ -12,6 +12,8 @@ public:
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     int selectOption(const QString& caption, const QString& prompt, const QStringList& options,
                      int defaultIndex) override;
+    int selectOptionIn(const QString& caption, const QString& prompt, const QStringList& options,
+                       int defaultIndex, const std::function<int()>& show) override;
     std::optional<QString> openFile(const FileDialogOptions& options) override;
     std::optional<QString> saveFile(const FileDialogOptions& options) override;
     std::optional<QString> selectFolder(const QString& caption,

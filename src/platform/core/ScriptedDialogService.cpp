@@ -149,6 +149,12 @@ int ScriptedDialogService::selectOption(const QString& caption, const QString& p
     return answer->index;
 }
 
+int ScriptedDialogService::selectOptionIn(const QString& caption, const QString& prompt,
+                                          const QStringList& options, int defaultIndex,
+                                          const std::function<int()>&) {
+    return selectOption(caption, prompt, options, defaultIndex);
+}
+
 std::optional<QString> ScriptedDialogService::fileAnswer(DialogKind kind,
                                                          const FileDialogOptions& options) {
     DialogCall call;

@@ -237,13 +237,6 @@ private:
                 }
             }
         }
-        // A band never runs past the printable height of a page.
-        if (laid.height > m_bodyHeight && m_bodyHeight > 0) {
-            laid.height = m_bodyHeight;
-            for (auto& p : placed) {
-                p.rect.setBottom(std::min(p.rect.bottom(), laid.height));
-            }
-        }
         laid.items.reserve(placed.size());
         for (auto& p : placed) {
             if (p.co->memo) {
@@ -275,6 +268,66 @@ private:
             }
         }
         return laid;
+    }
+
+    // Cuts a band at a height (band coordinates): what lies above stays in the band and
+    // what lies below, texts cut between their lines, comes back as the continuation
+    // whose coordinates start at 0. Nothing is dropped.
+    static LaidBand splitAt(LaidBand& laid, double cut) {
+        LaidBand rest;
+        std::vector<PreparedItem> kept;
+        double restBottom = 0;
+        const auto moveDown = [&](PreparedItem item) {
+            moveItem(item, 0, -cut);
+            std::visit([&](auto& i) { restBottom = std::max(restBottom, i.rect.bottom()); }, item);
+            rest.items.push_back(std::move(item));
+        };
+        for (PreparedItem& item : laid.items) {
+            const QRectF rect = std::visit([](const auto& i) { return i.rect; }, item);
+            if (rect.bottom() <= cut + 0.01) {
+                kept.push_back(std::move(item));
+                continue;
+            }
+            if (rect.top() >= cut - 0.01) {
+                moveDown(std::move(item));
+                continue;
+            }
+            auto* text = std::get_if<PreparedText>(&item);
+            if (!text || text->lineHeight <= 0) {
+                // A picture is not cut: it goes whole to where it fits.
+                if (rect.height() <= cut) {
+                    moveDown(std::move(item));
+                } else {
+                    kept.push_back(std::move(item));
+                }
+                continue;
+            }
+            const double room = cut - rect.top() - kMemoPaddingY;
+            const qsizetype fit = std::clamp<qsizetype>(
+                qsizetype(std::floor(room / text->lineHeight + 0.001)), 0, text->lines.size());
+            if (fit == text->lines.size()) {
+                text->rect.setBottom(cut);
+                kept.push_back(std::move(item));
+                continue;
+            }
+            PreparedText below = *text;
+            below.lines = text->lines.mid(fit);
+            below.vAlign = VAlign::Top;
+            const double belowHeight = std::max(
+                rect.bottom() - cut, below.lines.size() * text->lineHeight + 2 * kMemoPaddingY);
+            below.rect = QRectF(rect.left(), cut, rect.width(), belowHeight);
+            moveDown(std::move(below));
+            if (fit > 0) {
+                text->lines.resize(fit);
+                text->vAlign = VAlign::Top;
+                text->rect.setBottom(cut);
+                kept.push_back(std::move(item));
+            }
+        }
+        laid.items = std::move(kept);
+        rest.height = std::max(laid.height - cut, restBottom);
+        laid.height = cut;
+        return rest;
     }
 
     void place(LaidBand laid) {
@@ -358,6 +411,23 @@ private:
                 }
                 // Page numbers may appear in the band itself.
                 laid = layout(master);
+            }
+            // A row taller than the space left goes on over as many pages as it needs.
+            while (m_y + laid.height > m_footerTop + 0.01 && m_footerTop - m_y > 0.5) {
+                const double before = laid.height;
+                LaidBand rest = splitAt(laid, m_footerTop - m_y);
+                if (laid.items.empty() && rest.height >= before - 0.01) {
+                    // Not one line of it fits even a fresh page: it runs over the bottom.
+                    laid = std::move(rest);
+                    break;
+                }
+                place(std::move(laid));
+                endPage(bands);
+                startPage(page, bands);
+                if (header && header->band->reprintOnNewPage()) {
+                    place(layout(*header));
+                }
+                laid = std::move(rest);
             }
             place(std::move(laid));
             ++m_rowsOnPage;

@@ -325,17 +325,26 @@ TEST_F(ModuleLifecycleTest, MasterFormIsCreatedForTheHostWindow) {
     EXPECT_EQ(module.PFormCreate(42), nullptr);
     EXPECT_EQ(module.mainWindowHandle(), 42u);
 
-    QObject owner;
+    struct Recorded : MasterForm {
+        explicit Recorded(int& freed) : freed(freed) {
+            object.setObjectName(QStringLiteral("frmFormaMaestro"));
+        }
+        ~Recorded() override { ++freed; }
+        QObject* form() const override { return const_cast<QObject*>(&object); }
+        QObject object;
+        int& freed;
+    };
     WId seen = 0;
+    int freed = 0;
     setMasterFormFactory([&](WId host) {
         seen = host;
-        auto* form = new QObject(&owner);
-        form->setObjectName(QStringLiteral("frmFormaMaestro"));
-        return form;
+        return std::make_unique<Recorded>(freed);
     });
     QObject* form = module.PFormCreate(77);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("frmFormaMaestro"));
     EXPECT_EQ(seen, 77u);
     EXPECT_EQ(module.mainWindowHandle(), 77u);
+    module.QVeUnLoadDll();
+    EXPECT_EQ(freed, 1) << "the module frees its master forms at unload";
 }

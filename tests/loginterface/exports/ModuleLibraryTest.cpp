@@ -177,9 +177,13 @@ TEST(ModuleLibrary, SessionValuesWithoutUserTypeAreReportedNotThrownIntoTheHost)
     }
     EXPECT_EQ(boxes.texts(),
               QStringList(2 * lines.size(), QStringLiteral("Tipo de Usuario Invalido")));
-    EXPECT_EQ(module.entry<TPFormCreate>("PFormCreate")(42), nullptr);
+    // A window that is not of this process: the bare master form stands on its own, and
+    // its refused session start is reported the same way.
+    EXPECT_NE(module.entry<TPFormCreate>("PFormCreate")(42), nullptr);
+    module.entry<TQVeUnLoadDll>("QVeUnLoadDll")();
     // A second unload has nothing left to do.
     module.entry<TQVeUnLoadDll>("QVeUnLoadDll")();
+    EXPECT_EQ(boxes.texts().size(), 2 * lines.size() + 1);
 }
 
 TEST(ModuleLibrary, SizeFunctionsNeverFailTheHost) {

@@ -2,15 +2,22 @@
 
 #include "controls/TarvikDBgrid.h"
 #include "loginterface/logform/DocumentFetch.h"
+#include "loginterface/logform/LogModuleForms.h"
+#include "loginterface/logform/ReportDBDataSet.h"
 #include "notes/TQNotas.h"
 #include "platform/db/Field.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <sys/stat.h>
 
@@ -405,6 +412,51 @@ TEST_F(LogFormTest, ScreenshotOfTheLogForm) {
     QDir().mkpath(QFileInfo(artifact).path());
     EXPECT_TRUE(image.save(artifact, "PNG"));
     EXPECT_FALSE(QImage(artifact).isNull());
+}
+
+} // namespace
+} // namespace tarvik::test
+
+namespace tarvik::test {
+namespace {
+
+// The session start translates the data module the module creates, reaching its report's
+// memos and the datasets behind its report datasets, not only what the form shows.
+TEST_F(LogFormTest, SessionStartTranslatesTheLogDataModuleAndItsReport) {
+    auto entries = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
+        QJsonArray list;
+        for (const auto& [original, translated] : pairs) {
+            list.append(QJsonObject{{QStringLiteral("original"), QString::fromUtf8(original)},
+                                    {QStringLiteral("traducido"), QString::fromUtf8(translated)}});
+        }
+        return QJsonObject{{QStringLiteral("traducciones"), list}};
+    };
+    const QJsonObject root{{QStringLiteral("texto"),
+                            entries({{"Generales - Gestión Documental", "General - Records"}})},
+                           {QStringLiteral("campo"), entries({{"NIT_EMPR", "Tax number"}})}};
+    ASSERT_TRUE(QDir(dictionaries.path()).mkpath(QStringLiteral("1")));
+    QFile file(dictionaries.filePath(QStringLiteral("1/QGnRexan.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(root).toJson());
+    file.close();
+
+    TLogModuleForms forms;
+    forms.CrearModulos();
+    TDtmGnRexan* module = forms.dataModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->parent(), &Application::instance());
+
+    const report::ReportPage* page = module->frxRptGnRexan->pages().front().get();
+    const auto* title = dynamic_cast<const report::MemoView*>(
+        page->bands().front()->findObject(QStringLiteral("MmTitulo1")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("General - Records"));
+    TDataSet* company = module->frxDBDGnEmpre->DataSet();
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->FieldByName(QStringLiteral("NIT_EMPR"))->DisplayLabel(),
+              QStringLiteral("Tax number"))
+        << "reached through the report dataset";
+    forms.close();
 }
 
 } // namespace

@@ -13,14 +13,18 @@
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace tarvik::test {
 namespace {
@@ -154,6 +158,42 @@ TEST_F(LogReportTest, PreviewIsTitledWithTheApplicationAndWritesEveryTextToPdf) 
         return picture && !picture->image.isNull();
     });
     EXPECT_TRUE(logo);
+}
+
+TEST_F(LogReportTest, MessageTallerThanAPageGoesOnOverThePagesAndKeepsItsZelnaBlock) {
+    prepareRows();
+    // Row 3's message: 150 numbered lines, more than a Letter page holds.
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i) {
+        lines << QStringLiteral("renglon %1 del mensaje").arg(i);
+    }
+    sql(QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = '%1', RAD_DOCU = 987654321 "
+                       "WHERE RMT_LOGE = 3")
+            .arg(lines.join(u'\n')));
+    start();
+    selectCompany(QStringLiteral("2"));
+    SClientDataSet& log = *dataModule->SClntDtStGnRexan;
+    log.Close();
+    log.SetCommandText(logQueryText() + QStringLiteral(" WHERE RMT_LOGE <= 4 ORDER BY RMT_LOGE"));
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 4);
+    form->spbPreviewClick();
+    ASSERT_NE(preview(), nullptr);
+    const QString path = dir.filePath(QStringLiteral("largo.pdf"));
+    preview()->exportToPdf(path);
+    ASSERT_GE(pdfPages(path), 3);
+
+    const QString all = pdfText(path);
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = all.indexOf(line + u'\n', at);
+        ASSERT_GE(found, 0) << "lost: " << line.toStdString();
+        at = found;
+    }
+    // The row's Zelna block comes after the message's last line, and the next row too.
+    EXPECT_GT(all.indexOf(QStringLiteral("987654321"), at), at);
+    EXPECT_EQ(all.count(QStringLiteral("Información Zelna :")), 4);
+    EXPECT_GT(all.indexOf(QStringLiteral("Mensaje del registro 4"), at), at);
 }
 
 TEST_F(LogReportTest, DocxCarriesTheSamePages) {
@@ -472,6 +512,26 @@ TEST_F(MenuTest, HelpMenuOpensHelpAndTheAboutBox) {
     ASSERT_EQ(shell->requests().size(), 1u);
     EXPECT_TRUE(shell->requests().front().arguments.front().endsWith(u"QGnRexan.pdf"))
         << shell->requests().front().arguments.front().toStdString();
+}
+
+TEST_F(MenuTest, LogoAtTheTopRightOpensTheAboutBox) {
+    start();
+    auto* logo = form->findChild<TImage*>(QStringLiteral("ImgTarvik"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->Hint(), u"Acerca de TarviK");
+    EXPECT_FALSE(logo->pixmap().isNull()) << "the product's picture";
+    form->resize(1000, 500);
+    form->show();
+    QApplication::processEvents();
+    const QRect top = form->pnlBotones->geometry();
+    const QPoint logoAt = logo->mapTo(form.get(), logo->rect().center());
+    EXPECT_TRUE(top.contains(logoAt));
+    EXPECT_GT(logoAt.x(), form->cmbEmpresa->mapTo(form.get(), QPoint(0, 0)).x())
+        << "right of the company selector";
+
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("tarvik::TFrmGnAcerc")});
+    EXPECT_EQ(aboutTitle, u"Log Interface Documental Velmira/Zelna");
 }
 
 TEST_F(MenuTest, ParametersMenuOpensLinkedLibrariesAndZentflags) {

@@ -162,11 +162,17 @@ TEST(ReportEngine, LongWordIsCutAtTheEdge) {
     EXPECT_EQ(breakLines(word, metrics, 100, false), QStringList{word});
 }
 
-TEST(ReportEngine, BandTallerThanThePageIsCutToThePage) {
+TEST(ReportEngine, BandTallerThanThePageGoesOnOverThePagesItNeeds) {
     Fixture fixture;
     ReportPage* page = fixture.report.addPage(QStringLiteral("Page1"));
+    Band* footer = page->addBand(BandType::PageFooter, QStringLiteral("PageFooter1"));
+    footer->setHeight(20);
+    auto number = std::make_unique<MemoView>();
+    number->setGeometry(QRectF(0, 0, 100, 20));
+    number->setText(QStringLiteral("Página [PAGE#]"));
+    footer->add(std::move(number));
     Band* band = page->addBand(BandType::MasterData, QStringLiteral("MasterData1"));
-    band->setHeight(20);
+    band->setHeight(40);
     band->setStretched(true);
     band->setDataSetName(QStringLiteral("frxDBDRows"));
     auto text = std::make_unique<MemoView>();
@@ -174,16 +180,43 @@ TEST(ReportEngine, BandTallerThanThePageIsCutToThePage) {
     text->setText(QStringLiteral("[frxDBDRows.\"NAME\"]"));
     text->setStretchMode(StretchMode::ActualHeight);
     band->add(std::move(text));
-    fixture.rows.appendRow({1, QStringList(400, QStringLiteral("línea")).join(u'\n')});
+    // The block under the message, shifted down by it.
+    auto below = std::make_unique<MemoView>();
+    below->setGeometry(QRectF(0, 20, 100, 20));
+    below->setText(QStringLiteral("Zelna [frxDBDRows.\"CODE\"]"));
+    below->setShiftMode(ShiftMode::WhenOverlapped);
+    band->add(std::move(below));
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i) {
+        lines << QStringLiteral("línea %1").arg(i);
+    }
+    fixture.rows.appendRow({1, lines.join(u'\n')});
     fixture.rows.appendRow({2, QStringLiteral("siguiente")});
     fixture.report.prepareReport();
     const PreparedReport& prepared = fixture.report.preparedReport();
-    ASSERT_EQ(prepared.pageCount(), 2);
-    const auto& first = std::get<PreparedText>(prepared.pages[0].items.at(0));
-    EXPECT_LE(first.rect.bottom(), 1056 - 10 * kUnitsPerMm + 0.01);
-    EXPECT_LT(first.lines.size(), 400);
-    EXPECT_EQ(std::get<PreparedText>(prepared.pages[1].items.at(0)).lines,
-              QStringList{QStringLiteral("siguiente")});
+    ASSERT_GE(prepared.pageCount(), 4) << "400 lines do not fit in three pages";
+
+    const double footerTop = 1056 - 10 * kUnitsPerMm - 20;
+    QStringList printed;
+    for (const PreparedPage& p : prepared.pages) {
+        for (const auto& item : p.items) {
+            const auto* t = std::get_if<PreparedText>(&item);
+            if (!t || t->lines.value(0).startsWith(u"Página")) {
+                continue;
+            }
+            EXPECT_LE(t->rect.bottom(), footerTop + 0.01) << "nothing runs into the footer";
+            printed << t->lines;
+        }
+    }
+    QStringList expected = lines;
+    expected << QStringLiteral("Zelna 1") << QStringLiteral("siguiente")
+             << QStringLiteral("Zelna 2");
+    EXPECT_EQ(printed, expected) << "every line once, in order, the block under it too";
+    // The footer closes every page, numbered.
+    for (int i = 0; i < prepared.pageCount(); ++i) {
+        EXPECT_TRUE(
+            textsOf(prepared.pages[size_t(i)]).contains(QStringLiteral("Página %1").arg(i + 1)));
+    }
 }
 
 TEST(ReportEngine, ColumnHeaderRepeatsOnNewPagesOnlyWhenAskedTo) {
