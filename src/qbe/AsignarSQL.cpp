@@ -56,8 +56,10 @@ public:
         } else {
             m_prefix = tabla;
         }
-        for (const TArCampos& c : data.campos) {
-            m_columns.append(FreeColumn{c.lStNombCampo, c.lStTipoCampo});
+        for (const TArCamposList* list : {&data.campos, &data.columnas}) {
+            for (const TArCampos& c : *list) {
+                m_columns.append(FreeColumn{c.lStNombCampo, c.lStTipoCampo});
+            }
         }
     }
 
@@ -235,6 +237,13 @@ private:
 
 void AsignarSQL(AsignarSQLData& data) {
     Builder(data).run();
+}
+
+QString qbe::prefijoTabla(const QString& tabla, const TArCamposList& campos) {
+    const bool offersEmployees = std::any_of(campos.begin(), campos.end(), [](const TArCampos& c) {
+        return c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
+    });
+    return tabla.contains(u',') || !offersEmployees ? QString() : tabla + u'.';
 }
 
 } // namespace tarvik

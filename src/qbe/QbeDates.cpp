@@ -1,5 +1,7 @@
 #include "QbeDates.h"
 
+#include "platform/core/FormatSettings.h"
+
 #include <QLocale>
 
 namespace tarvik::qbe {
@@ -114,6 +116,33 @@ bool holdsDatePattern(const QString& text, QChar separator) {
         }
     }
     return false;
+}
+
+bool isDatePlaceholder(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    bool day = false;
+    bool month = false;
+    bool year = false;
+    for (const QChar c : t) {
+        if (c == u'd') {
+            day = true;
+        } else if (c == u'm') {
+            month = true;
+        } else if (c == u'y') {
+            year = true;
+        } else if (c.isLetterOrNumber() || c.isSpace()) {
+            return false;
+        }
+    }
+    return day && month && year;
+}
+
+QString formatoFechaDialogo(const QString& formatoFecha) {
+    if (!formatoFecha.trimmed().isEmpty()) {
+        return formatoFecha;
+    }
+    const QString process = FormatSettings().ShortDateFormat;
+    return process.trimmed().isEmpty() ? QStringLiteral("dd/MM/yyyy") : process;
 }
 
 } // namespace tarvik::qbe

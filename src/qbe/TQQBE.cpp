@@ -534,11 +534,8 @@ QStringList TQQBE::collect(LlamarQBEData& d) const {
         const QString e = cell(StringGrid1, row, kExpresion);
         sql.campos[row].lStValoCampo = e == FStFormatoSesion ? QString() : e;
     }
-    bool offersEmployees = false;
-    for (const TArCampos& c : d.campos) {
-        offersEmployees |= c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
-    }
-    sql.tabla = d.tabla.contains(u',') || !offersEmployees ? QString() : d.tabla + u'.';
+    sql.columnas = d.columnas;
+    sql.tabla = qbe::prefijoTabla(d.tabla, d.campos);
     sql.clauswhere = d.clauswhere;
     sql.formatoSesion = FStFormatoSesion;
     sql.formatoFecha = FStFormatoFecha;

@@ -48,6 +48,8 @@ struct LlamarQBEData {
     QString indicador; // letters of "AIPJB"
     // Each entry's lStValoCampo receives what the user typed.
     TArCamposList campos;
+    // Every column of the main query an expression may name (in only).
+    TArCamposList columnas;
 
     // Out, when accepted: the WHERE and ORDER BY text, the values of its ":QBE"
     // markers, and the date format the filter values were typed in.
