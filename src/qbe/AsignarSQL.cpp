@@ -133,9 +133,6 @@ private:
         if (e.trimmed().isEmpty() || e.compare(m_data.formatoSesion, Qt::CaseInsensitive) == 0) {
             return;
         }
-        if (kind == QStringLiteral("D") && !isFree && holdsDatePattern(e, m_data.separadorFecha)) {
-            throw EQbeRefused(QStringLiteral("la fecha «%1» está incompleta").arg(e.trimmed()));
-        }
         if (kind == QStringLiteral("S") && e.contains(QLatin1String("''")) &&
             !upper.contains(QLatin1String("EXPR"))) {
             throw EQbeRefused(QStringLiteral("tiene dos comillas seguidas"));
@@ -179,6 +176,9 @@ private:
         if (value.front().isDigit()) {
             if (kind == QStringLiteral("D")) {
                 const std::optional<QDate> date = readDate(value, m_data.formatoFecha);
+                if (!date && holdsDatePattern(value, m_data.separadorFecha)) {
+                    throw EQbeRefused(QStringLiteral("la fecha «%1» está incompleta").arg(value));
+                }
                 if (!date) {
                     throw EQbeRefused(QStringLiteral("«%1» no es una fecha con el formato %2")
                                           .arg(value, m_data.formatoFecha));

@@ -16,8 +16,7 @@ CondicionQbe CondicionConsultaGuardada(TQSDBQbe& boton, const QString& nombre) {
 
     AsignarSQLData data;
     data.campos = boton.camposOfrecidos();
-    const QStringList cells =
-        ExpresionesCargadas(contenido, data.campos, formato, FormatSettings().DateSeparator);
+    const QStringList cells = ExpresionesCargadas(contenido, data.campos, formato);
     for (int row = 0; row < int(data.campos.size()) && row < int(cells.size()); ++row) {
         data.campos[row].lStValoCampo = cells[row];
     }

@@ -2,9 +2,11 @@
 
 #include "AsignarSQL.h"
 #include "ConsultasGuardadas.h"
+#include "QbeDates.h"
 #include "QqueryJoin.h"
 
 #include "controls/CodeLists.h"
+#include "controls/FechaFormato.h"
 #include "controls/TQsFecha.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -72,6 +75,29 @@ constexpr int kDescripcion = 0;
 constexpr int kExpresion = 1;
 constexpr int kTipo = 2;
 constexpr int kCampo = 3;
+
+// The cell editors of the grids carry the operator menu, as the grids do.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using MenuRequest = std::function<void(const QPoint& globalPos)>;
+    CellDelegate(QObject* parent, MenuRequest request)
+        : QStyledItemDelegate(parent), m_request(std::move(request)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor != nullptr) {
+            editor->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(
+                editor, &QWidget::customContextMenuRequested, editor,
+                [this, editor](const QPoint& at) { m_request(editor->mapToGlobal(at)); });
+        }
+        return editor;
+    }
+
+private:
+    MenuRequest m_request;
+};
 
 void runModally(TQQBE& form) {
     QEventLoop loop;
@@ -159,6 +185,10 @@ TQQBE::TQQBE(QWidget* owner, QString ownerClass)
             m_activeGrid = g;
             PppMnExpresiones->Popup(g->viewport()->mapToGlobal(at));
         });
+        g->setItemDelegate(new CellDelegate(g, [this, g](const QPoint& at) {
+            m_activeGrid = g;
+            PppMnExpresiones->Popup(at);
+        }));
         g->installEventFilter(this);
     }
 }
@@ -423,7 +453,7 @@ void TQQBE::setFilterGrid(QTableWidget* g, bool on) {
 bool TQQBE::FboGn_LlamarQBE(LlamarQBEData& data) {
     gBoRestringido = data.restingir;
     gBoPregTodo = true;
-    FStFormatoFecha = data.formatoFecha;
+    FStFormatoFecha = qbe::formatoFechaDialogo(data.formatoFecha);
     TFormatSettings& settings = FormatSettings();
     if (!data.formatoFecha.trimmed().isEmpty() && data.formatoFecha != settings.ShortDateFormat) {
         settings.ShortDateFormat = data.formatoFecha;
@@ -493,10 +523,12 @@ bool TQQBE::EjecutarQBE() {
     Edit1->setFocus();
     m_result = TModalResult::mrNone;
     runner()(*this);
-    if (m_result != TModalResult::mrOk) {
+    if (m_result != TModalResult::mrOk || !m_accepted) {
+        m_accepted.reset();
         return false;
     }
-    collect(d);
+    // What was checked on acceptance is what the caller gets.
+    d = *std::exchange(m_accepted, std::nullopt);
     return true;
 }
 
@@ -505,7 +537,7 @@ bool TQQBE::EjecutarQBE() {
 QStringList TQQBE::collect(LlamarQBEData& d) const {
     const auto anyCell = [this](QTableWidget* g) {
         for (int row = 0; row < g->rowCount(); ++row) {
-            if (!cell(g, row, kExpresion).isEmpty()) {
+            if (!cell(g, row, kExpresion).trimmed().isEmpty()) {
                 return true;
             }
         }
@@ -567,14 +599,15 @@ void TQQBE::setModalResult(TModalResult result) {
 bool TQQBE::onlyPlaceholders() const {
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const QString e = cell(StringGrid1, row, kExpresion);
-        if (!e.trimmed().isEmpty() && e != FStFormatoSesion) {
+        if (!e.trimmed().isEmpty() &&
+            e.trimmed().compare(FStFormatoSesion.trimmed(), Qt::CaseInsensitive) != 0) {
             return false;
         }
     }
     return true;
 }
 
-bool TQQBE::acceptable() {
+bool TQQBE::acceptable(LlamarQBEData& snapshot) {
     if (onlyPlaceholders()) {
         if (gBoRestringido) {
             MessageBox(QStringLiteral("Query Restringido a Filtrar Siempre"), QString(),
@@ -588,13 +621,12 @@ bool TQQBE::acceptable() {
         }
     }
     // A condition that cannot be applied would widen the query the user asked for.
-    LlamarQBEData trial = *m_data;
-    QStringList lines = collect(trial);
+    QStringList lines = collect(snapshot);
     QqueryJoinData filters;
-    filters.filtroContr = trial.filtroContr;
-    filters.filtroEmple = trial.filtroEmple;
-    filters.contr = trial.contr;
-    filters.emple = trial.emple;
+    filters.filtroContr = snapshot.filtroContr;
+    filters.filtroEmple = snapshot.filtroEmple;
+    filters.contr = snapshot.contr;
+    filters.emple = snapshot.emple;
     filters.formatoFecha = FStFormatoFecha;
     lines += RevisarFiltros(filters);
     if (!lines.isEmpty()) {
@@ -606,8 +638,28 @@ bool TQQBE::acceptable() {
     return true;
 }
 
+void TQQBE::commitEditors() {
+    for (QTableWidget* g : {StringGrid1, SGAdicContr, SGAdicEmple}) {
+        const QModelIndex index = g->currentIndex();
+        QWidget* editor = index.isValid() ? g->indexWidget(index) : nullptr;
+        if (editor != nullptr) {
+            QAbstractItemDelegate* delegate = g->itemDelegateForIndex(index);
+            Q_EMIT delegate->commitData(editor);
+            Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
 void TQQBE::closeAccepted() {
-    if (m_data != nullptr && acceptable()) {
+    if (m_data == nullptr) {
+        return;
+    }
+    // The buttons take no focus: what is still in a cell editor is committed first, and
+    // the checks and the text are made once, from that one state of the grids.
+    commitEditors();
+    LlamarQBEData snapshot = *m_data;
+    if (acceptable(snapshot)) {
+        m_accepted = std::move(snapshot);
         setModalResult(TModalResult::mrOk);
     }
 }
@@ -628,6 +680,7 @@ void TQQBE::SpdBttnCancelarClick() {
 }
 
 void TQQBE::SpdBttnLimpiarClick() {
+    commitEditors();
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const bool date = cell(StringGrid1, row, kTipo) == QStringLiteral("D");
         setCell(StringGrid1, row, kExpresion, date ? FStFormatoSesion : QString());
@@ -708,7 +761,7 @@ void TQQBE::expressionDoubleClick(QTableWidget* g, int row, int column) {
     if (QsFchQBE->Fecha() == QStringLiteral("Unknown")) {
         return;
     }
-    const std::optional<QDate> date = TryStrToDate(QsFchQBE->Fecha());
+    const std::optional<QDate> date = LeerFechaCorta(QsFchQBE->Fecha());
     if (!date) {
         return;
     }
