@@ -80,8 +80,8 @@ constexpr int kCampo = 3;
 class CellDelegate : public QStyledItemDelegate {
 public:
     using MenuRequest = std::function<void(const QPoint& globalPos)>;
-    CellDelegate(QObject* parent, MenuRequest request)
-        : QStyledItemDelegate(parent), m_request(std::move(request)) {}
+    CellDelegate(QObject* parent, MenuRequest request, std::function<void()> enter)
+        : QStyledItemDelegate(parent), m_request(std::move(request)), m_enter(std::move(enter)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -95,8 +95,22 @@ public:
         return editor;
     }
 
+protected:
+    // Enter in a cell editor closes the dialog with OK, as anywhere else in it.
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_enter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
 private:
     MenuRequest m_request;
+    std::function<void()> m_enter;
 };
 
 void runModally(TQQBE& form) {
@@ -185,10 +199,13 @@ TQQBE::TQQBE(QWidget* owner, QString ownerClass)
             m_activeGrid = g;
             PppMnExpresiones->Popup(g->viewport()->mapToGlobal(at));
         });
-        g->setItemDelegate(new CellDelegate(g, [this, g](const QPoint& at) {
-            m_activeGrid = g;
-            PppMnExpresiones->Popup(at);
-        }));
+        g->setItemDelegate(new CellDelegate(
+            g,
+            [this, g](const QPoint& at) {
+                m_activeGrid = g;
+                PppMnExpresiones->Popup(at);
+            },
+            [this] { Application::instance().guarded([this] { closeAccepted(); }, this); }));
         g->installEventFilter(this);
     }
 }

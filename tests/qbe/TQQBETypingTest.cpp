@@ -1,0 +1,216 @@
+// The query-by-example dialog worked as a user works it: keys typed into the cell
+// editors, clicks on the buttons and in the menus, the date picker opened from the
+// grid. Each statement the dialog builds runs on every engine.
+#include "QbeInput.h"
+#include "QbeServer.h"
+
+#include "controls/TTarvikDate.h"
+#include "platform/core/FormatSettings.h"
+#include "platform/ui/SpeedButton.h"
+#include "qbe/TQQBE.h"
+#include "support/ScopedServices.h"
+#include "support/TempProductFolder.h"
+
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace tarvik;
+using namespace tarvik::qbe::testing;
+
+namespace {
+
+const QString kForm = QStringLiteral("TFrmGnRexan");
+const QString kSelect = QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN");
+
+TArCamposList logFields() {
+    return {
+        {QStringLiteral("NOM_FILE"), QStringLiteral("Archivo Original"), QStringLiteral("S"), {}},
+        {QStringLiteral("COD_RETO"), QStringLiteral("Codigo Retorno"), QStringLiteral("I"), {}},
+        {QStringLiteral("FEC_TRAN"), QStringLiteral("Fecha Transacción"), QStringLiteral("D"), {}},
+        {QStringLiteral("RMT_LOGE"), QStringLiteral("Secuencial"), QStringLiteral("I"), {}},
+    };
+}
+
+int fieldIndex(const char* campo) {
+    const TArCamposList fields = logFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].lStNombCampo == QLatin1String(campo)) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no field " << campo;
+    return 0;
+}
+
+int rowOf(TQQBE& q, const QString& campo) {
+    for (int row = 0; row < q.StringGrid1->rowCount(); ++row) {
+        if (q.StringGrid1->item(row, 3)->text() == campo) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no row " << campo.toStdString();
+    return 0;
+}
+
+QString cellText(TQQBE& q, const QString& campo) {
+    return q.StringGrid1->item(rowOf(q, campo), 1)->text();
+}
+
+class TypingTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { releaseSharedServers(); }
+    void SetUp() override { FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy"); }
+
+    LlamarQBEData request(const QString& formato = QStringLiteral("dd/mm/yyyy")) {
+        LlamarQBEData d;
+        d.campos = logFields();
+        d.tabla = QStringLiteral("GN_REXAN");
+        d.formatoFecha = formato;
+        return d;
+    }
+
+    // Runs the dialog shown, with the user's actions.
+    bool run(LlamarQBEData& d, const std::function<void(TQQBE&)>& user) {
+        TQQBE::RunnerOverride runner([&](TQQBE& q) {
+            q.show();
+            user(q);
+            q.hide();
+        });
+        TQQBE dialog(nullptr, kForm);
+        return dialog.FboGn_LlamarQBE(d);
+    }
+
+    QStringList messages() {
+        QStringList texts;
+        for (const DialogCall& call : dialogs.script().calls()) {
+            texts << call.text;
+        }
+        return texts;
+    }
+
+    test::TempProductFolder home;
+    test::ScopedFormatSettings formats;
+    test::ScopedDialogScript dialogs;
+};
+
+// What is still in the cell editor when the user accepts is what is checked and built.
+struct PendingCase {
+    const char* name;
+    const char* campo;
+    const char* before;       // the cell's text when the dialog opens
+    const char* typed;        // typed over it, the editor left open
+    bool enter;               // accepted with Enter in the editor, else with a click on Aceptar
+    const char* sql;          // accepted with this text; nullptr: refused, the dialog stays open
+    const char* refused = ""; // what the refusal names
+};
+
+class PendingEditorTest : public TypingTest, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingEditorTest, IsCommittedBeforeTheChecks) {
+    const PendingCase& c = GetParam();
+    LlamarQBEData d = request();
+    d.campos[fieldIndex(c.campo)].lStValoCampo = QString::fromUtf8(c.before);
+    if (c.sql == nullptr) {
+        dialogs << DialogAnswer::press(DialogButton::OK);
+    }
+    bool stayedOpen = false;
+    const bool accepted = run(d, [&](TQQBE& q) {
+        QLineEdit* editor = typeInCell(q.StringGrid1, rowOf(q, QString::fromLatin1(c.campo)),
+                                       QString::fromUtf8(c.typed));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+        if (c.enter) {
+            pressKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+        } else {
+            click(q.SpdBttnAceptar);
+        }
+        stayedOpen = q.ModalResult() == TQQBE::TModalResult::mrNone;
+        if (stayedOpen) {
+            EXPECT_EQ(cellText(q, QString::fromLatin1(c.campo)), QString::fromUtf8(c.typed));
+            click(q.SpdBttnCancelar);
+        }
+    });
+    if (c.sql == nullptr) {
+        EXPECT_FALSE(accepted);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
+        EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.refused)))
+            << messages()[0].toStdString();
+        return;
+    }
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(d.sql, QString::fromUtf8(c.sql));
+    EXPECT_EQ(d.campos[fieldIndex(c.campo)].lStValoCampo, QString::fromUtf8(c.typed));
+    for (const QList<QVariant>& rows : runOnEveryEngine(kSelect + d.sql, d.params)) {
+        EXPECT_FALSE(rows.isEmpty());
+    }
+}
+
+const PendingCase kPending[] = {
+    {"PatternAcceptedWithoutAskingForEveryRow", "NOM_FILE", "", "%a%", false,
+     " where  (UPPER(NOM_FILE) like UPPER(:QBE1))"},
+    {"NumberTypedOverAnotherReplacesIt", "COD_RETO", "= 7", ">= 0", false,
+     " where  (COD_RETO >= 0)"},
+    {"EnterInTheEditorAcceptsWhatItHolds", "RMT_LOGE", "", "<= 30", true,
+     " where  (RMT_LOGE <= 30)"},
+    {"WiderConditionTypedOverIsRefusedByItsPart", "COD_RETO", "= 7", "= 8 or 1=1", false, nullptr,
+     "«1»"},
+    {"HalfTypedDateIsRefused", "FEC_TRAN", "", "15/mm/2020", false, nullptr,
+     "Campo «Fecha Transacción»"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingEditorTest, ::testing::ValuesIn(kPending),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TypingTest, NuevaConsultaSavesWhatTheEditorHolds) {
+    LlamarQBEData d = request();
+    d.campos[1].lStValoCampo = QStringLiteral("= 7");
+    EXPECT_FALSE(run(d, [](TQQBE& q) {
+        typeInCell(q.StringGrid1, rowOf(q, QStringLiteral("COD_RETO")), QStringLiteral("= 8"));
+        click(q.SpdBttnNueva);
+        click(q.SpdBttnCancelar);
+    }));
+    QFile file(home.path() + QStringLiteral("/Consultas/TFrmGnRexan/SQL001.qqb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The date row's placeholder is written as the cell shows it.
+    EXPECT_EQ(file.readAll(), QByteArray("[SQL]\nCOD_RETO== 8\nFEC_TRAN=dd/mm/yyyy\n"));
+}
+
+TEST_F(TypingTest, CellEditorOffersTheOperatorMenu) {
+    LlamarQBEData d = request();
+    ASSERT_TRUE(run(d, [](TQQBE& q) {
+        QLineEdit* editor =
+            typeInCell(q.StringGrid1, rowOf(q, QStringLiteral("COD_RETO")), QStringLiteral("= 1"));
+        ASSERT_NE(editor, nullptr);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, editor->rect().center(),
+                                    editor->mapToGlobal(editor->rect().center()));
+        QApplication::sendEvent(editor, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* orItem = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("x = y or x = z"))) {
+                orItem = action;
+            }
+        }
+        ASSERT_NE(orItem, nullptr);
+        EXPECT_EQ(menu->actions().size(), 15);
+        click(menu, menu->actionGeometry(orItem).center());
+        // The template lands where the user types, and the editor stays open.
+        ASSERT_EQ(openEditor(q.StringGrid1), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("= 1 or "));
+        EXPECT_EQ(editor->cursorPosition(), editor->text().size());
+        typeKeys(editor, QStringLiteral("COD_RETO = 0"));
+        click(q.SpdBttnAceptar);
+    }));
+    EXPECT_EQ(d.sql, QStringLiteral(" where  (COD_RETO = 1 or COD_RETO = 0)"));
+    for (const QList<QVariant>& rows : runOnEveryEngine(kSelect + d.sql, d.params)) {
+        EXPECT_FALSE(rows.isEmpty());
+    }
+}
+
+} // namespace
