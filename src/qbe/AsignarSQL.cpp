@@ -14,7 +14,8 @@ const char* const kForbidden[] = {"SELECT", "INSERT", "DELETE", "UPDATE",
                                   "CREATE", "ALTER",  "MODIFY", "DROP"};
 
 const Pcre2Regex& freeExpressionPattern() {
-    static const Pcre2Regex re(QStringLiteral("\\bexpr\\b\\s*\\(.*\\)$"));
+    // Anchored: a free expression is a text that opens with the EXPR word.
+    static const Pcre2Regex re(QStringLiteral("^expr\\b\\s*\\(.*\\)$"));
     return re;
 }
 const Pcre2Regex& exprWord() {
@@ -22,7 +23,7 @@ const Pcre2Regex& exprWord() {
     return re;
 }
 const Pcre2Regex& textOperatorLead() {
-    static const Pcre2Regex re(QStringLiteral("^\\s*(?:in|=|<>)+\\s*.*$"));
+    static const Pcre2Regex re(QStringLiteral("^\\s*(?:in|=|<>)"));
     return re;
 }
 

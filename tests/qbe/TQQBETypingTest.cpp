@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 
@@ -212,5 +213,72 @@ TEST_F(TypingTest, CellEditorOffersTheOperatorMenu) {
         EXPECT_FALSE(rows.isEmpty());
     }
 }
+
+// Values of a hand-written saved query, loaded and accepted in the dialog: whatever
+// their size, the dialog answers at once, refusing what it cannot read by name.
+struct HugeCase {
+    const char* name;
+    const char* campo;
+    std::function<QByteArray()> value;
+    bool accepted;
+    const char* refused = "";
+};
+
+void PrintTo(const HugeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HugeValueTest : public TypingTest, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(HugeValueTest, IsAnsweredWithinBounds) {
+    const HugeCase& c = GetParam();
+    home.writeFile(QStringLiteral("Consultas/TFrmGnRexan/Grande.qqb"),
+                   QByteArray("[SQL]\n") + c.campo + '=' + c.value() + '\n');
+    LlamarQBEData d = request();
+    if (!c.accepted) {
+        dialogs << DialogAnswer::press(DialogButton::OK);
+    }
+    bool stayedOpen = false;
+    const bool accepted = run(d, [&](TQQBE& q) {
+        q.LstVwConsulta->setCurrentRow(0);
+        click(q.LstVwConsulta->viewport(),
+              q.LstVwConsulta->visualItemRect(q.LstVwConsulta->item(0)).center());
+        EXPECT_FALSE(cellText(q, QString::fromLatin1(c.campo)).isEmpty());
+        click(q.SpdBttnAceptar);
+        stayedOpen = q.ModalResult() == TQQBE::TModalResult::mrNone;
+        if (stayedOpen) {
+            click(q.SpdBttnCancelar);
+        }
+    });
+    EXPECT_EQ(accepted, c.accepted);
+    if (!c.accepted) {
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.refused)))
+            << messages()[0].left(300).toStdString();
+        return;
+    }
+    EXPECT_TRUE(messages().isEmpty());
+    for (const QList<QVariant>& rows : runOnEveryEngine(kSelect + d.sql, d.params)) {
+        EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
+QByteArray repeated(const char* text, int times) {
+    return QByteArray(text).repeated(times);
+}
+
+const HugeCase kHuge[] = {
+    {"NestedFreeExpressionsOfAMegabyte", "COD_RETO",
+     [] { return repeated("EXPR(", 200000) + repeated(")", 200000); }, false, "demasiados niveles"},
+    {"UnclosedFreeExpression", "COD_RETO", [] { return "EXPR(" + repeated(")x", 300000); }, false,
+     "Campo «Codigo Retorno»"},
+    {"ExprWordsWithoutParentheses", "COD_RETO", [] { return repeated("expr ", 200000); }, false,
+     "Campo «Codigo Retorno»"},
+    {"LongPatternIsSearched", "NOM_FILE", [] { return '%' + repeated("zq", 10000) + '%'; }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HugeValueTest, ::testing::ValuesIn(kHuge),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
