@@ -12,11 +12,13 @@
 #include "support/TempProductFolder.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace tarvik;
 using namespace tarvik::qbe::testing;
@@ -212,6 +214,24 @@ TEST_F(TypingTest, CellEditorOffersTheOperatorMenu) {
     for (const QList<QVariant>& rows : runOnEveryEngine(kSelect + d.sql, d.params)) {
         EXPECT_FALSE(rows.isEmpty());
     }
+}
+
+// A filter box ticked with only blanks typed into its cells is no filter.
+TEST_F(TypingTest, FilterCellsWithOnlyBlanksAreNoFilter) {
+    LlamarQBEData d = request();
+    d.campos.append(
+        {QStringLiteral("COD_EMPL"), QStringLiteral("Empleado"), QStringLiteral("I"), QString()});
+    d.permiteFiltro = true;
+    ASSERT_TRUE(run(d, [](TQQBE& q) {
+        q.PageControl1->setCurrentIndex(1);
+        click(q.CBAdicContr);
+        ASSERT_TRUE(q.CBAdicContr->isChecked());
+        typeInCell(q.SGAdicContr, 1, QStringLiteral("   "));
+        click(q.SpeedButton1);
+    }));
+    EXPECT_FALSE(d.filtroContr);
+    EXPECT_EQ(d.sql, QString());
+    EXPECT_TRUE(messages().isEmpty()); // a ticked box asks nothing
 }
 
 // Values of a hand-written saved query, loaded and accepted in the dialog: whatever
