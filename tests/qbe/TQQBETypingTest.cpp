@@ -234,6 +234,89 @@ TEST_F(TypingTest, FilterCellsWithOnlyBlanksAreNoFilter) {
     EXPECT_TRUE(messages().isEmpty()); // a ticked box asks nothing
 }
 
+// Every date format of the dialog, every month: the picker's date and the same text
+// typed into the editor are read as that day, and the statement runs.
+const char* const kFormats[] = {"mm/dd/yyyy",  "dd/mm/yyyy",  "yyyy/mm/dd", "yyyy-mm-dd",
+                                "yyyy/mmm/dd", "yyyy-mmm-dd", "yyyymmdd",   "yyyyddmm"};
+
+class DateFormatTest : public TypingTest,
+                       public ::testing::WithParamInterface<std::tuple<const char*, int>> {
+protected:
+    void expectTheDay(const LlamarQBEData& d, const QDate& date) {
+        EXPECT_EQ(d.sql, QStringLiteral(" where  (FEC_TRAN >= :QBE1 AND FEC_TRAN < :QBE2)"));
+        ASSERT_EQ(d.params.size(), 2);
+        EXPECT_EQ(d.params[0].value.toDateTime(), QDateTime(date, QTime(0, 0)));
+        EXPECT_EQ(d.params[1].value.toDateTime(), QDateTime(date.addDays(1), QTime(0, 0)));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+        EXPECT_FALSE(runOnEveryEngine(kSelect + d.sql, d.params).isEmpty());
+    }
+};
+
+TEST_P(DateFormatTest, PickedAndTypedDatesAreThatDay) {
+    const QString format = QString::fromLatin1(std::get<0>(GetParam()));
+    const QDate date(2021, std::get<1>(GetParam()), 15);
+    const QString written = FormatDateTime(format, date);
+    QList<QDate> opened;
+    TTarvikDate::RunnerOverride picker([&](TTarvikDate& form) {
+        opened.append(form.MnthClndrTarvik()->selectedDate());
+        form.MnthClndrTarvik()->setSelectedDate(date);
+        click(form.BtnAceptar());
+    });
+    test::ScopedClock clock(QDateTime(QDate(2030, 1, 1), QTime(9, 0)));
+
+    LlamarQBEData d = request(format);
+    ASSERT_TRUE(run(d, [&](TQQBE& q) {
+        QTableWidget* g = q.StringGrid1;
+        const int row = rowOf(q, QStringLiteral("FEC_TRAN"));
+        EXPECT_EQ(cellText(q, QStringLiteral("FEC_TRAN")), format); // the placeholder
+        const QPoint tipo = g->visualItemRect(g->item(row, 2)).center();
+        doubleClick(g->viewport(), tipo);
+        EXPECT_EQ(cellText(q, QStringLiteral("FEC_TRAN")), written);
+        // The picker opens on the date it gave last.
+        click(q.SpdBttnLimpiar);
+        doubleClick(g->viewport(), tipo);
+        EXPECT_EQ(cellText(q, QStringLiteral("FEC_TRAN")), written);
+        click(q.SpdBttnAceptar);
+    }));
+    EXPECT_EQ(opened, (QList<QDate>{QDate(2030, 1, 1), date}));
+    expectTheDay(d, date);
+
+    d.campos[2].lStValoCampo.clear();
+    ASSERT_TRUE(run(d, [&](TQQBE& q) {
+        typeInCell(q.StringGrid1, rowOf(q, QStringLiteral("FEC_TRAN")), written);
+        click(q.SpdBttnAceptar);
+    }));
+    expectTheDay(d, date);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndMonths, DateFormatTest,
+                         ::testing::Combine(::testing::ValuesIn(kFormats), ::testing::Range(1, 13)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& param) {
+                             std::string name;
+                             for (const char* c = std::get<0>(param.param); *c != 0; ++c) {
+                                 name += *c == '/'   ? std::string("Slash")
+                                         : *c == '-' ? std::string("Dash")
+                                                     : std::string(1, *c);
+                             }
+                             return name + "_month" + std::to_string(std::get<1>(param.param));
+                         });
+
+// A blank date format reads dates in the process's short date format.
+TEST_F(TypingTest, BlankFormatReadsTheProcessFormat) {
+    FormatSettings().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    LlamarQBEData d = request(QString());
+    ASSERT_TRUE(run(d, [](TQQBE& q) {
+        EXPECT_EQ(cellText(q, QStringLiteral("FEC_TRAN")), QStringLiteral("dd/MM/yyyy"));
+        typeInCell(q.StringGrid1, rowOf(q, QStringLiteral("FEC_TRAN")),
+                   QStringLiteral("05/12/2020"));
+        click(q.SpdBttnAceptar);
+    }));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    ASSERT_EQ(d.params.size(), 2);
+    EXPECT_EQ(d.params[0].value.toDateTime().date(), QDate(2020, 12, 5));
+    EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("dd/MM/yyyy"));
+}
+
 // Values of a hand-written saved query, loaded and accepted in the dialog: whatever
 // their size, the dialog answers at once, refusing what it cannot read by name.
 struct HugeCase {
