@@ -7,6 +7,7 @@
 #include "controls/TTarvikDate.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/SpeedButton.h"
+#include "qbe/AsignarSQL.h"
 #include "qbe/TQQBE.h"
 #include "support/ScopedServices.h"
 #include "support/TempProductFolder.h"
@@ -109,6 +110,10 @@ struct PendingCase {
     const char* sql;          // accepted with this text; nullptr: refused, the dialog stays open
     const char* refused = ""; // what the refusal names
 };
+
+void PrintTo(const PendingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PendingEditorTest : public TypingTest, public ::testing::WithParamInterface<PendingCase> {};
 
@@ -248,7 +253,7 @@ protected:
         EXPECT_EQ(d.params[0].value.toDateTime(), QDateTime(date, QTime(0, 0)));
         EXPECT_EQ(d.params[1].value.toDateTime(), QDateTime(date.addDays(1), QTime(0, 0)));
         EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
-        EXPECT_FALSE(runOnEveryEngine(kSelect + d.sql, d.params).isEmpty());
+        // DateFormatsOnServer runs this text with the dates of every format and month.
     }
 };
 
@@ -300,6 +305,39 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndMonths, DateFormatTest,
                              }
                              return name + "_month" + std::to_string(std::get<1>(param.param));
                          });
+
+// The text the dialog builds for a date, with the day of every format and month, runs
+// on each engine and finds the rows of that day.
+class DateFormatsOnServer : public EngineTest {};
+
+TEST_P(DateFormatsOnServer, EveryFormatAndMonthFindsThatDay) {
+    const DataPacket all = db().fetch(QStringLiteral("SELECT FEC_TRAN FROM GN_REXAN"));
+    ASSERT_GT(all.rows.rowCount(), 0);
+    for (const char* format : kFormats) {
+        for (int month = 1; month <= 12; ++month) {
+            const QDate date = all.rows.value(month % all.rows.rowCount(), 0).toDateTime().date();
+            const QDate day(date.year(), month, std::min(date.day(), 28));
+            AsignarSQLData data;
+            data.campos = {{QStringLiteral("FEC_TRAN"), QStringLiteral("Fecha"),
+                            QStringLiteral("D"), FormatDateTime(QString::fromLatin1(format), day)}};
+            data.clauswhere = 1;
+            data.formatoSesion = QString::fromLatin1(format);
+            data.formatoFecha = QString::fromLatin1(format);
+            AsignarSQL(data);
+            SCOPED_TRACE(std::string(format) + " " + std::to_string(month));
+            ASSERT_EQ(data.sql, QStringLiteral(" where  (FEC_TRAN >= :QBE1 AND FEC_TRAN < :QBE2)"));
+            int expected = 0;
+            for (qsizetype r = 0; r < all.rows.rowCount(); ++r) {
+                expected += all.rows.value(r, 0).toDateTime().date() == day ? 1 : 0;
+            }
+            const DataPacket found = db().fetch(kSelect + data.sql, data.params);
+            EXPECT_EQ(found.rows.rowCount(), expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DateFormatsOnServer,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
 
 // A blank date format reads dates in the process's short date format.
 TEST_F(TypingTest, BlankFormatReadsTheProcessFormat) {
