@@ -355,6 +355,44 @@ TEST_F(TypingTest, BlankFormatReadsTheProcessFormat) {
     EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("dd/MM/yyyy"));
 }
 
+// Loading a saved query writes back what the grid shows: the value of a line broken
+// by hand on one line, the placeholder in the dialog's format; keys of columns the
+// form no longer offers stay. A file that needs nothing is left as it is.
+TEST_F(TypingTest, LoadedQueryFileIsRewrittenAsTheGridShowsIt) {
+    const QString path =
+        home.writeFile(QStringLiteral("Consultas/TFrmGnRexan/Cartas.qqb"),
+                       "[SQL]\r\nFEC_TRAN=dd/mm/yyyy\r\nNOM_FILE=carta\r\n  urgente%\r\nOTRO=b\r\n"
+                       "[ORDER]\r\n0=NOM_FILE - ASC\r\n");
+    const QByteArray intact = "[SQL]\nNOM_FILE=a%\n";
+    const QString other = home.writeFile(QStringLiteral("Consultas/TFrmGnRexan/Otra.qqb"), intact);
+    const auto load = [](TQQBE& q, int item) {
+        click(q.LstVwConsulta->viewport(),
+              q.LstVwConsulta->visualItemRect(q.LstVwConsulta->item(item)).center());
+    };
+    LlamarQBEData d = request(QStringLiteral("yyyy-mm-dd"));
+    ASSERT_TRUE(run(d, [&](TQQBE& q) {
+        ASSERT_EQ(q.LstVwConsulta->count(), 2);
+        load(q, 0);
+        EXPECT_EQ(cellText(q, QStringLiteral("NOM_FILE")), QStringLiteral("carta urgente%"));
+        EXPECT_EQ(cellText(q, QStringLiteral("FEC_TRAN")), QStringLiteral("yyyy-mm-dd"));
+        load(q, 1);
+        load(q, 0);
+        click(q.SpdBttnAceptar);
+    }));
+    EXPECT_EQ(d.sql, QStringLiteral(" where  (UPPER(NOM_FILE) like UPPER(:QBE1)) order by "
+                                    "NOM_FILE ASC"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[SQL]\nFEC_TRAN=yyyy-mm-dd\nNOM_FILE=carta urgente%\n"
+                                         "OTRO=b\n[ORDER]\n0=NOM_FILE - ASC\n"));
+    QFile untouched(other);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), intact);
+    for (const QList<QVariant>& rows : runOnEveryEngine(kSelect + d.sql, d.params)) {
+        EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
 // Values of a hand-written saved query, loaded and accepted in the dialog: whatever
 // their size, the dialog answers at once, refusing what it cannot read by name.
 struct HugeCase {
