@@ -251,13 +251,17 @@ private:
             return c + (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
         }
         if (nullOnly) {
-            throw EQbeRefused(QStringLiteral("con NULL solo se admiten IS NULL e IS NOT NULL"));
+            throw EQbeRefused(
+                QStringLiteral("con NULL solo se admiten IS NULL e IS NOT NULL y se encontró %1")
+                    .arg(shown(t)));
         }
         if (t.type == Tok::Op && isComparison(t.text)) {
             if (textLead && t.text != QStringLiteral("=") && t.text != QStringLiteral("<>")) {
                 throw EQbeRefused(
                     QStringLiteral("en un campo de texto la expresión empieza por "
-                                   "=, <> o IN; para buscar un patrón escríbalo solo"));
+                                   "=, <> o IN y se encontró %1; para buscar un patrón "
+                                   "escríbalo solo")
+                        .arg(shown(t)));
             }
             m_cur.next();
             return compare(t.text, operand());
@@ -281,7 +285,9 @@ private:
         }
         if (textLead) {
             throw EQbeRefused(QStringLiteral("en un campo de texto la expresión empieza por "
-                                             "=, <> o IN; para buscar un patrón escríbalo solo"));
+                                             "=, <> o IN y se encontró %1; para buscar un "
+                                             "patrón escríbalo solo")
+                                  .arg(shown(t)));
         }
         const bool negated = isKeyword(t, "not") && isKeyword(m_cur.peek(1), "between");
         if (negated || isKeyword(t, "between")) {
@@ -408,7 +414,7 @@ public:
         Node n = disjunction();
         m_cur.expectEnd();
         if (!n.isCondition) {
-            throw EQbeRefused(QStringLiteral("la expresión no es una condición"));
+            throw EQbeRefused(QStringLiteral("«%1» no es una condición").arg(n.sql));
         }
         return n.sql;
     }

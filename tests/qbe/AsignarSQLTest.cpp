@@ -122,8 +122,8 @@ const QList<Case>& cases() {
          1,
          {},
          {},
-         {QStringLiteral(
-             "Campo «Campo NOM_FILE»: con NULL solo se admiten IS NULL e IS NOT NULL")}},
+         {QStringLiteral("Campo «Campo NOM_FILE»: con NULL solo se admiten IS NULL e IS NOT NULL "
+                         "y se encontró «=»")}},
         {"MemoPatternAndNull",
          {{"MEN_RETO", "M", QStringLiteral("%Zelna%")},
           {"MEN_RETO", "M", QStringLiteral("IS NOT NULL")}},
@@ -285,7 +285,7 @@ const QList<Case>& cases() {
           QStringLiteral("Campo «Campo TIP_DOCU»: los paréntesis no están balanceados"),
           QStringLiteral("Campo «Campo SER_ZELN»: HAS_CLAV no es un campo de la forma"),
           QStringLiteral("Campo «Campo SUB_ZELN»: la función PG_SLEEP no está permitida"),
-          QStringLiteral("Campo «Campo DEP_ZELN»: la expresión no es una condición"),
+          QStringLiteral("Campo «Campo DEP_ZELN»: «(DEP_ZELN)» no es una condición"),
           QStringLiteral("Campo «Campo CON_ZELN»: se esperaba un operador (=, <>, >, >=, <, <=, "
                          "IN, BETWEEN, IS NULL) y se encontró «EXPR»")}},
         {"OrderingWithPrefix",
