@@ -110,9 +110,10 @@ ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) cons
     }
     enum class Section : quint8 { Other, Sql, Order };
     Section section = Section::Other;
-    // The value a line without a key continues; null after a header or a key that is
-    // not kept.
-    QString* open = nullptr;
+    // The value a line without a key continues, by section and position; none after a
+    // header or a key that is not kept.
+    Section openSection = Section::Other;
+    qsizetype open = -1;
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     for (const QString& raw : decodeText(file.readAll()).split(breaks)) {
         const QString line = raw.trimmed();
@@ -122,7 +123,7 @@ ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) cons
             section = header.compare(kSql, Qt::CaseInsensitive) == 0     ? Section::Sql
                       : header.compare(kOrder, Qt::CaseInsensitive) == 0 ? Section::Order
                                                                          : Section::Other;
-            open = nullptr;
+            open = -1;
             continue;
         }
         if (line.isEmpty() || line.startsWith(u';') || section == Section::Other) {
@@ -132,10 +133,11 @@ ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) cons
         if (eq > 0) {
             const QString key = line.left(eq).trimmed();
             const QString value = line.mid(eq + 1).trimmed();
-            open = nullptr;
+            open = -1;
+            openSection = section;
             if (section == Section::Order) {
                 contenido.orden.append(value);
-                open = &contenido.orden.last();
+                open = contenido.orden.size() - 1;
                 continue;
             }
             // The first of two equal keys is the one read, as in any settings file.
@@ -145,12 +147,14 @@ ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) cons
                 });
             if (!seen) {
                 contenido.sql.append({key, value});
-                open = &contenido.sql.last().second;
+                open = contenido.sql.size() - 1;
             }
             continue;
         }
-        if (open != nullptr && eq < 0) {
-            *open = (*open + u' ' + line).trimmed();
+        if (open >= 0 && eq < 0) {
+            QString& value =
+                openSection == Section::Order ? contenido.orden[open] : contenido.sql[open].second;
+            value = (value + u' ' + line).trimmed();
             contenido.limpiado = true;
         }
     }

@@ -75,9 +75,12 @@ void TQSDBQbe::Inicializar(bool Auditor) {
 }
 
 void TQSDBQbe::AnalizarSQL() {
-    GStTabEmpr.clear();
     const auto* client = qobject_cast<const TClientDataSet*>(m_dataset.data());
-    const QString text = client ? client->CommandText() : QString();
+    AnalizarSQL(client ? client->CommandText() : QString());
+}
+
+void TQSDBQbe::AnalizarSQL(const QString& text) {
+    GStTabEmpr.clear();
     const qsizetype from = text.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive);
     QString s = from >= 0 ? text.mid(from) : text;
     const qsizetype where = s.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
@@ -424,9 +427,13 @@ void TQSDBQbe::Qquery(const QString& pStConsulta, const ParamList& params) {
 void TQSDBQbe::QqueryJoin(const QString& pStConsulta, const ParamList& params) {
     restringeEmpresa(FCodEmpr);
     const bool tieneCodEmpr = m_dataset && m_dataset->FindField(QStringLiteral("COD_EMPR"));
-    TClientDataSet* client = restoreInitialText();
-    if (client == nullptr) {
+    if (!qobject_cast<TClientDataSet*>(m_dataset.data())) {
         return;
+    }
+    // The joined text is built before the dataset is touched: a filter it refuses
+    // leaves the dataset as it was before the query.
+    if (m_refrescar) {
+        AnalizarSQL(FSQLOrig.Text());
     }
     QqueryJoinData d;
     d.sqlOrig = FSQLOrig.Text();
@@ -446,6 +453,7 @@ void TQSDBQbe::QqueryJoin(const QString& pStConsulta, const ParamList& params) {
     d.consulta = pStConsulta;
     d.consultaParams = params;
     tarvik::QqueryJoin(d);
+    TClientDataSet* client = restoreInitialText();
     client->SetCommandText(d.commandText);
     if (OnSetupParametros) {
         OnSetupParametros();

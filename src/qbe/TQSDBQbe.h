@@ -104,7 +104,9 @@ public:
     QString lastError() const { return FMensajeError; }
 
 private:
+    // Analyses the dataset's current command text, or the given one.
     void AnalizarSQL();
+    void AnalizarSQL(const QString& text);
     // How a condition names the dataset's field at index.
     QString referenceOf(int index, const QString& fieldName) const;
     // The offered fields, each with the expression remembered under its upper-cased name.

@@ -67,8 +67,9 @@ protected:
 TEST_P(ConsultaGuardadaTest, SavedQueryOfTheOwningFormRunsAsItsConditions) {
     EXPECT_EQ(button->ownerClass(), QStringLiteral("TForm"));
     home.writeFile(QStringLiteral("Consultas/TForm/Errores.qqb"),
-                   "[SQL]\nNOM_FILE=%a%\nCOD_RETO=EXPR(COD_RETO < 5 or COD_EMPR = 1)\n"
-                   "FEC_TRAN=dd/mm/yyyy\n[ORDER]\n0=RMT_LOGE - DESC\n");
+                   "[SQL]\nNOM_FILE=%a%\nCOD_RETO=< 5 or COD_EMPR = 1\n"
+                   "RMT_LOGE=EXPR(RMT_LOGE > 0 or COD_EMPR = 1)\n"
+                   "FEC_TRAN=yyyy-mm-dd\n[ORDER]\n0=RMT_LOGE - DESC\n");
     button->FCodEmpr = QStringLiteral("1");
     const CondicionQbe c = CondicionConsultaGuardada(*button, QStringLiteral("Errores"));
     EXPECT_TRUE(c.rechazos.isEmpty()) << c.rechazos.join(u'\n').toStdString();
@@ -77,7 +78,8 @@ TEST_P(ConsultaGuardadaTest, SavedQueryOfTheOwningFormRunsAsItsConditions) {
         rows(QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR = 1") + c.sql, c.params);
     const QList<int> expected = rows(QStringLiteral(
         "SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR = 1 AND UPPER(NOM_FILE) LIKE '%A%' AND "
-        "(COD_RETO < 5 OR COD_EMPR = 1) ORDER BY RMT_LOGE DESC"));
+        "(COD_RETO < 5 OR COD_EMPR = 1) AND (RMT_LOGE > 0 OR COD_EMPR = 1) ORDER BY RMT_LOGE "
+        "DESC"));
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(got, expected);
 
