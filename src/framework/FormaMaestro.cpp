@@ -287,7 +287,7 @@ void TfrmFormaMaestro::buildToolbar() {
         row->addWidget(button);
     }
 
-    PnlFiltQbe = new TPanel(pnlBotones);
+    PnlFiltQbe = new TPanel(this);
     PnlFiltQbe->setObjectName(QStringLiteral("PnlFiltQbe"));
     auto* filters = new QHBoxLayout(PnlFiltQbe);
     filters->setContentsMargins(0, 0, 0, 0);
@@ -316,7 +316,8 @@ void TfrmFormaMaestro::buildToolbar() {
     PnlFecFilt->setFrameShadow(QFrame::Sunken);
     PnlFecFilt->hide();
     filters->addWidget(PnlFecFilt);
-    row->addWidget(PnlFiltQbe);
+    // In the menu bar's row, as the menu panel held it, so the tool row keeps its width.
+    MMnFrm->menuBar()->setCornerWidget(PnlFiltQbe, Qt::TopRightCorner);
 
     QNvgdrFrm = new TQNavegador(pnlBotones);
     QNvgdrFrm->setObjectName(QStringLiteral("QNvgdrFrm"));
