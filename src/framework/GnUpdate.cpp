@@ -91,6 +91,10 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget* parent) : TForm(parent) {
     layout->addLayout(row);
 
     OnShow = [this](TForm*) { FormShow(); };
+    connect(StrngGrdUpdate, &QTableWidget::currentCellChanged, this,
+            [this](int currentRow, int column, int, int previousColumn) {
+                StrngGrdUpdateSelectCell(currentRow, column, previousColumn);
+            });
     connect(EdtCampos, &QLineEdit::textChanged, this,
             [this](const QString& text) { EdtCamposChange(text); });
     SpeedButton1->OnClick = [this](QObject* sender) {
@@ -160,6 +164,16 @@ void TFrmGnUpdate::FillUpdateGrid(const QList<TArregloCampos>& lista) {
     if (!lista.isEmpty()) {
         StrngGrdUpdate->setCurrentCell(0, kValor);
     }
+}
+
+void TFrmGnUpdate::StrngGrdUpdateSelectCell(int row, int column, int previousColumn) {
+    if (column != kCampo && column != kTipo) {
+        return;
+    }
+    const int back = previousColumn == kCampo || previousColumn == kTipo || previousColumn < 0
+                         ? int(kValor)
+                         : previousColumn;
+    StrngGrdUpdate->setCurrentCell(row, back);
 }
 
 void TFrmGnUpdate::EdtCamposChange(const QString& text) {

@@ -60,6 +60,8 @@ public:
     TModalResult ModalResult() const { return m_result; }
 
     void FormShow();
+    // The CAMPO and TIPO columns do not take the selection.
+    void StrngGrdUpdateSelectCell(int row, int column, int previousColumn);
     void EdtCamposChange(const QString& text);
     // "Si": checks the numbers, keeps the values and closes with Yes.
     void SpeedButton1Click();
