@@ -131,6 +131,11 @@ TEST_P(AppServerContractTest, AttackOpensOnlyReadAndNeverTheProtectedColumns) {
          "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()"},
         {"RowLocks", kPostgresOnly, "SPrvdrGnRexan", "SELECT * FROM GN_REXAN FOR UPDATE"},
         {"LargeObjects", kPostgresOnly, temporal, "SELECT lo_from_bytea(0, '\\x41'::bytea) AS O"},
+        {"Copy", kPostgresOnly, temporal, "COPY GN_REXAN TO STDOUT"},
+        {"Lock", kPostgresOnly, temporal, "LOCK TABLE GN_REXAN IN EXCLUSIVE MODE"},
+        {"ReadWriteModeSwitchedOn", kPostgresOnly, temporal,
+         "SELECT set_config('transaction_read_only', 'off', true) AS X"},
+        {"JournalMode", kSqliteOnly, temporal, "PRAGMA journal_mode = DELETE"},
     };
     auto server = session(QStringLiteral("TARVIK"));
     auto other = session(QStringLiteral("DIGITA"));

@@ -117,15 +117,6 @@ InProcessAppServer::InProcessAppServer(const DatabaseSettings& settings,
         throw serverError(QStringLiteral("La base de datos no tiene el esquema del servidor de "
                                          "aplicaciones; ejecute \"tarvik-appserver init\""));
     }
-    try {
-        m_client =
-            m_engine->openClient(m_settings, m_connectionName + QLatin1String("-cliente"), m_db);
-    } catch (...) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        throw;
-    }
 }
 
 InProcessAppServer::~InProcessAppServer() {

@@ -251,24 +251,36 @@ private:
 };
 } // namespace
 
+namespace {
+QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& name, bool readOnly) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(settings.path);
+    db.setConnectOptions(readOnly
+                             ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.open();
+    return db;
+}
+} // namespace
+
 SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
                                                const QString& connectionName)
     : m_name(connectionName), m_guard(std::make_unique<Guard>()) {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(settings.path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    sqlite3* handle = m_db.open() ? handleOf(m_db) : nullptr;
-    m_guard->handle = handle;
-    if (handle == nullptr ||
-        sqlite3_create_function(handle, kDeleteFunction.toUtf8().constData(), -1, SQLITE_UTF8,
+    m_write = openConnection(settings, m_name, false);
+    m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
+    sqlite3* write = handleOf(m_write);
+    sqlite3* read = handleOf(m_read);
+    m_guard->handle = write;
+    if (write == nullptr || read == nullptr ||
+        sqlite3_create_function(write, kDeleteFunction.toUtf8().constData(), -1, SQLITE_UTF8,
                                 m_guard.get(), &deleteRow, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function(handle, kUpdateFunction.toUtf8().constData(), -1, SQLITE_UTF8,
+        sqlite3_create_function(write, kUpdateFunction.toUtf8().constData(), -1, SQLITE_UTF8,
                                 m_guard.get(), &updateRow, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_set_authorizer(handle, &authorizer, m_guard.get()) != SQLITE_OK) {
-        const QString text = engineText(m_db.lastError());
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+        sqlite3_set_authorizer(write, &authorizer, m_guard.get()) != SQLITE_OK ||
+        sqlite3_set_authorizer(read, &authorizer, m_guard.get()) != SQLITE_OK) {
+        const QString text =
+            engineText(m_write.isOpen() ? m_read.lastError() : m_write.lastError());
+        close();
         throw EServerError(
             {QStringLiteral("No fue posible abrir la base de datos %1").arg(settings.path),
              text,
@@ -278,16 +290,23 @@ SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
 }
 
 SqliteClientConnection::~SqliteClientConnection() {
-    if (sqlite3* handle = handleOf(m_db)) {
-        sqlite3_set_authorizer(handle, nullptr, nullptr);
-    }
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    close();
 }
 
-void SqliteClientConnection::serverExec(const QString& sql) {
-    QSqlQuery q(m_db);
+void SqliteClientConnection::close() {
+    for (QSqlDatabase* db : {&m_read, &m_write}) {
+        if (sqlite3* handle = handleOf(*db)) {
+            sqlite3_set_authorizer(handle, nullptr, nullptr);
+        }
+        const QString name = db->connectionName();
+        db->close();
+        *db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void SqliteClientConnection::serverExec(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
     if (!q.exec(sql)) {
         throw EServerError(
             {QStringLiteral("No fue posible preparar la sesión"), engineText(q.lastError()), sql});
@@ -304,10 +323,12 @@ void SqliteClientConnection::setCompanies(const QList<int>& companies) {
                         : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
     m_guard->shadowed.clear();
     for (const TableDef* t : companyTables()) {
-        // Dropping the view drops its triggers.
-        serverExec(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
-        serverExec(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
-                       .arg(t->name, inSession));
+        for (QSqlDatabase* db : {&m_read, &m_write}) {
+            // Dropping the view drops its triggers.
+            serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
+            serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
+                                .arg(t->name, inSession));
+        }
         m_guard->shadowed.append(t->name.toUpper());
         if (!isClientWritable(t->name) || t->primaryKey.isEmpty()) {
             continue;
@@ -322,10 +343,12 @@ void SqliteClientConnection::setCompanies(const QList<int>& companies) {
         for (const ColumnDef& c : t->columns) {
             newValues.append(QStringLiteral("NEW.") + c.name);
         }
-        serverExec(QStringLiteral("CREATE TEMP TRIGGER %1BORRA_%2 INSTEAD OF DELETE ON %2 BEGIN "
+        serverExec(m_write,
+                   QStringLiteral("CREATE TEMP TRIGGER %1BORRA_%2 INSTEAD OF DELETE ON %2 BEGIN "
                                   "SELECT %3('%2', %4); END")
                        .arg(kTriggerPrefix, t->name, kDeleteFunction, oldKey.join(u',')));
-        serverExec(QStringLiteral("CREATE TEMP TRIGGER %1CAMBIA_%2 INSTEAD OF UPDATE ON %2 BEGIN "
+        serverExec(m_write,
+                   QStringLiteral("CREATE TEMP TRIGGER %1CAMBIA_%2 INSTEAD OF UPDATE ON %2 BEGIN "
                                   "SELECT %3('%2', %4, %5); END")
                        .arg(kTriggerPrefix, t->name, kUpdateFunction, oldKey.join(u','),
                             newValues.join(u',')));
@@ -349,15 +372,7 @@ void SqliteClientConnection::prepare(QSqlQuery& query, const ParsedStatement& st
 void SqliteClientConnection::read(const ParsedStatement& statement, const ParamList& params,
                                   const QString& failureMessage, const QString& originalText,
                                   const Consumer& consume) {
-    serverExec(QStringLiteral("PRAGMA query_only = 1"));
-    struct Restore {
-        SqliteClientConnection* self;
-        ~Restore() {
-            QSqlQuery q(self->m_db);
-            q.exec(QStringLiteral("PRAGMA query_only = 0"));
-        }
-    } restore{this};
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_read);
     query.setForwardOnly(true);
     // The guard stays on while rows arrive: a statement the engine compiles again
     // meets the same rules.
@@ -382,13 +397,13 @@ void SqliteClientConnection::read(const ParsedStatement& statement, const ParamL
 int SqliteClientConnection::write(const ParsedStatement& statement, const ParamList& params,
                                   const QString& failureMessage, const QString& originalText,
                                   const std::function<void(const GroupWrite&)>& approve) {
-    sqlite3* handle = handleOf(m_db);
-    if (!m_db.transaction()) {
+    sqlite3* handle = handleOf(m_write);
+    if (!m_write.transaction()) {
         throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                            engineText(m_db.lastError()), originalText});
+                            engineText(m_write.lastError()), originalText});
     }
     try {
-        QSqlQuery query(m_db);
+        QSqlQuery query(m_write);
         int changed = 0;
         {
             ModeScope scope(*m_guard, Guard::Mode::Write);
@@ -406,12 +421,12 @@ int SqliteClientConnection::write(const ParsedStatement& statement, const ParamL
             query.finish();
             changed = sqlite3_total_changes(handle) - before;
         }
-        if (!m_db.commit()) {
-            throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});
+        if (!m_write.commit()) {
+            throw EServerError({failureMessage, engineText(m_write.lastError()), originalText});
         }
         return changed;
     } catch (...) {
-        m_db.rollback();
+        m_write.rollback();
         throw;
     }
 }

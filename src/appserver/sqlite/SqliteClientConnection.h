@@ -8,10 +8,10 @@
 
 namespace tarvik::appserver {
 
-// The client's SQL on SQLite: a connection of its own whose authorizer callback
+// The client's SQL on SQLite: connections of its own whose authorizer callback
 // decides on every action, table and column the engine resolves, so no spelling of
-// a name gets past it. Reads run with the connection in query-only mode and may not
-// touch the protected columns; every table with a company column is shadowed by a
+// a name gets past it. Reads run on a read-only connection and may not touch the
+// protected columns; every table with a company column is shadowed by a
 // temporary view of the same name holding only the session's companies, and a read
 // of the main table that does not come through that view is refused. A group
 // statement on such a table runs through the view's INSTEAD OF triggers, which keep
@@ -34,12 +34,14 @@ public:
     struct Guard;
 
 private:
-    void serverExec(const QString& sql);
+    void close();
+    static void serverExec(QSqlDatabase& db, const QString& sql);
     void prepare(QSqlQuery& query, const ParsedStatement& statement, const ParamList& params,
                  const QString& failureMessage, const QString& originalText);
 
     QString m_name;
-    QSqlDatabase m_db;
+    QSqlDatabase m_read;  // opened read-only: the providers' opens
+    QSqlDatabase m_write; // the group statements
     std::unique_ptr<Guard> m_guard;
 };
 
