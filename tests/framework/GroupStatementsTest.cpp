@@ -18,7 +18,7 @@ using appserver::testing::TestDatabase;
 using appserver::testing::TestEngine;
 namespace sg = SentenciasGrupo;
 
-// ---- Pieces that need no database -------------------------------------------
+// ---- Builders checked without a database -------------------------------------------
 
 struct AliasCase {
     const char* name;
