@@ -18,14 +18,21 @@ namespace {
 struct FilterForm {
     const char* name;
     const char* commandText;
+    const char* extra; // the module's own condition, for the independent count
 };
 
 void PrintTo(const FilterForm& f, std::ostream* os) {
     *os << f.name;
 }
 
-const FilterForm kForms[] = {{"NoAlias", "SELECT * FROM GN_REXAN"},
-                             {"AliasA", "SELECT * FROM GN_REXAN A"}};
+const FilterForm kForms[] = {
+    {"NoAlias", "SELECT * FROM GN_REXAN", ""},
+    {"AliasA", "SELECT * FROM GN_REXAN A", ""},
+    // The module's own condition and parameter come before the company restriction and
+    // stay, with the parameter's value.
+    {"ModuleParameterKept", "SELECT * FROM GN_REXAN WHERE TIP_DOCU <= :PIN_TIPO",
+     " AND TIP_DOCU <= 10"},
+};
 
 class AuditFilterTest : public EngineFormBase,
                         public ::testing::WithParamInterface<std::tuple<TestEngine, FilterForm>> {
@@ -44,7 +51,17 @@ protected:
         stamp(QStringLiteral("RMT_LOGE = 12"), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)));
         stamp(QStringLiteral("RMT_LOGE BETWEEN 13 AND 20"),
               QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
-        start(QString::fromLatin1(std::get<1>(GetParam()).commandText));
+        start(QString::fromLatin1(std::get<1>(GetParam()).commandText), [](RexanForm& f) {
+            if (f.CdsMain->Params().FindParam(QStringLiteral("PIN_TIPO"))) {
+                // The module's query has a WHERE of its own: restrictions join with AND.
+                f.DBQbe1->setTag(1);
+            }
+        });
+        ASSERT_NE(form->EdtFecIfil, nullptr) << shownMessages().toStdString();
+        // The value the module gave its parameter for the query on screen.
+        if (TParam* p = form->CdsMain->Params().FindParam(QStringLiteral("PIN_TIPO"))) {
+            p->setAsInteger(10);
+        }
     }
     void stamp(const QString& where, const QDateTime& when) {
         QSqlQuery q(database->direct());
@@ -55,7 +72,8 @@ protected:
     int between(const QDateTime& from, const QDateTime& to) {
         QSqlQuery q(database->direct());
         q.prepare(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1 AND "
-                                 "ACT_HORA >= ? AND ACT_HORA < ?"));
+                                 "ACT_HORA >= ? AND ACT_HORA < ?") +
+                  QString::fromLatin1(std::get<1>(GetParam()).extra));
         q.addBindValue(from);
         q.addBindValue(to);
         EXPECT_TRUE(q.exec() && q.next());

@@ -20,6 +20,7 @@
 #include "support/TempProductFolder.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -113,9 +114,15 @@ protected:
         s.gStParamFecha = QStringLiteral("25/12/2024");
     }
 
-    RexanForm& start(const QString& commandText = QStringLiteral("SELECT * FROM GN_REXAN")) {
+    // prepare runs between the form's creation and its session start, as a module's
+    // own OnCreate would.
+    RexanForm& start(const QString& commandText = QStringLiteral("SELECT * FROM GN_REXAN"),
+                     const std::function<void(RexanForm&)>& prepare = {}) {
         form = std::make_unique<RexanForm>(commandText);
         form->DoCreate();
+        if (prepare) {
+            prepare(*form);
+        }
         form->DoShow();
         return *form;
     }
