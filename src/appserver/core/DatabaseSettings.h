@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <utility>
@@ -16,10 +17,14 @@ struct DatabaseSettings {
     QString name;
     QString user;
     QString password;
+    // The key that seals the users' mailbox passwords (MailboxPassword); empty when
+    // the server has none, and then no mailbox password leaves it.
+    QByteArray mailboxKey;
 
     // Section [Database] of an INI file: Engine, Path, Host, Port, Name, User and
     // Password, or PasswordFile (a file holding it), or else the environment variable
-    // TARVIK_DB_PASSWORD. Sections and keys are compared without regard to case; a
+    // TARVIK_DB_PASSWORD. Section [Mail]: KeyFile, the file of the mailbox-password
+    // key (64 hexadecimal digits). Sections and keys are compared without regard to case; a
     // relative Path or PasswordFile is taken from the INI file's folder. Throws
     // Exception when the file or the password file cannot be read.
     static DatabaseSettings load(const QString& iniFile);

@@ -2,6 +2,7 @@
 
 #include "DeltaResolver.h"
 #include "GenericFunctions.h"
+#include "MailboxPassword.h"
 #include "Providers.h"
 #include "RecordFetcher.h"
 #include "SchemaManager.h"
@@ -109,7 +110,9 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
     }
     const TableDef* target =
         def->table.isEmpty() ? firstTableAfterFrom(words) : findTable(def->table);
-    return RecordFetcher(target, tablesNamedIn(words)).fetch(query, failure, text);
+    DataPacket packet = RecordFetcher(target, tablesNamedIn(words)).fetch(query, failure, text);
+    MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
+    return packet;
 }
 
 ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const Delta& delta,
