@@ -83,6 +83,8 @@ void NotesServer::reset() {
     exec(QStringLiteral("DELETE FROM GN_NFILE"));
     exec(QStringLiteral("DELETE FROM GN_CONOT"));
     exec(QStringLiteral("DELETE FROM GN_NOTAS"));
+    exec(QStringLiteral("DELETE FROM NM_CONTR WHERE COD_EMPL = 80123456"));
+    exec(QStringLiteral("DELETE FROM BI_EMPLE WHERE COD_EMPL = 80123456"));
     exec(QStringLiteral("UPDATE GN_USUAR SET USU_MBOX = NULL, PAS_MBOX = NULL"));
 }
 
