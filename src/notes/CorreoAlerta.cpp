@@ -74,6 +74,16 @@ QString nombreArchivo(const QString& path) {
     return path.mid(cut + 1);
 }
 
+// Fixed-width columns come back padded from some engines; the blanks are no part of
+// the text.
+QString trimRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ') {
+        --end;
+    }
+    return text.left(end);
+}
+
 QString prioridadTexto(const QString& code) {
     static const QStringList names{QStringLiteral("Alta"), QStringLiteral("Media"),
                                    QStringLiteral("Baja")};
@@ -126,7 +136,7 @@ void TFrmNotas::EnviarCorreo() {
         for (int i = 1; i <= 5; ++i) {
             const TField* linea = fieldOf(QStringLiteral("DES_NOT%1").arg(i));
             if (!linea->IsNull()) {
-                texto += QStringLiteral("\r%1: ").arg(i) + linea->AsString();
+                texto += QStringLiteral("\r%1: ").arg(i) + trimRight(linea->AsString());
             }
         }
         if (!fieldOf(QStringLiteral("LIT_NOTA"))->IsNull()) {
@@ -141,8 +151,9 @@ void TFrmNotas::EnviarCorreo() {
             for (QryGnNfile->First(); !QryGnNfile->Eof(); QryGnNfile->Next()) {
                 const QString ruta =
                     QryGnNfile->FieldByName(QStringLiteral("RUT_FILE"))->AsString().trimmed();
-                archivos += QStringLiteral("\rArchivo: ") + nombreArchivo(ruta) + u'\r' +
-                            QryGnNfile->FieldByName(QStringLiteral("DES_FILE"))->AsString();
+                archivos +=
+                    QStringLiteral("\rArchivo: ") + nombreArchivo(ruta) + u'\r' +
+                    trimRight(QryGnNfile->FieldByName(QStringLiteral("DES_FILE"))->AsString());
                 QFile file(ruta);
                 if (!file.open(QIODevice::ReadOnly)) {
                     throw Exception(QStringLiteral("No se puede leer el archivo %1: %2")
