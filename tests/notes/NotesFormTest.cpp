@@ -4,8 +4,10 @@
 #include "controls/QNavegador.h"
 #include "data/SClientDataSet.h"
 #include "framework/dialogs/ModalForm.h"
+#include "host/libs/HostLibraries.h"
 #include "notes/FrmNotas.h"
 #include "notes/TQNotas.h"
+#include "platform/core/HostLibrary.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DBCheckControls.h"
 #include "platform/ui/DBControls.h"
@@ -529,6 +531,29 @@ TEST_P(NotesFormTest, FormButtonShowsNotesOnceOneIsSaved) {
     click(&button);
     EXPECT_TRUE(button.showsNotes());
     EXPECT_EQ(count(QStringLiteral("GN_NOTAS")), 1);
+}
+
+TEST_P(NotesFormTest, PrintHandsTheNoteToTheNoteLibrary) {
+    nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"), QStringLiteral("RMT_LOGE"),
+         QStringLiteral("12"));
+    // Kept loaded by the test, so what the library recorded outlives the dialog's use.
+    HostLibrary library(QStringLiteral(TARVIK_QVENOTA_FILE));
+    QString command;
+    dialog(
+        [&](TFrmNotas& f) {
+            command = f.QryGnNotas->CommandText();
+            click(f.SpeedButton1);
+        },
+        QStringLiteral("RMT_LOGE"), QStringLiteral("12"));
+    const QString recorded =
+        QString::fromUtf16(library.entry<const char16_t*()>("TarvikLastCall")());
+    EXPECT_TRUE(recorded.startsWith(QStringLiteral("PImprimirNota window=")))
+        << recorded.toStdString();
+    EXPECT_TRUE(recorded.endsWith(QStringLiteral("; server=set; user=TARVIK; form=") + kForm +
+                                  QStringLiteral("; field=RMT_LOGE; key=12; alias=; query=") +
+                                  command))
+        << recorded.toStdString();
+    EXPECT_TRUE(dialogs->calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NotesFormTest,
