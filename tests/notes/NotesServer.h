@@ -27,6 +27,8 @@ public:
     appserver::testing::TestDatabase& database() { return *m_database; }
     const appserver::DatabaseSettings& settings() const { return m_settings; }
     TestEngine engine() const { return m_database->engine(); }
+    // The demo users' password.
+    QString password() const { return m_password; }
 
     // Connects and logs in as a demo user; false with the refusal reported.
     bool connect(SDCOMConnection& connection, const QString& user);
