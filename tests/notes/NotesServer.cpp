@@ -14,6 +14,18 @@
 namespace tarvik::notes::testing {
 
 using namespace appserver;
+
+namespace {
+// The server's own maintenance call, as the command line runs it.
+void setMailboxOf(const DatabaseSettings& settings, const QString& user, const QString& mailbox,
+                  const QString& password) {
+    try {
+        appserver::setMailbox(settings, user, mailbox, password);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+} // namespace
 using namespace appserver::testing;
 
 std::unique_ptr<NotesServer> NotesServer::start(TestEngine engine, QString& reason) {
@@ -89,9 +101,7 @@ void NotesServer::reset() {
 }
 
 void NotesServer::setMailbox(const QString& user, const QString& mailbox, const QString& password) {
-    const MailboxPassword cipher(m_settings.mailboxKey);
-    exec(QStringLiteral("UPDATE GN_USUAR SET USU_MBOX = ?, PAS_MBOX = ? WHERE COD_USUA = ?"),
-         {mailbox, password.isEmpty() ? QVariant() : QVariant(cipher.seal(user, password)), user});
+    setMailboxOf(m_settings, user, mailbox, password);
 }
 
 namespace {
