@@ -216,6 +216,18 @@ void TFrmNotas::buildLayout() {
     DBCCBPrio->setItemLines(
         {QStringLiteral("Alta"), QStringLiteral("Media"), QStringLiteral("Baja")});
     DBCCBPrio->setCodigoLines({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    // The pictures of the priorities: red, amber and green marks.
+    const QColor marks[] = {QColor(200, 30, 30), QColor(230, 160, 0), QColor(40, 150, 60)};
+    for (int i = 0; i < 3; ++i) {
+        QPixmap mark(16, 16);
+        mark.fill(Qt::transparent);
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(marks[i]);
+        painter.setPen(marks[i].darker());
+        painter.drawEllipse(2, 2, 12, 12);
+        DBCCBPrio->setItemIcon(i, QIcon(mark));
+    }
     DBCCBPrio->setDataSource(DtsGnNotas);
     DBCCBPrio->setDataField(QStringLiteral("PRI_ALER"));
     alertaLayout->addWidget(DBCCBPrio, 2, 1, 1, 3);

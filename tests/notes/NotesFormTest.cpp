@@ -474,6 +474,38 @@ TEST_P(NotesFormTest, VerNotaAnswersWhetherSomethingWasSaved) {
               QStringLiteral("M"));
 }
 
+TEST_P(NotesFormTest, SingleNoteShowsOnlyThatNoteOfTheUser) {
+    nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"), {}, {}, QStringLiteral("una"));
+    nota(2, QStringLiteral("TARVIK"), QStringLiteral("U"), {}, {}, QStringLiteral("otra"));
+    nota(3, QStringLiteral("DIGITA"), QStringLiteral("G"), {}, {}, QStringLiteral("ajena"));
+    const auto unica = [&](int number) {
+        int rows = -1;
+        QString caption;
+        bool insertShown = true;
+        bool editShown = false;
+        ModalRunnerOverride runner([&](TForm& form) {
+            form.show();
+            form.DoShow();
+            auto& f = static_cast<TFrmNotas&>(form);
+            rows = f.QryGnNotas->RecordCount();
+            caption = f.Caption();
+            insertShown = f.DBNvgNotas->VisibleButtons().contains(TNavigateBtn::nbInsert);
+            editShown = f.DBNvgNotas->VisibleButtons().contains(TNavigateBtn::nbEdit);
+            form.close();
+        });
+        TFrmNotas notas;
+        notas.PGenerarNotaUnica(nullptr, &connection, QStringLiteral("tarvik"), kForm,
+                                QStringLiteral("Prueba"), {}, {}, {}, number);
+        EXPECT_EQ(caption, kForm);
+        EXPECT_FALSE(insertShown);
+        EXPECT_TRUE(editShown);
+        return rows;
+    };
+    EXPECT_EQ(unica(2), 1);
+    EXPECT_EQ(unica(3), 0) << "another user's note, generic or not";
+    EXPECT_EQ(unica(9), 0);
+}
+
 TEST_P(NotesFormTest, RecordButtonFollowsTheScrolledRow) {
     nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"), QStringLiteral("COD_USUA"),
          QStringLiteral("DIGITA"));
@@ -501,6 +533,24 @@ TEST_P(NotesFormTest, RecordButtonFollowsTheScrolledRow) {
     users.Next();
     EXPECT_FALSE(button.showsNotes());
     EXPECT_EQ(ownScrolls, 3) << "the dataset's own handler runs as well";
+
+    // A row without a key value leaves the picture as it was.
+    SClientDataSet keys;
+    keys.setRemoteServer(&connection);
+    keys.setProviderName(QStringLiteral("DtsPGnUsuar"));
+    keys.SetCommandText(QStringLiteral(
+        "SELECT CASE WHEN COD_USUA = 'AUDITOR' THEN NULL ELSE COD_USUA END AS COD_USUA FROM "
+        "GN_USUAR WHERE COD_USUA IN ('AUDITOR', 'DIGITA') ORDER BY NOM_USUA DESC"));
+    keys.Open();
+    button.setDataSet(&keys);
+    keys.First();
+    ASSERT_EQ(keys.FieldByName(QStringLiteral("COD_USUA"))->AsString().trimmed(), u"DIGITA");
+    button.MostrarGlyph(true);
+    keys.Next();
+    ASSERT_TRUE(keys.FieldByName(QStringLiteral("COD_USUA"))->IsNull());
+    EXPECT_TRUE(button.showsNotes());
+    users.First();
+    EXPECT_FALSE(button.showsNotes()) << "the first dataset keeps its hooks";
 
     TQNotas unbound(&owner);
     unbound.setCampo(QStringLiteral("COD_USUA"));
