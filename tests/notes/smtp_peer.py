@@ -50,7 +50,8 @@ def main():
         ok = (isinstance(auth_data, LoginPassword) and a.user is not None
               and auth_data.login.decode() == a.user
               and auth_data.password.decode() == a.password)
-        return AuthResult(success=ok)
+        # Not "handled": the server itself must answer a refusal with 535.
+        return AuthResult(success=ok, handled=False)
 
     kwargs = {}
     context = None
