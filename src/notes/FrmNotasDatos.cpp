@@ -444,8 +444,7 @@ void TFrmNotas::QryGnNotasAfterOpen(TDataSet* d) {
     } else if (!F(d, "RMT_NOTA")->IsNull()) {
         FRMT_NOTA = F(d, "RMT_NOTA")->AsInteger();
     }
-    CargarDetalles(F(d, "FOR_NOTA")->AsString(), FRMT_NOTA);
-    CargarArchivos(F(d, "FOR_NOTA")->AsString().toUpper(), FRMT_NOTA);
+    CargarDetalles(d->IsEmpty() ? FNombreForma : F(d, "FOR_NOTA")->AsString(), FRMT_NOTA);
 }
 
 void TFrmNotas::QryGnNotasAfterScroll(TDataSet* d) {
