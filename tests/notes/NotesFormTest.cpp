@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
@@ -208,6 +209,20 @@ TEST_P(NotesFormTest, SaveChecksThenNumbersFromOne) {
               QStringLiteral("U"));
     EXPECT_TRUE(existen(QStringLiteral("TARVIK")));
     EXPECT_FALSE(existen(QStringLiteral("DIGITA")));
+}
+
+TEST_P(NotesFormTest, GenericNoteChosenByTheUserIsSeenByEveryone) {
+    dialog([&](TFrmNotas& f) {
+        press(f.DBNvgNotas, TNavigateBtn::nbInsert);
+        EXPECT_EQ(f.DBRdGrpTipo->ItemIndex(), 1) << "a new note is the user's own";
+        click(f.DBRdGrpTipo->button(0));
+        type(f.DBEdtTema, QStringLiteral("Para todos"));
+        press(f.DBNvgNotas, TNavigateBtn::nbPost);
+    });
+    EXPECT_EQ(server().scalar(QStringLiteral("SELECT TIP_ALER FROM GN_NOTAS")).toString(),
+              QStringLiteral("G"));
+    EXPECT_TRUE(existen(QStringLiteral("DIGITA")));
+    EXPECT_TRUE(existen(QStringLiteral("AUDITOR")));
 }
 
 TEST_P(NotesFormTest, RecordNoteStartsWithItsKeyAndSavesUntouched) {
