@@ -173,7 +173,8 @@ private:
     int FRMT_NOTA = 0;
     bool gBoModificado = false;
     bool m_internalPost = false;
-    bool m_deletingFiles = false;
+    // The delete was asked for and confirmed already; its caller applies it.
+    bool m_deleteConfirmed = false;
     QPointer<SDCOMConnection> m_server;
 };
 

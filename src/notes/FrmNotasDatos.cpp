@@ -10,6 +10,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QScopedValueRollback>
+
 #include <optional>
 
 namespace tarvik {
@@ -40,6 +42,9 @@ bool isNull(TDataSet* d, const char* name) {
 }
 
 const QString kArchivoCaption = QStringLiteral("Notas Tarvik YXM");
+
+using ReconcileHook =
+    EventHook<TClientDataSet*, const EReconcileError&, TUpdateKind, TReconcileAction&>;
 
 } // namespace
 
@@ -253,39 +258,29 @@ void TFrmNotas::aplicarNota() {
     constexpr int kAttempts = 20;
     for (int attempt = 0; attempt < kAttempts && QryGnNotas->ChangeCount() > 0; ++attempt) {
         bool collision = false;
-        const TReconcileErrorEvent::Handler standard = QryGnNotas->OnReconcileError.handler();
-        QryGnNotas->OnReconcileError = [&](TClientDataSet* d, const EReconcileError& error,
-                                           TUpdateKind kind, TReconcileAction& action) {
-            const QString form = F(d, "FOR_NOTA")->AsString();
-            if (kind == TUpdateKind::ukInsert && attempt + 1 < kAttempts &&
-                existeNota(form, F(d, "RMT_NOTA")->AsInteger())) {
-                collision = true;
-                action = TReconcileAction::raSkip;
-                return;
-            }
-            standard(d, error, kind, action);
-        };
-        try {
+        {
+            ReconcileHook hook(
+                QryGnNotas->OnReconcileError,
+                [&](const ReconcileHook::Previous& standard, TClientDataSet* d,
+                    const EReconcileError& error, TUpdateKind kind, TReconcileAction& action) {
+                    if (kind == TUpdateKind::ukInsert && attempt + 1 < kAttempts &&
+                        existeNota(F(d, "FOR_NOTA")->AsString(), F(d, "RMT_NOTA")->AsInteger())) {
+                        collision = true;
+                        action = TReconcileAction::raSkip;
+                        return;
+                    }
+                    standard(d, error, kind, action);
+                });
             QryGnNotas->ApplyUpdates(0);
-        } catch (...) {
-            QryGnNotas->OnReconcileError = standard;
-            throw;
         }
-        QryGnNotas->OnReconcileError = standard;
         if (!collision) {
             return;
         }
         const int next = siguienteNumero(F(QryGnNotas, "FOR_NOTA")->AsString());
-        m_internalPost = true;
-        try {
-            QryGnNotas->Edit();
-            F(QryGnNotas, "RMT_NOTA")->setAsInteger(next);
-            QryGnNotas->Post();
-        } catch (...) {
-            m_internalPost = false;
-            throw;
-        }
-        m_internalPost = false;
+        const QScopedValueRollback<bool> internal(m_internalPost, true);
+        QryGnNotas->Edit();
+        F(QryGnNotas, "RMT_NOTA")->setAsInteger(next);
+        QryGnNotas->Post();
         FRMT_NOTA = next;
     }
 }
@@ -327,7 +322,7 @@ int TFrmNotas::contarDetalles() {
 }
 
 void TFrmNotas::QryGnNotasBeforeDelete(TDataSet*) {
-    if (m_deletingFiles) {
+    if (m_deleteConfirmed) {
         return;
     }
     if (MessageBox(QStringLiteral("Desea Eliminar el Registro?"), mensajeTitulo(),
@@ -350,59 +345,59 @@ void TFrmNotas::QryGnNotasBeforeDelete(TDataSet*) {
 void TFrmNotas::eliminarConArchivos() {
     // The attachment rows are deleted on the server first; should the note then be
     // refused, they are put back, so the note keeps its files.
-    struct Row {
+    QList<QVariantList> saved;
+    for (QryGnNfile->First(); !QryGnNfile->Eof(); QryGnNfile->Next()) {
         QVariantList values;
-    };
-    QList<Row> saved;
-    for (QryGnNfile->Last(); !QryGnNfile->Bof(); QryGnNfile->Prior()) {
-        Row row;
         for (TField* f : QryGnNfile->Fields()) {
             if (f->isDataField()) {
-                row.values.append(f->Value());
+                values.append(f->Value());
             }
         }
-        saved.append(row);
-        if (QryGnNfile->RecNo() == 1) {
-            break;
-        }
+        saved.append(values);
     }
-    m_deletingFiles = true;
-    try {
-        while (!QryGnNfile->IsEmpty()) {
-            QryGnNfile->Last();
-            QryGnNfile->Delete();
-        }
-        if (QryGnNfile->ApplyUpdates(0) > 0) {
-            QryGnNfile->CancelUpdates();
-            throw Exception(QStringLiteral("No fue posible eliminar los archivos de la nota"));
-        }
-        QryGnNotas->Delete();
-        if (QryGnNotas->ApplyUpdates(0) > 0 || QryGnNotas->ChangeCount() > 0) {
-            QryGnNotas->CancelUpdates();
-            for (const Row& row : saved) {
-                QryGnNfile->Append();
-                int i = 0;
-                for (TField* f : QryGnNfile->Fields()) {
-                    if (f->isDataField()) {
-                        f->setValue(row.values[i++]);
-                    }
+    // A refusal here is told once, in these words, and reverts what was asked.
+    QString reason;
+    const auto refuse = [&reason](const ReconcileHook::Previous&, TClientDataSet*,
+                                  const EReconcileError& error, TUpdateKind,
+                                  TReconcileAction& action) {
+        reason = error.message();
+        action = TReconcileAction::raAbort;
+    };
+    ReconcileHook filesHook(QryGnNfile->OnReconcileError, refuse);
+    ReconcileHook noteHook(QryGnNotas->OnReconcileError, refuse);
+    const QScopedValueRollback<bool> deleting(m_deleteConfirmed, true);
+
+    while (!QryGnNfile->IsEmpty()) {
+        QryGnNfile->Last();
+        QryGnNfile->Delete();
+    }
+    if (QryGnNfile->ApplyUpdates(0) > 0) {
+        QryGnNfile->CancelUpdates();
+        throw Exception(QStringLiteral("No fue posible eliminar los archivos de la nota: ") +
+                        reason);
+    }
+    QryGnNotas->Delete();
+    if (QryGnNotas->ApplyUpdates(0) > 0) {
+        QryGnNotas->CancelUpdates();
+        for (const QVariantList& values : saved) {
+            QryGnNfile->Append();
+            int i = 0;
+            for (TField* f : QryGnNfile->Fields()) {
+                if (f->isDataField()) {
+                    f->setValue(values[i++]);
                 }
-                QryGnNfile->Post();
             }
-            QryGnNfile->ApplyUpdates(0);
-            throw Exception(QStringLiteral("No fue posible eliminar la nota; sus archivos se "
-                                           "conservan"));
+            QryGnNfile->Post();
         }
-    } catch (...) {
-        m_deletingFiles = false;
-        throw;
+        QryGnNfile->ApplyUpdates(0);
+        throw Exception(QStringLiteral("No fue posible eliminar la nota: ") + reason +
+                        QStringLiteral(". Sus archivos se conservan."));
     }
-    m_deletingFiles = false;
     gBoModificado = true;
 }
 
 void TFrmNotas::QryGnNotasAfterDelete(TDataSet*) {
-    if (!m_deletingFiles) {
+    if (!m_deleteConfirmed) {
         QryGnNotas->ApplyUpdates(0);
     }
     gBoModificado = true;
@@ -419,14 +414,10 @@ void TFrmNotas::SB6Click() {
     }
     if (MessageBox(QStringLiteral("Desea Eliminar el Registro?"), Caption(),
                    MessageType::Confirmation, Buttons::YesNo()) == DialogButton::Yes) {
-        m_deletingFiles = true;
-        try {
+        {
+            const QScopedValueRollback<bool> confirmed(m_deleteConfirmed, true);
             QryGnNotas->Delete();
-        } catch (...) {
-            m_deletingFiles = false;
-            throw;
         }
-        m_deletingFiles = false;
         QryGnNotas->ApplyUpdates(0);
     }
 }
@@ -494,7 +485,7 @@ void TFrmNotas::QryGnNfileAfterPost(TDataSet*) {
 }
 
 void TFrmNotas::QryGnNfileAfterDelete(TDataSet*) {
-    if (!m_deletingFiles) {
+    if (!m_deleteConfirmed) {
         QryGnNfile->ApplyUpdates(-1);
     }
     ActualizarBotonesArchivos();

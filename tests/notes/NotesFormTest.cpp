@@ -328,6 +328,27 @@ TEST_P(NotesFormTest, NavigatorDeleteTakesTheAttachmentsAlong) {
     EXPECT_EQ(server().scalar(QStringLiteral("SELECT RMT_NOTA FROM GN_NFILE")).toInt(), 2);
 }
 
+TEST_P(NotesFormTest, NoteRefusedOnDeleteKeepsItsAttachments) {
+    nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
+    archivo(1, QStringLiteral("/srv/a.pdf"), QStringLiteral("uno"));
+    archivo(1, QStringLiteral("/srv/b.pdf"), QStringLiteral("dos"));
+    dialogs << DialogAnswer::press(DialogButton::Yes) << DialogAnswer::press(DialogButton::Yes);
+    dialog([&](TFrmNotas& f) {
+        ASSERT_EQ(f.QryGnNfile->RecordCount(), 2);
+        // Another session deletes the note meanwhile, so the server refuses this delete.
+        server().exec(QStringLiteral("DELETE FROM GN_NOTAS"));
+        press(f.DBNvgNotas, TNavigateBtn::nbDelete);
+        EXPECT_EQ(f.QryGnNotas->RecordCount(), 1);
+        EXPECT_EQ(f.QryGnNfile->RecordCount(), 2);
+    });
+    EXPECT_EQ(dialogs->pendingAnswers(), 0);
+    ASSERT_FALSE(dialogs->calls().empty());
+    EXPECT_TRUE(dialogs->calls().back().text.startsWith(
+        QStringLiteral("No fue posible eliminar la nota: ")))
+        << dialogs->calls().back().text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("GN_NFILE")), 2) << "the attachments were put back";
+}
+
 TEST_P(NotesFormTest, StricterDeleteRefusesNotesWithDetails) {
     nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
     server().exec(QStringLiteral("INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) "
