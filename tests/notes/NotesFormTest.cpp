@@ -131,6 +131,8 @@ TEST_P(NotesFormTest, CountsAndListsByUserFormAndRecord) {
          QStringLiteral("100"));
     nota(7, QStringLiteral("TARVIK"), QStringLiteral("U"), QStringLiteral("RMT_LOGE"),
          QStringLiteral("%"));
+    // Filed without a key value (a key field of a type that gives no text).
+    nota(8, QStringLiteral("TARVIK"), QStringLiteral("U"), QStringLiteral("FEC_BLOB"));
 
     struct Row {
         const char* name;
@@ -149,6 +151,8 @@ TEST_P(NotesFormTest, CountsAndListsByUserFormAndRecord) {
         {"own and generic of a record", "DIGITA", "RMT_LOGE", "100", 2},
         {"percent key is no pattern", "TARVIK", "RMT_LOGE", "%", 1},
         {"record without notes", "TARVIK", "RMT_LOGE", "110", 0},
+        {"empty key finds the notes filed without a value", "TARVIK", "FEC_BLOB", "", 1},
+        {"a key value finds none of them", "TARVIK", "FEC_BLOB", "x", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
