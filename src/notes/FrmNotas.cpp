@@ -129,13 +129,13 @@ void TFrmNotas::buildLayout() {
     SpdBttnGrilla = new TSpeedButton(this);
     SpdBttnGrilla->setObjectName(QStringLiteral("SpdBttnGrilla"));
     SpdBttnGrilla->setHint(QStringLiteral("Grilla"));
-    SpdBttnGrilla->setText(QStringLiteral("▤"));
+    SpdBttnGrilla->setCaption(QStringLiteral("Grilla"));
     SpdBttnGrilla->OnClick = [this](QObject*) { SpdBttnGrillaClick(); };
     top->addWidget(SpdBttnGrilla);
     SpeedButton1 = new TSpeedButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setHint(QStringLiteral("Imprimir"));
-    SpeedButton1->setText(QStringLiteral("⎙"));
+    SpeedButton1->setCaption(QStringLiteral("Imprimir"));
     SpeedButton1->OnClick = [this](QObject*) { SpeedButton1Click(); };
     top->addWidget(SpeedButton1);
     root->addLayout(top);
