@@ -1,5 +1,7 @@
 #include "TTarvikDate.h"
 
+#include "FechaFormato.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/ui/SpeedButton.h"
@@ -95,7 +97,7 @@ void TTarvikDate::showEvent(QShowEvent* event) {
 
 QString TTarvikDate::GetDate(const QString& fecha) {
     m_fecha = fecha.left(255);
-    const std::optional<QDate> date = TryStrToDate(m_fecha);
+    const std::optional<QDate> date = LeerFechaCorta(m_fecha);
     m_calendar->setSelectedDate(date ? *date : Clock::today());
     m_result = TModalResult::mrNone;
     runner()(*this);

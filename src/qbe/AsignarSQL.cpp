@@ -14,7 +14,8 @@ const char* const kForbidden[] = {"SELECT", "INSERT", "DELETE", "UPDATE",
                                   "CREATE", "ALTER",  "MODIFY", "DROP"};
 
 const Pcre2Regex& freeExpressionPattern() {
-    static const Pcre2Regex re(QStringLiteral("\\bexpr\\b\\s*\\(.*\\)$"));
+    // Anchored: a free expression is a text that opens with the EXPR word.
+    static const Pcre2Regex re(QStringLiteral("^expr\\b\\s*\\(.*\\)$"));
     return re;
 }
 const Pcre2Regex& exprWord() {
@@ -22,7 +23,7 @@ const Pcre2Regex& exprWord() {
     return re;
 }
 const Pcre2Regex& textOperatorLead() {
-    static const Pcre2Regex re(QStringLiteral("^\\s*(?:in|=|<>)+\\s*.*$"));
+    static const Pcre2Regex re(QStringLiteral("^\\s*(?:in|=|<>)"));
     return re;
 }
 
@@ -41,6 +42,12 @@ bool balanced(const QString& text) {
     return depth == 0;
 }
 
+// A fixed-character column is offered as "I"; it still compares with texts only.
+bool isCharacter(const TArCampos& campo) {
+    return campo.lTipoDato == TFieldType::ftFixedChar || campo.lTipoDato == TFieldType::ftString ||
+           campo.lTipoDato == TFieldType::ftMemo;
+}
+
 QString label(const TArCampos& campo) {
     return campo.lStDescCampo.isEmpty() ? campo.lStNombCampo : campo.lStDescCampo;
 }
@@ -56,8 +63,10 @@ public:
         } else {
             m_prefix = tabla;
         }
-        for (const TArCampos& c : data.campos) {
-            m_columns.append(FreeColumn{c.lStNombCampo, c.lStTipoCampo});
+        for (const TArCamposList* list : {&data.campos, &data.columnas}) {
+            for (const TArCampos& c : *list) {
+                m_columns.append(FreeColumn{c.lStNombCampo, c.lStTipoCampo, isCharacter(c)});
+            }
         }
     }
 
@@ -131,9 +140,6 @@ private:
         if (e.trimmed().isEmpty() || e.compare(m_data.formatoSesion, Qt::CaseInsensitive) == 0) {
             return;
         }
-        if (kind == QStringLiteral("D") && !isFree && holdsDatePattern(e, m_data.separadorFecha)) {
-            throw EQbeRefused(QStringLiteral("la fecha «%1» está incompleta").arg(e.trimmed()));
-        }
         if (kind == QStringLiteral("S") && e.contains(QLatin1String("''")) &&
             !upper.contains(QLatin1String("EXPR"))) {
             throw EQbeRefused(QStringLiteral("tiene dos comillas seguidas"));
@@ -153,6 +159,7 @@ private:
         const QString c = column(campo);
         OperatorForm form;
         form.references = references(campo);
+        form.others = m_columns;
         form.dateFormat = m_data.formatoFecha;
         if (kind == QStringLiteral("S") || kind == QStringLiteral("M")) {
             if (e.contains(QLatin1String("NULL"))) {
@@ -173,10 +180,15 @@ private:
         }
         const QString value = e.trimmed();
         form.column = c;
-        form.kind = kind == QStringLiteral("D") ? OperandKind::Date : OperandKind::Number;
+        form.kind = kind == QStringLiteral("D") ? OperandKind::Date
+                    : isCharacter(campo)        ? OperandKind::Text
+                                                : OperandKind::Number;
         if (value.front().isDigit()) {
             if (kind == QStringLiteral("D")) {
                 const std::optional<QDate> date = readDate(value, m_data.formatoFecha);
+                if (!date && holdsDatePattern(value, m_data.separadorFecha)) {
+                    throw EQbeRefused(QStringLiteral("la fecha «%1» está incompleta").arg(value));
+                }
                 if (!date) {
                     throw EQbeRefused(QStringLiteral("«%1» no es una fecha con el formato %2")
                                           .arg(value, m_data.formatoFecha));
@@ -186,7 +198,8 @@ private:
                 if (!isPlainNumber(value)) {
                     throw EQbeRefused(QStringLiteral("«%1» no es un número").arg(value));
                 }
-                append(u'(' + c + u'=' + value + u')');
+                append(u'(' + c + u'=' + (isCharacter(campo) ? m_params.addText(value) : value) +
+                       u')');
             }
             return;
         }
@@ -235,6 +248,13 @@ private:
 
 void AsignarSQL(AsignarSQLData& data) {
     Builder(data).run();
+}
+
+QString qbe::prefijoTabla(const QString& tabla, const TArCamposList& campos) {
+    const bool offersEmployees = std::any_of(campos.begin(), campos.end(), [](const TArCampos& c) {
+        return c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
+    });
+    return tabla.contains(u',') || !offersEmployees ? QString() : tabla + u'.';
 }
 
 } // namespace tarvik

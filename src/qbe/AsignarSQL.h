@@ -12,6 +12,9 @@ namespace tarvik {
 struct AsignarSQLData {
     // In. Each entry's lStValoCampo is the text of its row's expression cell.
     TArCamposList campos;
+    // Every column of the main query an expression may name besides the rows' own,
+    // hidden ones included; empty: the rows' columns only.
+    TArCamposList columnas;
     int clauswhere = 0;    // 1: the first condition opens with " where ", else " and "
     QString tabla;         // qualifies column references without a point
     QString formatoSesion; // placeholder shown in an empty date row
@@ -30,5 +33,11 @@ struct AsignarSQLData {
 // typed reach the database only as parameters (or as numbers checked to be
 // numbers); a row that cannot be read adds nothing and is listed in rechazos.
 void AsignarSQL(AsignarSQLData& data);
+
+namespace qbe {
+// The prefix of column references without a point: the main-table reference and a
+// point when the fields name an employee and the main query is a single table.
+QString prefijoTabla(const QString& tabla, const TArCamposList& campos);
+} // namespace qbe
 
 } // namespace tarvik

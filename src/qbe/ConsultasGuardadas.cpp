@@ -5,10 +5,13 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/ProductFolder.h"
 #include "platform/core/Strings.h"
+#include "platform/core/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace tarvik {
 
@@ -101,19 +104,81 @@ void ConsultasGuardadas::save(const QString& name, const Contenido& contenido) c
 
 ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) const {
     Contenido contenido;
-    const TIniFile ini(fileName(name));
-    TStringList keys;
-    ini.ReadSection(kSql, keys);
-    for (int i = 0; i < keys.Count(); ++i) {
-        contenido.sql.append({keys[i], oneLine(ini.ReadString(kSql, keys[i], QString()))});
+    QFile file(fileName(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return contenido;
     }
-    TStringList order;
-    ini.ReadSectionValues(kOrder, order);
-    for (int i = 0; i < order.Count(); ++i) {
-        const QString line = order[i];
-        contenido.orden.append(line.mid(line.indexOf(u'=') + 1));
+    enum class Section : quint8 { Other, Sql, Order };
+    Section section = Section::Other;
+    // The value a line without a key continues, by section and position; none after a
+    // header or a key that is not kept.
+    Section openSection = Section::Other;
+    qsizetype open = -1;
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& raw : decodeText(file.readAll()).split(breaks)) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            const QString header = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            section = header.compare(kSql, Qt::CaseInsensitive) == 0     ? Section::Sql
+                      : header.compare(kOrder, Qt::CaseInsensitive) == 0 ? Section::Order
+                                                                         : Section::Other;
+            open = -1;
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(u';') || section == Section::Other) {
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0) {
+            const QString key = line.left(eq).trimmed();
+            const QString value = line.mid(eq + 1).trimmed();
+            open = -1;
+            openSection = section;
+            if (section == Section::Order) {
+                contenido.orden.append(value);
+                open = contenido.orden.size() - 1;
+                continue;
+            }
+            // The first of two equal keys is the one read, as in any settings file.
+            const bool seen =
+                std::any_of(contenido.sql.begin(), contenido.sql.end(), [&](const auto& pair) {
+                    return pair.first.compare(key, Qt::CaseInsensitive) == 0;
+                });
+            if (!seen) {
+                contenido.sql.append({key, value});
+                open = contenido.sql.size() - 1;
+            }
+            continue;
+        }
+        if (open >= 0 && eq < 0) {
+            QString& value =
+                openSection == Section::Order ? contenido.orden[open] : contenido.sql[open].second;
+            value = (value + u' ' + line).trimmed();
+            contenido.limpiado = true;
+        }
     }
     return contenido;
+}
+
+void ConsultasGuardadas::rewrite(const QString& name, const Contenido& contenido) const {
+    QString text = u'[' + kSql + QStringLiteral("]\n");
+    for (const auto& [key, value] : contenido.sql) {
+        if (!value.trimmed().isEmpty()) {
+            text += key + u'=' + oneLine(value) + u'\n';
+        }
+    }
+    if (!contenido.orden.isEmpty()) {
+        text += u'[' + kOrder + QStringLiteral("]\n");
+        for (int i = 0; i < contenido.orden.size(); ++i) {
+            text += QString::number(i) + u'=' + oneLine(contenido.orden[i]) + u'\n';
+        }
+    }
+    QSaveFile file(fileName(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        throw EInOutError(QStringLiteral("No se pudo guardar la consulta «%1»: %2")
+                              .arg(name, file.errorString()));
+    }
 }
 
 bool ConsultasGuardadas::remove(const QString& name) const {
@@ -138,8 +203,7 @@ void ConsultasGuardadas::rename(const QString& name, const QString& newName) con
 }
 
 QStringList ExpresionesCargadas(const ConsultasGuardadas::Contenido& contenido,
-                                const TArCamposList& campos, const QString& formatoFecha,
-                                QChar separadorFecha) {
+                                const TArCamposList& campos, const QString& formatoFecha) {
     QStringList cells;
     for (const TArCampos& campo : campos) {
         QString value;
@@ -149,13 +213,33 @@ QStringList ExpresionesCargadas(const ConsultasGuardadas::Contenido& contenido,
                 break;
             }
         }
-        if (campo.lStTipoCampo == u"D" && qbe::holdsDatePattern(value, separadorFecha) &&
+        if (campo.lStTipoCampo == u"D" && qbe::isDatePlaceholder(value) &&
             value.trimmed() != formatoFecha.trimmed()) {
             value = formatoFecha;
         }
         cells.append(value);
     }
     return cells;
+}
+
+bool SeguirFormatoFecha(ConsultasGuardadas::Contenido& contenido, const TArCamposList& campos,
+                        const QString& formatoFecha) {
+    bool changed = false;
+    for (const TArCampos& campo : campos) {
+        if (campo.lStTipoCampo != u"D") {
+            continue;
+        }
+        for (auto& [key, stored] : contenido.sql) {
+            if (key.compare(campo.lStNombCampo, Qt::CaseInsensitive) == 0) {
+                if (qbe::isDatePlaceholder(stored) && stored.trimmed() != formatoFecha.trimmed()) {
+                    stored = formatoFecha;
+                    changed = true;
+                }
+                break;
+            }
+        }
+    }
+    return changed;
 }
 
 } // namespace tarvik

@@ -24,6 +24,8 @@ public:
     struct Contenido {
         QList<QPair<QString, QString>> sql; // column reference, expression; grid order
         QStringList orden;                  // "CAMPO - ASC", in list order
+        // A value ran over several lines and was joined with blanks.
+        bool limpiado = false;
     };
 
     explicit ConsultasGuardadas(QString formClass) : m_formClass(std::move(formClass)) {}
@@ -40,9 +42,13 @@ public:
     // no ordering writes nothing. Throws EInOutError when a query of that name
     // exists: a saved query is never overwritten.
     void save(const QString& name, const Contenido& contenido) const;
-    // What a file holds; a missing or unreadable file reads as empty. The file is
-    // not written.
+    // What a file holds; a missing or unreadable file reads as empty. A line of a
+    // section that is neither a key nor a header continues the value before it: the
+    // break becomes a blank. The file is not written.
     Contenido load(const QString& name) const;
+    // Writes the query's file anew, whole and at once (the old one stays until the new
+    // one is complete). Throws EInOutError when it cannot be written.
+    void rewrite(const QString& name, const Contenido& contenido) const;
     bool remove(const QString& name) const;
     // Throws EInOutError when the new name is not a plain file name, is taken, or
     // the file cannot be renamed.
@@ -58,7 +64,11 @@ private:
 // empty for a row the file does not name; a stored date placeholder follows the
 // dialog's current date format.
 QStringList ExpresionesCargadas(const ConsultasGuardadas::Contenido& contenido,
-                                const TArCamposList& campos, const QString& formatoFecha,
-                                QChar separadorFecha);
+                                const TArCamposList& campos, const QString& formatoFecha);
+
+// The stored placeholder of each date row that shows another date format becomes
+// formatoFecha; true when something changed.
+bool SeguirFormatoFecha(ConsultasGuardadas::Contenido& contenido, const TArCamposList& campos,
+                        const QString& formatoFecha);
 
 } // namespace tarvik

@@ -6,7 +6,8 @@
 namespace tarvik::qbe {
 
 // A compiled PCRE2 pattern, matched on the UTF-8 form of the text. Patterns are the program's own,
-// so a pattern that does not compile is a programming error and throws Exception.
+// so a pattern that does not compile is a programming error and throws Exception. Every run
+// has match, depth and heap limits: a text beyond them throws qbe::EQbeRefused.
 class Pcre2Regex {
 public:
     explicit Pcre2Regex(const QString& pattern, bool caseInsensitive = true);

@@ -185,26 +185,53 @@ struct Operand {
 class OperatorParser {
 public:
     OperatorParser(const QString& text, const OperatorForm& form, QbeParams& params)
-        : m_cur(text), m_form(form), m_params(params) {}
+        : m_cur(text), m_own(form), m_params(params) {}
 
     QString parse() {
         QString out = condition(true);
         while (isKeyword(m_cur.peek(), "or") || isKeyword(m_cur.peek(), "and")) {
             const QString connector = m_cur.next().text.toLower();
             const Token ref = m_cur.next();
-            if (ref.type != Tok::Word || !isReference(ref.text)) {
-                throw EQbeRefused(QStringLiteral("después de «%1» debe ir el campo %2")
-                                      .arg(connector, m_form.references.value(0)));
+            if (ref.type != Tok::Word) {
+                throw EQbeRefused(
+                    QStringLiteral("después de «%1» debe ir un campo y se encontró %2")
+                        .arg(connector, shown(ref)));
             }
+            if (isReference(ref.text)) {
+                out += u' ' + connector + u' ' + condition(false);
+                continue;
+            }
+            const OperatorForm other = otherColumn(ref.text);
+            m_active = &other;
             out += u' ' + connector + u' ' + condition(false);
+            m_active = &m_own;
         }
         m_cur.expectEnd();
         return out;
     }
 
 private:
+    const OperatorForm& active() const { return *m_active; }
+
+    OperatorForm otherColumn(const QString& word) const {
+        for (const FreeColumn& c : m_own.others) {
+            const QString bare = c.reference.mid(c.reference.lastIndexOf(u'.') + 1);
+            if (c.reference.compare(word, Qt::CaseInsensitive) == 0 ||
+                bare.compare(word, Qt::CaseInsensitive) == 0) {
+                OperatorForm form;
+                form.column = c.reference;
+                form.dateFormat = m_own.dateFormat;
+                form.kind = c.kind == u"D"                   ? OperandKind::Date
+                            : c.kind == u"I" && !c.character ? OperandKind::Number
+                                                             : OperandKind::Text;
+                return form;
+            }
+        }
+        throw EQbeRefused(QStringLiteral("«%1» no es un campo de la consulta").arg(word));
+    }
+
     bool isReference(const QString& word) const {
-        for (const QString& r : m_form.references) {
+        for (const QString& r : active().references) {
             if (r.compare(word, Qt::CaseInsensitive) == 0) {
                 return true;
             }
@@ -214,9 +241,9 @@ private:
 
     QString condition(bool first) {
         const Token t = m_cur.peek();
-        const QString& c = m_form.column;
-        const bool nullOnly = m_form.lead == OperatorForm::Lead::NullTests;
-        const bool textLead = first && m_form.lead == OperatorForm::Lead::TextOperators;
+        const QString& c = active().column;
+        const bool nullOnly = active().lead == OperatorForm::Lead::NullTests;
+        const bool textLead = first && active().lead == OperatorForm::Lead::TextOperators;
         if (isKeyword(t, "is")) {
             m_cur.next();
             const bool negated = m_cur.take("not");
@@ -224,13 +251,17 @@ private:
             return c + (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
         }
         if (nullOnly) {
-            throw EQbeRefused(QStringLiteral("con NULL solo se admiten IS NULL e IS NOT NULL"));
+            throw EQbeRefused(
+                QStringLiteral("con NULL solo se admiten IS NULL e IS NOT NULL y se encontró %1")
+                    .arg(shown(t)));
         }
         if (t.type == Tok::Op && isComparison(t.text)) {
             if (textLead && t.text != QStringLiteral("=") && t.text != QStringLiteral("<>")) {
                 throw EQbeRefused(
                     QStringLiteral("en un campo de texto la expresión empieza por "
-                                   "=, <> o IN; para buscar un patrón escríbalo solo"));
+                                   "=, <> o IN y se encontró %1; para buscar un patrón "
+                                   "escríbalo solo")
+                        .arg(shown(t)));
             }
             m_cur.next();
             return compare(t.text, operand());
@@ -247,14 +278,16 @@ private:
             for (const Operand& v : values) {
                 parts.append(v.date ? dayEquals(c, *v.date, m_params) : v.sql);
             }
-            if (m_form.kind == OperandKind::Date) {
+            if (active().kind == OperandKind::Date) {
                 return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
             }
             return c + QStringLiteral(" IN (") + parts.join(QStringLiteral(", ")) + u')';
         }
         if (textLead) {
             throw EQbeRefused(QStringLiteral("en un campo de texto la expresión empieza por "
-                                             "=, <> o IN; para buscar un patrón escríbalo solo"));
+                                             "=, <> o IN y se encontró %1; para buscar un "
+                                             "patrón escríbalo solo")
+                                  .arg(shown(t)));
         }
         const bool negated = isKeyword(t, "not") && isKeyword(m_cur.peek(1), "between");
         if (negated || isKeyword(t, "between")) {
@@ -265,7 +298,7 @@ private:
             const Operand low = operand();
             m_cur.expectKeyword("and");
             const Operand high = operand();
-            if (m_form.kind == OperandKind::Date) {
+            if (active().kind == OperandKind::Date) {
                 const QString from = m_params.addDate(*low.date);
                 const QString to = m_params.addDate(high.date->addDays(1));
                 return negated
@@ -283,7 +316,7 @@ private:
     }
 
     QString compare(const QString& op, const Operand& v) {
-        const QString& c = m_form.column;
+        const QString& c = active().column;
         if (!v.date) {
             return c + u' ' + op + u' ' + v.sql;
         }
@@ -309,18 +342,18 @@ private:
         Token t = m_cur.next();
         bool negative = false;
         if (t.type == Tok::Op && t.text == QStringLiteral("-") &&
-            m_form.kind == OperandKind::Number) {
+            active().kind == OperandKind::Number) {
             negative = true;
             t = m_cur.next();
         }
-        if (m_form.kind == OperandKind::Date) {
+        if (active().kind == OperandKind::Date) {
             if (t.type != Tok::Text && t.type != Tok::Number) {
                 throw EQbeRefused(
                     QStringLiteral("se esperaba una fecha y se encontró %1").arg(shown(t)));
             }
-            const std::optional<QDate> date = readDate(t.text, m_form.dateFormat);
+            const std::optional<QDate> date = readDate(t.text, active().dateFormat);
             if (!date) {
-                throw EQbeRefused(dateRefusal(t.text, m_form.dateFormat));
+                throw EQbeRefused(dateRefusal(t.text, active().dateFormat));
             }
             return {QString(), date};
         }
@@ -328,7 +361,7 @@ private:
             if (!isPlainNumber(t.text)) {
                 throw EQbeRefused(QStringLiteral("«%1» no es un número").arg(t.text));
             }
-            if (m_form.kind == OperandKind::Number) {
+            if (active().kind == OperandKind::Number) {
                 return {negative ? u'-' + t.text : t.text, std::nullopt};
             }
             return {m_params.addText(t.text), std::nullopt};
@@ -342,14 +375,17 @@ private:
     }
 
     Cursor m_cur;
-    const OperatorForm& m_form;
+    const OperatorForm& m_own;
+    // The column the condition being read compares: the field's own, or another one.
+    const OperatorForm* m_active = &m_own;
     QbeParams& m_params;
 };
 
 // ---- free expressions -----------------------------------------------------------
 
-const char* const kFunctions[] = {"UPPER",  "LOWER",   "TRIM",     "LTRIM", "RTRIM", "LENGTH",
-                                  "SUBSTR", "REPLACE", "COALESCE", "ABS",   "ROUND"};
+// The functions both engines know with the same meaning.
+const char* const kFunctions[] = {"UPPER",  "LOWER",   "TRIM", "LTRIM", "RTRIM",  "LENGTH",
+                                  "SUBSTR", "REPLACE", "ABS",  "ROUND", "NULLIF", "COALESCE"};
 const char* const kReserved[] = {"AND", "OR", "NOT", "IN", "BETWEEN", "LIKE", "IS", "NULL"};
 constexpr int kMaxDepth = 32;
 
@@ -361,6 +397,8 @@ struct Node {
     // uninitialised when optimising).
     QString literal;
     bool hasLiteral = false;
+    bool isCharColumn = false; // compared with a number, the number is bound as text
+    bool isNumber = false;     // a number written in the expression
 };
 
 class FreeParser {
@@ -376,7 +414,7 @@ public:
         Node n = disjunction();
         m_cur.expectEnd();
         if (!n.isCondition) {
-            throw EQbeRefused(QStringLiteral("la expresión no es una condición"));
+            throw EQbeRefused(QStringLiteral("«%1» no es una condición").arg(n.sql));
         }
         return n.sql;
     }
@@ -405,8 +443,11 @@ private:
         }
     }
 
-    QString bind(const Node& n, bool asDate) {
+    QString bind(const Node& n, bool asDate, bool asText = false) {
         requireValue(n);
+        if (n.isNumber && asText) {
+            return m_params.addText(n.sql);
+        }
         if (!n.hasLiteral) {
             return n.sql;
         }
@@ -463,8 +504,9 @@ private:
             m_cur.next();
             Node right = sum();
             const bool asDate = left.isDateColumn || right.isDateColumn;
-            const QString l = bind(left, asDate);
-            return condition(l + u' ' + t.text + u' ' + bind(right, asDate));
+            const bool asText = left.isCharColumn || right.isCharColumn;
+            const QString l = bind(left, asDate, asText);
+            return condition(l + u' ' + t.text + u' ' + bind(right, asDate, asText));
         }
         if (isKeyword(t, "is")) {
             m_cur.next();
@@ -487,17 +529,17 @@ private:
             }
             if (isKeyword(after, "in")) {
                 m_cur.expect(Tok::Open, QStringLiteral("«(»"));
-                QStringList items{bind(sum(), left.isDateColumn)};
+                QStringList items{bind(sum(), left.isDateColumn, left.isCharColumn)};
                 while (m_cur.takeType(Tok::Comma)) {
-                    items.append(bind(sum(), left.isDateColumn));
+                    items.append(bind(sum(), left.isDateColumn, left.isCharColumn));
                 }
                 m_cur.expect(Tok::Close, QStringLiteral("«)»"));
                 return condition(l + notText + QStringLiteral(" IN (") +
                                  items.join(QStringLiteral(", ")) + u')');
             }
-            const QString low = bind(sum(), left.isDateColumn);
+            const QString low = bind(sum(), left.isDateColumn, left.isCharColumn);
             m_cur.expectKeyword("and");
-            const QString high = bind(sum(), left.isDateColumn);
+            const QString high = bind(sum(), left.isDateColumn, left.isCharColumn);
             return condition(l + notText + QStringLiteral(" BETWEEN ") + low +
                              QStringLiteral(" AND ") + high);
         }
@@ -539,11 +581,19 @@ private:
     Node primary() {
         const Token t = m_cur.next();
         switch (t.type) {
-        case Tok::Number:
-            if (!isPlainNumber(t.text)) {
-                throw EQbeRefused(QStringLiteral("«%1» no es un número").arg(t.text));
+        case Tok::Number: {
+            if (isPlainNumber(t.text)) {
+                Node n = value(t.text);
+                n.isNumber = true;
+                return n;
             }
-            return value(t.text);
+            // A date written without quotes, in the dialog's format.
+            if (const std::optional<QDate> date = readDate(t.text, m_dateFormat)) {
+                return value(m_params.addDate(*date));
+            }
+            throw EQbeRefused(QStringLiteral("«%1» no es un número ni una fecha con el formato %2")
+                                  .arg(t.text, m_dateFormat));
+        }
         case Tok::Text:
             return Node{QString(), false, false, t.text, true};
         case Tok::Open: {
@@ -578,6 +628,15 @@ private:
             }
             throw EQbeRefused(QStringLiteral("la función %1 no está permitida").arg(t.text));
         }
+        // The standard date literal: DATE 'yyyy-mm-dd'.
+        if (upper == QStringLiteral("DATE") && m_cur.peek().type == Tok::Text) {
+            const QString text = m_cur.next().text;
+            const std::optional<QDate> date = readDate(text, QStringLiteral("yyyy-mm-dd"));
+            if (!date) {
+                throw EQbeRefused(dateRefusal(text, QStringLiteral("yyyy-mm-dd")));
+            }
+            return value(m_params.addDate(*date));
+        }
         for (const char* r : kReserved) {
             if (upper == QLatin1String(r)) {
                 throw EQbeRefused(QStringLiteral("no se esperaba «%1»").arg(t.text));
@@ -587,7 +646,9 @@ private:
             const QString bare = c.reference.mid(c.reference.lastIndexOf(u'.') + 1);
             if (c.reference.compare(t.text, Qt::CaseInsensitive) == 0 ||
                 bare.compare(t.text, Qt::CaseInsensitive) == 0) {
-                return Node{c.reference, false, c.kind == QStringLiteral("D"), {}, false};
+                Node n{c.reference, false, c.kind == QStringLiteral("D"), {}, false};
+                n.isCharColumn = c.character;
+                return n;
             }
         }
         throw EQbeRefused(QStringLiteral("%1 no es un campo de la forma").arg(t.text));

@@ -17,14 +17,25 @@ public:
 
 enum class OperandKind : quint8 { Text, Number, Date };
 
+// A column a condition may name, and its kind letter ("S", "M", "D", "I").
+struct FreeColumn {
+    QString reference;
+    QString kind;
+    // A character column whatever its kind letter: numbers are compared as text.
+    bool character = false;
+};
+
 // How the operator expression typed in one field's cell is read: "= 'A'",
 // "IN (1, 2)", "between '01/03/2020' and '31/03/2020'", "IS NULL", several of them
-// joined by "or"/"and", each after the first starting with the field's own column.
+// joined by "or"/"and", each after the first starting with a column: the field's own
+// or another column of the main query.
 struct OperatorForm {
     enum class Lead : quint8 { Any, TextOperators, NullTests };
 
     QString column;         // what each condition compares, as written: "R.NOM_EMPL"
-    QStringList references; // the column references accepted after "or" and "and"
+    QStringList references; // how a condition after "or" and "and" names the column
+    // The other columns of the main query a condition after "or" and "and" may compare.
+    QList<FreeColumn> others;
     OperandKind kind = OperandKind::Text;
     QString dateFormat; // how date operands are written
     // TextOperators: the first condition is "=", "<>" or "IN"; NullTests: every
@@ -38,12 +49,6 @@ QString operatorCondition(const QString& expression, const OperatorForm& form, Q
 
 // "= d" for a date operand: the column falls on that day.
 QString dayEquals(const QString& column, const QDate& date, QbeParams& params);
-
-// A column a free expression may name, and its kind letter ("S", "M", "D", "I").
-struct FreeColumn {
-    QString reference;
-    QString kind;
-};
 
 // A free expression ("EXPR( ... )" without the EXPR word) as a condition: columns of
 // the form, numbers, quoted texts (bound as parameters; as dates when compared with

@@ -256,20 +256,29 @@ void QqueryJoin(QqueryJoinData& d) {
         addFilters(emple, kFiltrosEmpleado, d.emple, inner, d.formatoFecha, params, nullptr);
     }
 
-    // The dialog wrote its text for a query without a WHERE of its own.
-    QString consulta = d.consulta;
-    static const Pcre2Regex leadingWhere(QStringLiteral("^\\s*where\\b"));
-    if (leadingWhere.matches(consulta)) {
-        consulta = QStringLiteral(" and ") + leadingWhere.removeAll(consulta).trimmed();
-    }
+    // The dialog's text opens with " where " or " and " for a query of its own; here it
+    // joins the conditions written so far, or opens the WHERE when there are none.
+    static const Pcre2Regex leadingConnective(QStringLiteral("^\\s*(?:where|and)\\b"));
+    const bool consultaConditions = leadingConnective.matches(d.consulta);
+    const QString consultaRest =
+        consultaConditions ? leadingConnective.removeAll(d.consulta).trimmed() : d.consulta;
     const auto where = [](const QStringList& conditions) {
         return conditions.isEmpty()
                    ? QString()
                    : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     };
+    const auto withConsulta = [&](const QStringList& conditions) {
+        if (!consultaConditions) {
+            return where(conditions) + consultaRest;
+        }
+        if (conditions.isEmpty()) {
+            return QStringLiteral(" WHERE ") + consultaRest;
+        }
+        return where(conditions) + QStringLiteral(" and ") + consultaRest;
+    };
     if (d.existeContrato) {
         d.commandText =
-            QStringLiteral("SELECT ") + m + QStringLiteral(".* ") + f + where(inner) + consulta;
+            QStringLiteral("SELECT ") + m + QStringLiteral(".* ") + f + withConsulta(inner);
     } else {
         // Without a company restriction the employee's company must match as well.
         const bool byCompany = !restringeEmpresa(d.codEmpr) && d.tieneCodEmpr;
@@ -287,7 +296,7 @@ void QqueryJoin(QqueryJoinData& d) {
         outer.append((byCompany ? u'(' + key + u')' : key) + QStringLiteral(" IN (") + innerQuery +
                      u')');
         d.commandText = QStringLiteral("SELECT ") + m + QStringLiteral(".* FROM ") + table + u' ' +
-                        m + where(outer) + consulta;
+                        m + withConsulta(outer);
     }
     d.params = d.consultaParams;
     d.params.append(params.take());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/FieldType.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,6 +17,8 @@ struct TArCampos {
     QString lStTipoCampo;
     // The expression the user typed, kept from one use of the dialog to the next.
     QString lStValoCampo;
+    // The field's data type: a number typed for a character column is compared as text.
+    TFieldType lTipoDato = TFieldType::ftUnknown;
 };
 
 using TArCamposList = QList<TArCampos>;

@@ -2,9 +2,11 @@
 
 #include "AsignarSQL.h"
 #include "ConsultasGuardadas.h"
+#include "QbeDates.h"
 #include "QqueryJoin.h"
 
 #include "controls/CodeLists.h"
+#include "controls/FechaFormato.h"
 #include "controls/TQsFecha.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -72,6 +75,43 @@ constexpr int kDescripcion = 0;
 constexpr int kExpresion = 1;
 constexpr int kTipo = 2;
 constexpr int kCampo = 3;
+
+// The cell editors of the grids carry the operator menu, as the grids do.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using MenuRequest = std::function<void(const QPoint& globalPos)>;
+    CellDelegate(QObject* parent, MenuRequest request, std::function<void()> enter)
+        : QStyledItemDelegate(parent), m_request(std::move(request)), m_enter(std::move(enter)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor != nullptr) {
+            editor->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(
+                editor, &QWidget::customContextMenuRequested, editor,
+                [this, editor](const QPoint& at) { m_request(editor->mapToGlobal(at)); });
+        }
+        return editor;
+    }
+
+protected:
+    // Enter in a cell editor closes the dialog with OK, as anywhere else in it.
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_enter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    MenuRequest m_request;
+    std::function<void()> m_enter;
+};
 
 void runModally(TQQBE& form) {
     QEventLoop loop;
@@ -159,6 +199,13 @@ TQQBE::TQQBE(QWidget* owner, QString ownerClass)
             m_activeGrid = g;
             PppMnExpresiones->Popup(g->viewport()->mapToGlobal(at));
         });
+        g->setItemDelegate(new CellDelegate(
+            g,
+            [this, g](const QPoint& at) {
+                m_activeGrid = g;
+                PppMnExpresiones->Popup(at);
+            },
+            [this] { Application::instance().guarded([this] { closeAccepted(); }, this); }));
         g->installEventFilter(this);
     }
 }
@@ -423,7 +470,7 @@ void TQQBE::setFilterGrid(QTableWidget* g, bool on) {
 bool TQQBE::FboGn_LlamarQBE(LlamarQBEData& data) {
     gBoRestringido = data.restingir;
     gBoPregTodo = true;
-    FStFormatoFecha = data.formatoFecha;
+    FStFormatoFecha = qbe::formatoFechaDialogo(data.formatoFecha);
     TFormatSettings& settings = FormatSettings();
     if (!data.formatoFecha.trimmed().isEmpty() && data.formatoFecha != settings.ShortDateFormat) {
         settings.ShortDateFormat = data.formatoFecha;
@@ -493,10 +540,12 @@ bool TQQBE::EjecutarQBE() {
     Edit1->setFocus();
     m_result = TModalResult::mrNone;
     runner()(*this);
-    if (m_result != TModalResult::mrOk) {
+    if (m_result != TModalResult::mrOk || !m_accepted) {
+        m_accepted.reset();
         return false;
     }
-    collect(d);
+    // What was checked on acceptance is what the caller gets.
+    d = *std::exchange(m_accepted, std::nullopt);
     return true;
 }
 
@@ -505,7 +554,7 @@ bool TQQBE::EjecutarQBE() {
 QStringList TQQBE::collect(LlamarQBEData& d) const {
     const auto anyCell = [this](QTableWidget* g) {
         for (int row = 0; row < g->rowCount(); ++row) {
-            if (!cell(g, row, kExpresion).isEmpty()) {
+            if (!cell(g, row, kExpresion).trimmed().isEmpty()) {
                 return true;
             }
         }
@@ -534,11 +583,8 @@ QStringList TQQBE::collect(LlamarQBEData& d) const {
         const QString e = cell(StringGrid1, row, kExpresion);
         sql.campos[row].lStValoCampo = e == FStFormatoSesion ? QString() : e;
     }
-    bool offersEmployees = false;
-    for (const TArCampos& c : d.campos) {
-        offersEmployees |= c.lStNombCampo.contains(QLatin1String("COD_EMPL"), Qt::CaseInsensitive);
-    }
-    sql.tabla = d.tabla.contains(u',') || !offersEmployees ? QString() : d.tabla + u'.';
+    sql.columnas = d.columnas;
+    sql.tabla = qbe::prefijoTabla(d.tabla, d.campos);
     sql.clauswhere = d.clauswhere;
     sql.formatoSesion = FStFormatoSesion;
     sql.formatoFecha = FStFormatoFecha;
@@ -570,14 +616,15 @@ void TQQBE::setModalResult(TModalResult result) {
 bool TQQBE::onlyPlaceholders() const {
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const QString e = cell(StringGrid1, row, kExpresion);
-        if (!e.trimmed().isEmpty() && e != FStFormatoSesion) {
+        if (!e.trimmed().isEmpty() &&
+            e.trimmed().compare(FStFormatoSesion.trimmed(), Qt::CaseInsensitive) != 0) {
             return false;
         }
     }
     return true;
 }
 
-bool TQQBE::acceptable() {
+bool TQQBE::acceptable(LlamarQBEData& snapshot) {
     if (onlyPlaceholders()) {
         if (gBoRestringido) {
             MessageBox(QStringLiteral("Query Restringido a Filtrar Siempre"), QString(),
@@ -591,13 +638,12 @@ bool TQQBE::acceptable() {
         }
     }
     // A condition that cannot be applied would widen the query the user asked for.
-    LlamarQBEData trial = *m_data;
-    QStringList lines = collect(trial);
+    QStringList lines = collect(snapshot);
     QqueryJoinData filters;
-    filters.filtroContr = trial.filtroContr;
-    filters.filtroEmple = trial.filtroEmple;
-    filters.contr = trial.contr;
-    filters.emple = trial.emple;
+    filters.filtroContr = snapshot.filtroContr;
+    filters.filtroEmple = snapshot.filtroEmple;
+    filters.contr = snapshot.contr;
+    filters.emple = snapshot.emple;
     filters.formatoFecha = FStFormatoFecha;
     lines += RevisarFiltros(filters);
     if (!lines.isEmpty()) {
@@ -609,8 +655,28 @@ bool TQQBE::acceptable() {
     return true;
 }
 
+void TQQBE::commitEditors() {
+    for (QTableWidget* g : {StringGrid1, SGAdicContr, SGAdicEmple}) {
+        const QModelIndex index = g->currentIndex();
+        QWidget* editor = index.isValid() ? g->indexWidget(index) : nullptr;
+        if (editor != nullptr) {
+            QAbstractItemDelegate* delegate = g->itemDelegateForIndex(index);
+            Q_EMIT delegate->commitData(editor);
+            Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
 void TQQBE::closeAccepted() {
-    if (m_data != nullptr && acceptable()) {
+    if (m_data == nullptr) {
+        return;
+    }
+    // The buttons take no focus: what is still in a cell editor is committed first, and
+    // the checks and the text are made once, from that one state of the grids.
+    commitEditors();
+    LlamarQBEData snapshot = *m_data;
+    if (acceptable(snapshot)) {
+        m_accepted = std::move(snapshot);
         setModalResult(TModalResult::mrOk);
     }
 }
@@ -631,6 +697,7 @@ void TQQBE::SpdBttnCancelarClick() {
 }
 
 void TQQBE::SpdBttnLimpiarClick() {
+    commitEditors();
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const bool date = cell(StringGrid1, row, kTipo) == QStringLiteral("D");
         setCell(StringGrid1, row, kExpresion, date ? FStFormatoSesion : QString());
@@ -642,123 +709,6 @@ void TQQBE::SpdBttnLimpiarClick() {
     CBAdicEmple->setChecked(false);
     setFilterGrid(SGAdicContr, false);
     setFilterGrid(SGAdicEmple, false);
-}
-
-void TQQBE::SpdBtnCriterioClick() {
-    const int row = StringGrid1->currentRow();
-    if (row < 0) {
-        return;
-    }
-    const QString campo = cell(StringGrid1, row, kCampo);
-    for (const QString& entry : orderingEntries()) {
-        if (entry.left(entry.lastIndexOf(QLatin1String(" - "))) == campo) {
-            return;
-        }
-    }
-    ListBoxO->addItem(campo +
-                      (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
-}
-
-void TQQBE::RdGrpOrdenClick() {
-    QListWidgetItem* item = ListBoxO->currentItem();
-    if (item == nullptr) {
-        return;
-    }
-    QString text = item->text();
-    const qsizetype at = text.lastIndexOf(QLatin1String(" - "));
-    if (at >= 0) {
-        text.truncate(at);
-    }
-    item->setText(text +
-                  (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
-}
-
-void TQQBE::moveOrdering(int step) {
-    const int row = ListBoxO->currentRow();
-    const int other = row + step;
-    if (row < 0 || other < 0 || other >= ListBoxO->count()) {
-        return;
-    }
-    QListWidgetItem* item = ListBoxO->takeItem(row);
-    ListBoxO->insertItem(other, item);
-    ListBoxO->setCurrentRow(other);
-}
-
-void TQQBE::SpdBttnBorradoClick() {
-    const int row = ListBoxO->currentRow();
-    if (row >= 0) {
-        delete ListBoxO->takeItem(row);
-    }
-}
-
-void TQQBE::expressionDoubleClick(QTableWidget* g, int row, int column) {
-    if (column == kExpresion) {
-        QString reference;
-        if (g == StringGrid1) {
-            reference = cell(g, row, kCampo);
-        } else if (g == SGAdicContr && row < int(kFiltrosContrato.size())) {
-            reference = QLatin1String(kFiltrosContrato[std::size_t(row)].columna);
-        } else if (g == SGAdicEmple && row < int(kFiltrosEmpleado.size())) {
-            reference = QLatin1String(kFiltrosEmpleado[std::size_t(row)].columna);
-        }
-        setCell(g, row, kExpresion, cell(g, row, kExpresion) + reference);
-        return;
-    }
-    if (g != StringGrid1 || column != kTipo || cell(g, row, kTipo) != QStringLiteral("D")) {
-        return;
-    }
-    QsFchQBE->Click();
-    if (QsFchQBE->Fecha() == QStringLiteral("Unknown")) {
-        return;
-    }
-    const std::optional<QDate> date = TryStrToDate(QsFchQBE->Fecha());
-    if (!date) {
-        return;
-    }
-    const QString picked = FormatDateTime(FStFormatoFecha, *date);
-    QString text = cell(g, row, kExpresion);
-    if (text == FStFormatoSesion) {
-        text.clear();
-    }
-    setCell(g, row, kExpresion,
-            text.isEmpty() ? picked : text + QStringLiteral(" '") + picked + u'\'');
-}
-
-QTableWidget* TQQBE::activeGrid() const {
-    for (QTableWidget* g : {StringGrid1, SGAdicContr, SGAdicEmple}) {
-        if (g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g) {
-            return g;
-        }
-    }
-    return m_activeGrid;
-}
-
-void TQQBE::appendTemplate(const QString& text) {
-    QTableWidget* g = activeGrid();
-    const int row = g->currentRow();
-    if (row < 0) {
-        return;
-    }
-    // An open cell editor receives the template where the user is typing.
-    for (QLineEdit* editor : g->viewport()->findChildren<QLineEdit*>()) {
-        if (editor->isVisible()) {
-            editor->setText(editor->text() + text);
-            editor->setCursorPosition(int(editor->text().size()));
-            return;
-        }
-    }
-    setCell(g, row, kExpresion, cell(g, row, kExpresion) + text);
-}
-
-void TQQBE::Edit1Change(const QString& text) {
-    const QString wanted = text.toLower();
-    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-        if (cell(StringGrid1, row, kDescripcion).toLower().contains(wanted)) {
-            StringGrid1->setCurrentCell(row, kExpresion);
-            StringGrid1->scrollToItem(StringGrid1->item(row, kExpresion));
-            return;
-        }
-    }
 }
 
 void TQQBE::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -48,6 +49,8 @@ struct LlamarQBEData {
     QString indicador; // letters of "AIPJB"
     // Each entry's lStValoCampo receives what the user typed.
     TArCamposList campos;
+    // Every column of the main query an expression may name (in only).
+    TArCamposList columnas;
 
     // Out, when accepted: the WHERE and ORDER BY text, the values of its ":QBE"
     // markers, and the date format the filter values were typed in.
@@ -168,7 +171,10 @@ private:
     bool EjecutarQBE();
     // Closes with OK when the acceptance rules allow it; otherwise tells the user why.
     void closeAccepted();
-    bool acceptable();
+    // Asks and checks as the acceptance rules say, building the text into snapshot.
+    bool acceptable(LlamarQBEData& snapshot);
+    // Ends the editing of every grid cell, keeping what the editor holds.
+    void commitEditors();
     void setModalResult(TModalResult result);
     void setFilterGrid(QTableWidget* grid, bool on);
     QTableWidget* activeGrid() const;
@@ -186,6 +192,7 @@ private:
     bool gBoRestringido = false;
     bool gBoPregTodo = true;
     LlamarQBEData* m_data = nullptr;
+    std::optional<LlamarQBEData> m_accepted;
     std::unique_ptr<ConsultasGuardadas> m_store;
     QTableWidget* m_activeGrid = nullptr;
     QString m_renaming;

@@ -58,6 +58,7 @@ void TQQBE::SetupConsultas() {
 }
 
 void TQQBE::SpdBttnNuevaClick() {
+    commitEditors();
     ConsultasGuardadas::Contenido contenido;
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const QString e = text(StringGrid1, row, kExpresion);
@@ -84,8 +85,9 @@ void TQQBE::LstVwConsultaClick() {
 }
 
 void TQQBE::VisualizaConsulta(const QString& pStFileName) {
+    commitEditors();
     ListBoxO->clear();
-    const ConsultasGuardadas::Contenido contenido = m_store->load(pStFileName);
+    ConsultasGuardadas::Contenido contenido = m_store->load(pStFileName);
     TArCamposList campos;
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         TArCampos campo;
@@ -93,8 +95,15 @@ void TQQBE::VisualizaConsulta(const QString& pStFileName) {
         campo.lStTipoCampo = text(StringGrid1, row, kTipo);
         campos.append(campo);
     }
-    const QStringList cells =
-        ExpresionesCargadas(contenido, campos, FStFormatoFecha, FormatSettings().DateSeparator);
+    // The file keeps what the grid shows: values on one line, placeholders in the
+    // dialog's format. A file that cannot be written is still loaded.
+    if (SeguirFormatoFecha(contenido, campos, FStFormatoFecha) || contenido.limpiado) {
+        try {
+            m_store->rewrite(pStFileName, contenido);
+        } catch (const EInOutError&) {
+        }
+    }
+    const QStringList cells = ExpresionesCargadas(contenido, campos, FStFormatoFecha);
     for (int row = 0; row < int(cells.size()) && row < StringGrid1->rowCount(); ++row) {
         setCell(StringGrid1, row, kExpresion, cells[row]);
     }

@@ -1,5 +1,7 @@
 #include "TQSDBQbe.h"
 
+#include "AsignarSQL.h"
+#include "QbeDates.h"
 #include "TQQBE.h"
 
 #include "platform/core/Application.h"
@@ -7,6 +9,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/BitmapResources.h"
+#include "platform/ui/Form.h"
 
 #include <QHash>
 #include <QPainter>
@@ -72,9 +75,12 @@ void TQSDBQbe::Inicializar(bool Auditor) {
 }
 
 void TQSDBQbe::AnalizarSQL() {
-    GStTabEmpr.clear();
     const auto* client = qobject_cast<const TClientDataSet*>(m_dataset.data());
-    const QString text = client ? client->CommandText() : QString();
+    AnalizarSQL(client ? client->CommandText() : QString());
+}
+
+void TQSDBQbe::AnalizarSQL(const QString& text) {
+    GStTabEmpr.clear();
     const qsizetype from = text.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive);
     QString s = from >= 0 ? text.mid(from) : text;
     const qsizetype where = s.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
@@ -191,11 +197,42 @@ void TQSDBQbe::LlenarCampos() {
         }
         remembered.insert(key.trimmed().toUpper(), value);
     }
-    gArCampos.clear();
-    if (!m_dataset) {
-        return;
+    gArCampos = buildCampos(remembered);
+}
+
+namespace {
+bool isAuditColumn(const QString& upperName) {
+    return upperName == QStringLiteral("ACT_USUA") || upperName == QStringLiteral("ACT_HORA") ||
+           upperName == QStringLiteral("ACT_ESTA");
+}
+} // namespace
+
+QString TQSDBQbe::referenceOf(int index, const QString& fieldName) const {
+    if (FExJoin) {
+        return index < FCampos.Count() ? FCampos[index] : fieldName;
     }
-    const auto excluded = [this](const QString& name) {
+    if (FExAlias) {
+        return GStTabEmpr + u'.' + fieldName;
+    }
+    return fieldName;
+}
+
+TArCamposList TQSDBQbe::camposOfrecidos() const {
+    return buildCampos({});
+}
+
+TArCamposList TQSDBQbe::buildCampos(const QHash<QString, QString>& remembered) const {
+    TArCamposList campos;
+    if (!m_dataset) {
+        return campos;
+    }
+    const QString casCont = QStringLiteral("CAS_CONT");
+    const TField* cas = m_dataset->FindField(casCont);
+    const bool casShown = cas != nullptr && cas->Visible();
+    const auto excluded = [&](const QString& name) {
+        if (name.compare(casCont, Qt::CaseInsensitive) == 0) {
+            return !casShown;
+        }
         for (int i = 0; i < m_excluirCampos.Count(); ++i) {
             if (m_excluirCampos[i].trimmed().compare(name, Qt::CaseInsensitive) == 0) {
                 return true;
@@ -212,39 +249,87 @@ void TQSDBQbe::LlenarCampos() {
             !field->Visible() || name == QStringLiteral("ADJ_GUID") ||
             excluded(field->FieldName().trimmed()) ||
             (name == QStringLiteral("COD_EMPR") && !m_refrescar) ||
-            (!FAuditor &&
-             (name == QStringLiteral("ACT_USUA") || name == QStringLiteral("ACT_HORA") ||
-              name == QStringLiteral("ACT_ESTA")))) {
+            (!FAuditor && isAuditColumn(name))) {
             continue;
         }
         TArCampos c;
-        if (FExJoin) {
-            c.lStNombCampo = index < FCampos.Count() ? FCampos[index] : field->FieldName();
-        } else if (FExAlias) {
-            c.lStNombCampo = GStTabEmpr + u'.' + field->FieldName();
-        } else {
-            c.lStNombCampo = field->FieldName();
-        }
+        c.lStNombCampo = referenceOf(index, field->FieldName());
         c.lStTipoCampo = kindLetter(field->DataType());
         c.lStValoCampo = remembered.value(name);
         c.lStDescCampo = field->DisplayLabel();
-        gArCampos.append(c);
+        c.lTipoDato = field->DataType();
+        campos.append(c);
     }
+    return campos;
+}
+
+TArCamposList TQSDBQbe::columnasConsulta() const {
+    TArCamposList columnas;
+    if (!m_dataset) {
+        return columnas;
+    }
+    const QList<TField*>& fields = m_dataset->Fields();
+    for (int index = 0; index < int(fields.size()); ++index) {
+        const TField* field = fields[index];
+        // The audit columns stay the auditor's, as in the field list.
+        if (!field->isDataField() || field->DataType() == TFieldType::ftBlob ||
+            (!FAuditor && isAuditColumn(field->FieldName().toUpper()))) {
+            continue;
+        }
+        TArCampos c;
+        c.lStNombCampo = referenceOf(index, field->FieldName());
+        c.lStTipoCampo = kindLetter(field->DataType());
+        c.lStDescCampo = field->DisplayLabel();
+        c.lTipoDato = field->DataType();
+        columnas.append(c);
+    }
+    return columnas;
+}
+
+QWidget* TQSDBQbe::ownerForm() const {
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<TForm*>(w) != nullptr) {
+            return w;
+        }
+    }
+    return window();
+}
+
+QString TQSDBQbe::ownerClass() const {
+    const QString name = QString::fromLatin1(ownerForm()->metaObject()->className());
+    return name.mid(name.lastIndexOf(u':') + 1);
+}
+
+void TQSDBQbe::ensureInitialised() {
+    if (FInicializo) {
+        return;
+    }
+    if (!m_refrescar) {
+        AnalizarSQL();
+    }
+    const auto* client = qobject_cast<const TClientDataSet*>(m_dataset.data());
+    FSQLOrig.Clear();
+    FSQLOrig.Add(client ? client->CommandText() : QString());
+    FInicializo = true;
+}
+
+int TQSDBQbe::clausWhere() const {
+    return !restringeEmpresa(FCodEmpr) && Tag() == 0 ? 1 : 0;
+}
+
+QString TQSDBQbe::prefijoTabla() const {
+    return qbe::prefijoTabla(GStTabEmpr.left(255), camposOfrecidos());
+}
+
+QString TQSDBQbe::formatoFechaEfectivo() const {
+    return qbe::formatoFechaDialogo(m_formatoFecha);
 }
 
 void TQSDBQbe::Click() {
     TSpeedButton::Click();
-    if (!FInicializo) {
-        if (!m_refrescar) {
-            AnalizarSQL();
-        }
-        const auto* client = qobject_cast<const TClientDataSet*>(m_dataset.data());
-        FSQLOrig.Clear();
-        FSQLOrig.Add(client ? client->CommandText() : QString());
-        FInicializo = true;
-    }
+    ensureInitialised();
     LlamarQBEData d;
-    d.clauswhere = !restringeEmpresa(FCodEmpr) && Tag() == 0 ? 1 : 0;
+    d.clauswhere = clausWhere();
     d.boBiEmple = FBoBiEmple;
     d.boNmContr = FBoNmContr;
     d.permiteFiltro = m_permiteFiltro;
@@ -257,12 +342,10 @@ void TQSDBQbe::Click() {
     d.emple = FFiltrosEmple;
     d.indicador = FStValorIndicador.left(255);
 
-    QWidget* owner = window();
-    QString ownerClass = QString::fromLatin1(owner->metaObject()->className());
-    ownerClass = ownerClass.mid(ownerClass.lastIndexOf(u':') + 1);
-    auto dialog = std::make_unique<TQQBE>(owner, ownerClass);
+    auto dialog = std::make_unique<TQQBE>(ownerForm(), ownerClass());
     LlenarCampos();
     d.campos = gArCampos;
+    d.columnas = columnasConsulta();
     const bool accepted = dialog->FboGn_LlamarQBE(d);
     dialog.reset();
     gArCampos = d.campos;
@@ -344,9 +427,13 @@ void TQSDBQbe::Qquery(const QString& pStConsulta, const ParamList& params) {
 void TQSDBQbe::QqueryJoin(const QString& pStConsulta, const ParamList& params) {
     restringeEmpresa(FCodEmpr);
     const bool tieneCodEmpr = m_dataset && m_dataset->FindField(QStringLiteral("COD_EMPR"));
-    TClientDataSet* client = restoreInitialText();
-    if (client == nullptr) {
+    if (!qobject_cast<TClientDataSet*>(m_dataset.data())) {
         return;
+    }
+    // The joined text is built before the dataset is touched: a filter it refuses
+    // leaves the dataset as it was before the query.
+    if (m_refrescar) {
+        AnalizarSQL(FSQLOrig.Text());
     }
     QqueryJoinData d;
     d.sqlOrig = FSQLOrig.Text();
@@ -366,6 +453,7 @@ void TQSDBQbe::QqueryJoin(const QString& pStConsulta, const ParamList& params) {
     d.consulta = pStConsulta;
     d.consultaParams = params;
     tarvik::QqueryJoin(d);
+    TClientDataSet* client = restoreInitialText();
     client->SetCommandText(d.commandText);
     if (OnSetupParametros) {
         OnSetupParametros();

@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -60,6 +61,23 @@ public:
     // Rebuilds the field list offered by the dialog from the dataset's fields, keeping
     // the expressions typed before for fields of the same name.
     void LlenarCampos();
+    // The fields the dialog offers for the dataset's current fields, without expressions.
+    TArCamposList camposOfrecidos() const;
+    // Every column of the main query a condition may name, the hidden ones included.
+    TArCamposList columnasConsulta() const;
+    // The form that owns the button, and its class name, which names the folder of its
+    // saved queries. The host's window is never the owner.
+    QWidget* ownerForm() const;
+    QString ownerClass() const;
+    // Captures the dataset's initial command text when that has not happened yet.
+    void ensureInitialised();
+    // 1 when the dialog's text opens with " where ", else 0 (" and ").
+    int clausWhere() const;
+    // The prefix the dialog gives column references without a point.
+    QString prefijoTabla() const;
+    // The date format the dialog's values are read in: FormatoFecha, or the process's
+    // short date format when that is blank.
+    QString formatoFechaEfectivo() const;
     // The form's own OnClick first, then the whole query-by-example exchange.
     void Click();
 
@@ -86,7 +104,13 @@ public:
     QString lastError() const { return FMensajeError; }
 
 private:
+    // Analyses the dataset's current command text, or the given one.
     void AnalizarSQL();
+    void AnalizarSQL(const QString& text);
+    // How a condition names the dataset's field at index.
+    QString referenceOf(int index, const QString& fieldName) const;
+    // The offered fields, each with the expression remembered under its upper-cased name.
+    TArCamposList buildCampos(const QHash<QString, QString>& remembered) const;
     TClientDataSet* restoreInitialText();
     void openReporting(TClientDataSet& client, const ParamList& params);
 

@@ -15,6 +15,7 @@ struct Row {
     const char* campo;
     const char* tipo;
     QString valor;
+    TFieldType type = TFieldType::ftUnknown;
 };
 
 struct Case {
@@ -26,6 +27,7 @@ struct Case {
     QStringList rechazos;
     QStringList orden = {};
     QString tabla = {};
+    QList<Row> hidden = {}; // columns of the main query the grid does not show
 };
 
 QDateTime day(int y, int m, int d) {
@@ -37,7 +39,11 @@ AsignarSQLData request(const Case& c) {
     for (const Row& r : c.rows) {
         const QString campo = QString::fromLatin1(r.campo);
         data.campos.append({campo, QStringLiteral("Campo ") + campo.mid(campo.indexOf(u'.') + 1),
-                            QString::fromLatin1(r.tipo), r.valor});
+                            QString::fromLatin1(r.tipo), r.valor, r.type});
+    }
+    for (const Row& r : c.hidden) {
+        data.columnas.append({QString::fromLatin1(r.campo), QString(), QString::fromLatin1(r.tipo),
+                              QString(), r.type});
     }
     data.clauswhere = c.clauswhere;
     data.tabla = c.tabla;
@@ -116,8 +122,8 @@ const QList<Case>& cases() {
          1,
          {},
          {},
-         {QStringLiteral(
-             "Campo «Campo NOM_FILE»: con NULL solo se admiten IS NULL e IS NOT NULL")}},
+         {QStringLiteral("Campo «Campo NOM_FILE»: con NULL solo se admiten IS NULL e IS NOT NULL "
+                         "y se encontró «=»")}},
         {"MemoPatternAndNull",
          {{"MEN_RETO", "M", QStringLiteral("%Zelna%")},
           {"MEN_RETO", "M", QStringLiteral("IS NOT NULL")}},
@@ -156,12 +162,49 @@ const QList<Case>& cases() {
          {},
          {},
          {QStringLiteral("Campo «Campo COD_RETO»: el carácter «;» no está permitido")}},
-        {"OrMustRepeatTheColumn",
-         {{"COD_RETO", "I", QStringLiteral("= 5 or 1 = 1")}},
+        {"OrMustBeFollowedByAColumn",
+         {{"COD_RETO", "I", QStringLiteral("= 5 or 1 = 1")},
+          {"TIP_DOCU", "I", QStringLiteral("= 5 or HAS_CLAV = 1")}},
          1,
          {},
          {},
-         {QStringLiteral("Campo «Campo COD_RETO»: después de «or» debe ir el campo COD_RETO")}},
+         {QStringLiteral("Campo «Campo COD_RETO»: después de «or» debe ir un campo y se encontró "
+                         "«1»"),
+          QStringLiteral("Campo «Campo TIP_DOCU»: «HAS_CLAV» no es un campo de la consulta")}},
+        {"OrAndAnotherColumnOfTheQuery",
+         {{"COD_RETO", "I", QStringLiteral("= 5 or RMT_LOGE = 3")},
+          {"RMT_LOGE", "I", QStringLiteral("> 0 and COD_EMPR = 1")},
+          {"TIP_DOCU", "I", QStringLiteral("IS NULL or FEC_TRAN >= '01/01/2000'")}},
+         1,
+         QStringLiteral(" where  (COD_RETO = 5 or RMT_LOGE = 3) and (RMT_LOGE > 0 and COD_EMPR "
+                        "= 1) and (TIP_DOCU IS NULL or FEC_TRAN >= :QBE1)"),
+         {day(2000, 1, 1)},
+         {},
+         {},
+         {},
+         {{"COD_EMPR", "I", QString()}, {"FEC_TRAN", "D", QString()}}},
+        {"FreeExpressionOverHiddenColumnsDateLiteralsAndSharedFunctions",
+         {{"COD_RETO", "I", QStringLiteral("EXPR(COD_EMPR = 1 and NULLIF(COD_RETO, 0) IS NULL)")},
+          {"FEC_TRAN", "D",
+           QStringLiteral("EXPR(FEC_TRAN >= 01/01/2000 and FEC_TRAN < DATE '2100-01-01')")}},
+         1,
+         QStringLiteral(" where  ((COD_EMPR = 1 AND NULLIF(COD_RETO, 0) IS NULL)) and "
+                        "((FEC_TRAN >= :QBE1 AND FEC_TRAN < :QBE2))"),
+         {day(2000, 1, 1), day(2100, 1, 1)},
+         {},
+         {},
+         {},
+         {{"COD_EMPR", "I", QString()}}},
+        {"NumberForACharacterColumnIsText",
+         {{"COD_USUA", "I", QStringLiteral("5"), TFieldType::ftFixedChar},
+          {"COD_USUA", "I", QStringLiteral("= 5 or COD_USUA IN (1, 2)"), TFieldType::ftFixedChar},
+          {"COD_RETO", "I", QStringLiteral("EXPR(COD_USUA = 7 or COD_USUA IN (8, 'X'))")}},
+         1,
+         QStringLiteral(" where  (COD_USUA=:QBE1) and (COD_USUA = :QBE2 or COD_USUA IN (:QBE3, "
+                        ":QBE4)) and ((COD_USUA = :QBE5 OR COD_USUA IN (:QBE6, :QBE7)))"),
+         {QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("2"),
+          QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("X")},
+         {}},
         {"CommentIsRefused",
          {{"COD_RETO", "I", QStringLiteral("= 5 --")}},
          1,
@@ -242,7 +285,7 @@ const QList<Case>& cases() {
           QStringLiteral("Campo «Campo TIP_DOCU»: los paréntesis no están balanceados"),
           QStringLiteral("Campo «Campo SER_ZELN»: HAS_CLAV no es un campo de la forma"),
           QStringLiteral("Campo «Campo SUB_ZELN»: la función PG_SLEEP no está permitida"),
-          QStringLiteral("Campo «Campo DEP_ZELN»: la expresión no es una condición"),
+          QStringLiteral("Campo «Campo DEP_ZELN»: «(DEP_ZELN)» no es una condición"),
           QStringLiteral("Campo «Campo CON_ZELN»: se esperaba un operador (=, <>, >, >=, <, <=, "
                          "IN, BETWEEN, IS NULL) y se encontró «EXPR»")}},
         {"OrderingWithPrefix",

@@ -91,7 +91,7 @@ TEST(ConsultasGuardadas, LoadingReadsWithoutWriting) {
         {QStringLiteral("COD_RETO"), QStringLiteral("Código"), QStringLiteral("I"),
          QStringLiteral("7")},
     };
-    EXPECT_EQ(ExpresionesCargadas(c, campos, QStringLiteral("yyyy-mm-dd"), u'/'),
+    EXPECT_EQ(ExpresionesCargadas(c, campos, QStringLiteral("yyyy-mm-dd")),
               (QStringList{QStringLiteral("yyyy-mm-dd"), QStringLiteral("a"), QString()}));
     EXPECT_TRUE(c.orden.isEmpty());
     QFile file(path);
@@ -162,8 +162,7 @@ TEST_P(ConsultasGuardadasOnServer, HandWrittenFileCannotChangeTheStatement) {
         {QStringLiteral("FEC_TRAN"), QStringLiteral("Fecha"), QStringLiteral("D"), QString()},
     };
     const ConsultasGuardadas::Contenido c = store.load(QStringLiteral("Malo"));
-    const QStringList cells =
-        ExpresionesCargadas(c, data.campos, QStringLiteral("dd/mm/yyyy"), u'/');
+    const QStringList cells = ExpresionesCargadas(c, data.campos, QStringLiteral("dd/mm/yyyy"));
     for (int i = 0; i < cells.size(); ++i) {
         data.campos[i].lStValoCampo = cells[i];
     }

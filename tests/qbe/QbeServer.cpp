@@ -77,6 +77,39 @@ void EngineTest::SetUp() {
     m_db = slot.get();
 }
 
+void releaseSharedServers() {
+    servers().clear();
+}
+
+QbeServer* sharedServer(TestEngine engine) {
+    auto& slot = servers()[engine];
+    if (!slot) {
+        QString reason;
+        slot = QbeServer::start(engine, reason);
+        if (!slot && isRequired(engine)) {
+            ADD_FAILURE() << "required database engine not available: " << reason.toStdString();
+        }
+    }
+    return slot.get();
+}
+
+QList<QList<QVariant>> runOnEveryEngine(const QString& statement, const ParamList& params) {
+    QList<QList<QVariant>> results;
+    for (const TestEngine engine : {TestEngine::Sqlite, TestEngine::Postgresql}) {
+        QbeServer* server = sharedServer(engine);
+        if (server == nullptr) {
+            continue;
+        }
+        const DataPacket packet = server->fetch(statement, params);
+        QList<QVariant> column;
+        for (qsizetype i = 0; i < packet.rows.rowCount(); ++i) {
+            column.append(packet.rows.value(i, 0));
+        }
+        results.append(column);
+    }
+    return results;
+}
+
 std::string engineName(const ::testing::TestParamInfo<TestEngine>& info) {
     return info.param == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
 }

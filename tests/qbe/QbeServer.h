@@ -55,4 +55,14 @@ private:
 
 std::string engineName(const ::testing::TestParamInfo<TestEngine>& info);
 
+// The shared server of an engine; nullptr when it cannot run here, after failing the
+// test when the engine is required.
+QbeServer* sharedServer(TestEngine engine);
+// Stops the shared servers; a suite that used them calls it when it ends.
+void releaseSharedServers();
+
+// Runs the statement on each engine that can run here and answers the rows' first
+// column per engine, in order; fails the test where it does not run.
+QList<QList<QVariant>> runOnEveryEngine(const QString& statement, const ParamList& params = {});
+
 } // namespace tarvik::qbe::testing

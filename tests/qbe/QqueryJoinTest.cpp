@@ -319,6 +319,29 @@ TEST_P(QqueryJoinOnServer, PerContractTableJoinsOnTheContractNumber) {
     EXPECT_EQ(run(d, "COD_CCOS"), (std::set<int>{30}));
 }
 
+// A ticked filter box whose cells hold only blanks joins nothing: the dialog's own
+// text then opens the WHERE, with or without a company.
+TEST_P(QqueryJoinOnServer, BlankFiltersLeaveTheDialogsTextRunnable) {
+    for (const char* company : {"0", "1"}) {
+        QqueryJoinData d;
+        d.sqlOrig = QStringLiteral("SELECT C.* FROM NM_CONTR C");
+        d.tabEmpr = QStringLiteral("C");
+        d.codEmpr = QString::fromLatin1(company);
+        d.existeContrato = true;
+        d.tieneCodEmpr = true;
+        d.filtroContr = true;
+        d.contr[1] = QStringLiteral("   ");
+        d.filtroEmple = true;
+        d.emple[0] = QStringLiteral(" ");
+        d.consulta = restringeEmpresa(d.codEmpr) ? QStringLiteral(" and (C.NRO_CONT = 1)")
+                                                 : QStringLiteral(" where  (C.NRO_CONT = 1)");
+        SCOPED_TRACE(company);
+        EXPECT_EQ(run(d, "COD_CCOS"), (std::set<int>{10, 20}));
+        EXPECT_FALSE(d.commandText.contains(QStringLiteral("C and")))
+            << d.commandText.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QqueryJoinOnServer,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
 

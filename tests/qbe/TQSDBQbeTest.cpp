@@ -1,5 +1,6 @@
 // The QBE button's reading of the command text and the field list it offers.
 #include "qbe/TQSDBQbe.h"
+#include "platform/core/Exception.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/FieldDefs.h"
@@ -122,6 +123,21 @@ TEST_F(LlenarCamposTest, ExpressionsFollowTheFieldOfTheSameName) {
     button.LlenarCampos();
     EXPECT_EQ(button.campos()[0].lStValoCampo, QStringLiteral("carta%"));
     EXPECT_EQ(button.campos()[4].lStValoCampo, QString());
+}
+
+// A filter value the join cannot read is refused before the dataset is touched: it
+// keeps the query it showed.
+TEST_F(LlenarCamposTest, RefusedJoinLeavesTheDatasetAsItWas) {
+    button.Inicializar(false);
+    button.FCodEmpr = QStringLiteral("5");
+    const QString shown = QStringLiteral("SELECT * FROM GN_REXAN WHERE COD_EMPR = 5 AND 1=0");
+    cds.SetCommandText(shown);
+    ASSERT_TRUE(cds.Active());
+    button.FBoFiltroAdicionalContr = true;
+    button.FFiltrosContr[1] = QStringLiteral("12A'); DELETE FROM NM_CONTR");
+    EXPECT_THROW(button.QqueryJoin(QStringLiteral(" and (NOM_FILE = 'x')"), {}), Exception);
+    EXPECT_TRUE(cds.Active());
+    EXPECT_EQ(cds.CommandText(), shown);
 }
 
 } // namespace
