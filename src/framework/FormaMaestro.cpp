@@ -165,6 +165,7 @@ void TfrmFormaMaestro::buildComponents() {
     layout->addWidget(ScBFrm);
 
     buildStatusBar();
+    buildExportComponents();
 }
 
 void TfrmFormaMaestro::buildMenu() {
@@ -193,6 +194,7 @@ void TfrmFormaMaestro::buildMenu() {
     mnuEdicion->Add(BorradoenGrupo1);
     mnuEdicion->Add(ActualizacionenGrupo1);
     root->Add(mnuEdicion);
+    buildExportMenu(root);
 
     mnuAyuda = menuItem(this, "mnuAyuda", QStringLiteral("?"));
     Ayuda1 = menuItem(this, "Ayuda1", QStringLiteral("Ayuda"));
