@@ -92,6 +92,7 @@ std::unique_ptr<TClientDataSet> logRows(int rows) {
 }
 
 void bareText(TDataSet& log, const QString& path) {
+    DisableControlsGuard quiet(log);
     QFile out(path);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QByteArray chunk;
@@ -114,6 +115,7 @@ void bareText(TDataSet& log, const QString& path) {
 }
 
 void bareXlsx(TDataSet& log, const QString& path) {
+    DisableControlsGuard quiet(log);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());

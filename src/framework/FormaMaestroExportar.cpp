@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <memory>
+#include <vector>
 
 namespace tarvik {
 
@@ -430,20 +431,23 @@ void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
         dataSet->DisableControls();
         Restore restore{*dataSet, mark};
         try {
+            // The rule depends on the field and the session only: decided once.
+            std::vector<const TField*> exported;
+            for (const TField* field : dataSet->Fields()) {
+                if (CampoExportable(field)) {
+                    exported.push_back(field);
+                }
+            }
             dataSet->First();
             QByteArray chunk;
+            QString line;
             while (!dataSet->Eof()) {
-                QString line;
-                bool first = true;
-                for (const TField* field : dataSet->Fields()) {
-                    if (!CampoExportable(field)) {
-                        continue;
-                    }
-                    if (!first) {
+                line.clear();
+                for (size_t i = 0; i < exported.size(); ++i) {
+                    if (i > 0) {
                         line += u'\t';
                     }
-                    first = false;
-                    line += textValue(*field);
+                    line += textValue(*exported[i]);
                 }
                 line += QStringLiteral("\r\n");
                 chunk += line.toUtf8();

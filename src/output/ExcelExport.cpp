@@ -1,6 +1,7 @@
 #include "ExcelExport.h"
 
 #include "DataSetQuiet.h"
+#include "MessagePump.h"
 #include "framework/dialogs/FrmEspera.h"
 #include "platform/core/Application.h"
 #include "platform/core/FormatSettings.h"
@@ -312,15 +313,17 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
     const QString first = ColumnToLetters(1, FRecExcelRestrictions.MaxNumCols);
     const QString last = ColumnToLetters(int(names.size()), FRecExcelRestrictions.MaxNumCols);
     DataSetQuiet quiet(dataSet, {&dataSet.AfterScroll, &dataSet.BeforeScroll});
-    std::vector<QVariantList> block;
-    block.reserve(kRowsPerBlock);
+    // The rows of a block keep their storage from block to block.
+    std::vector<QVariantList> block(kRowsPerBlock);
+    int filled = 0;
+    MessagePump pump;
     int firstRow = 2;
     qint64 read = 0;
     auto flush = [&] {
-        if (block.empty()) {
+        if (filled == 0) {
             return;
         }
-        for (int r = 0; r < int(block.size()); ++r) {
+        for (int r = 0; r < filled; ++r) {
             const int row = firstRow - 1 + r;
             const QVariantList& values = block[size_t(r)];
             for (int i = 0; i < int(columns.size()); ++i) {
@@ -361,10 +364,10 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
             }
         }
         m_ranges << first + QString::number(firstRow) + u':' + last +
-                        QString::number(firstRow + int(block.size()) - 1);
-        firstRow += int(block.size());
-        block.clear();
-        Application::instance().ProcessMessages();
+                        QString::number(firstRow + filled - 1);
+        firstRow += filled;
+        filled = 0;
+        pump.Pump();
     };
     dataSet.First();
     while (!dataSet.Eof()) {
@@ -373,7 +376,8 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
             throw Exception(QStringLiteral(
                 "Se ha sobrepasado la cantidad de registros permitidos para la versión de Excel."));
         }
-        QVariantList values;
+        QVariantList& values = block[size_t(filled++)];
+        values.clear();
         values.reserve(qsizetype(columns.size()));
         for (const Column& column : columns) {
             QVariant value = column.field->Value();
@@ -387,7 +391,6 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
             }
             values << value;
         }
-        block.push_back(std::move(values));
         if (read % kRowsPerBlock == 0) {
             flush();
             if (dataSet.RecNo() % kTrimEvery == 0) {

@@ -2,6 +2,7 @@
 // formatted text values in a file the user picks.
 #include "DataSetQuiet.h"
 #include "ExcelExport.h"
+#include "MessagePump.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
 #include "platform/core/FormatFloat.h"
@@ -147,6 +148,7 @@ void TscExcelExport::ExportWithoutExcel() {
     }
     Application::instance().ProcessMessages();
     int row = 1;
+    MessagePump pump;
     dataSet.First();
     while (!dataSet.Eof()) {
         for (int i = 0; i < int(fields.size()); ++i) {
@@ -156,9 +158,7 @@ void TscExcelExport::ExportWithoutExcel() {
             }
         }
         ++row;
-        if (row % 64 == 0) {
-            Application::instance().ProcessMessages();
-        }
+        pump.Pump();
         dataSet.Next();
     }
     workbook.Close();

@@ -1,6 +1,7 @@
 #include "QAccessExport.h"
 
 #include "DataSetQuiet.h"
+#include "MessagePump.h"
 #include "framework/dialogs/FrmEspera.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
@@ -159,7 +160,7 @@ void TQAccessExport::ExportarDataSet() {
             database.Begin();
             EmbeddedDatabase::Insert insert(database, dataSet->objectName(), columns);
             dataSet->First();
-            int count = 0;
+            MessagePump pump;
             while (!dataSet->Eof()) {
                 QVariantList values;
                 values.reserve(qsizetype(fields.size()));
@@ -167,9 +168,7 @@ void TQAccessExport::ExportarDataSet() {
                     values << storedValue(*field);
                 }
                 insert.Row(values);
-                if (++count % 64 == 0) {
-                    Application::instance().ProcessMessages();
-                }
+                pump.Pump();
                 dataSet->Next();
             }
             database.Commit();
