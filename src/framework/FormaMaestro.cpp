@@ -177,6 +177,7 @@ void TfrmFormaMaestro::buildMenu() {
     Imprimir1 = menuItem(this, "Imprimir1", QStringLiteral("Imprimir ..."));
     mnuArchivo->Add(Imprimir3);
     mnuArchivo->Add(Imprimir1);
+    buildExportMenu(mnuArchivo);
     root->Add(mnuArchivo);
 
     mnuEdicion = menuItem(this, "mnuEdicion", QStringLiteral("&Edición"));
@@ -194,7 +195,6 @@ void TfrmFormaMaestro::buildMenu() {
     mnuEdicion->Add(BorradoenGrupo1);
     mnuEdicion->Add(ActualizacionenGrupo1);
     root->Add(mnuEdicion);
-    buildExportMenu(root);
 
     mnuAyuda = menuItem(this, "mnuAyuda", QStringLiteral("?"));
     Ayuda1 = menuItem(this, "Ayuda1", QStringLiteral("Ayuda"));

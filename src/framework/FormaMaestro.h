@@ -205,7 +205,9 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void buildExportComponents();
-    void buildExportMenu(TMenuItem* root);
+    // The export submenu of the file menu (unless the menu already has it) and its
+    // handlers.
+    void buildExportMenu(TMenuItem* parentMenu);
     void ExportarConsultaPropia(TDataSet* source);
     // Tipo 1 a TAB-separated text file, 2 the XML data packet; any other does nothing.
     void ExportarArchivo(int Tipo, const QString& Archivo);

@@ -109,25 +109,27 @@ void TfrmFormaMaestro::buildExportComponents() {
     };
 }
 
-void TfrmFormaMaestro::buildExportMenu(TMenuItem* root) {
-    Exportar1 = new TMenuItem(this);
-    Exportar1->setObjectName(QStringLiteral("Exportar1"));
-    Exportar1->setCaption(QStringLiteral("E&xportar"));
-    Texto1 = new TMenuItem(this);
-    Texto1->setObjectName(QStringLiteral("Texto1"));
-    Texto1->setCaption(QStringLiteral("Texto"));
-    MnuIExportXML = new TMenuItem(this);
-    MnuIExportXML->setObjectName(QStringLiteral("MnuIExportXML"));
-    MnuIExportXML->setCaption(QStringLiteral("XML"));
-    Exportar1->Add(Texto1);
-    Exportar1->Add(MnuIExportXML);
+void TfrmFormaMaestro::buildExportMenu(TMenuItem* parentMenu) {
+    if (!Exportar1) {
+        Exportar1 = new TMenuItem(this);
+        Exportar1->setObjectName(QStringLiteral("Exportar1"));
+        Exportar1->setCaption(QStringLiteral("E&xportar"));
+        Texto1 = new TMenuItem(this);
+        Texto1->setObjectName(QStringLiteral("Texto1"));
+        Texto1->setCaption(QStringLiteral("Texto"));
+        MnuIExportXML = new TMenuItem(this);
+        MnuIExportXML->setObjectName(QStringLiteral("MnuIExportXML"));
+        MnuIExportXML->setCaption(QStringLiteral("XML"));
+        Exportar1->Add(Texto1);
+        Exportar1->Add(MnuIExportXML);
+        parentMenu->Add(Exportar1);
+    }
     Texto1->OnClick = [this](TMenuItem* sender) {
         Application::instance().guarded([this, sender] { Texto1Click(sender); }, sender);
     };
     MnuIExportXML->OnClick = [this](TMenuItem* sender) {
         Application::instance().guarded([this, sender] { MnuIExportXMLClick(sender); }, sender);
     };
-    root->Add(Exportar1);
 }
 
 int TfrmFormaMaestro::ExecRemoteFunction(const QString& FunctionName, const QVariant& pDataIn,

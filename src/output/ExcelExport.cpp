@@ -27,6 +27,8 @@ constexpr int kMemoLimit = 30000;
 constexpr int kTrimEvery = 40000;
 constexpr int kDefaultWidth = 30;
 constexpr int kMaxWidth = 255;
+// The record of the blocks sent stays small whatever the number of rows.
+constexpr int kRangesKept = 64;
 
 const QString kBinaryFields =
     QStringLiteral("La consulta tiene campos Binarios los cuales no pueden ser exportados a MS "
@@ -363,8 +365,10 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
                 }
             }
         }
-        m_ranges << first + QString::number(firstRow) + u':' + last +
-                        QString::number(firstRow + filled - 1);
+        if (m_ranges.size() < kRangesKept) {
+            m_ranges << first + QString::number(firstRow) + u':' + last +
+                            QString::number(firstRow + filled - 1);
+        }
         firstRow += filled;
         filled = 0;
         pump.Pump();

@@ -75,8 +75,8 @@ public:
     // dateTimeWithTime picks the date-time format of a column without display format.
     static QString FormatoColumna(const TField& field, bool dateTimeWithTime);
 
-    // What the last export did: the workbook written, and the blocks of rows sent as
-    // cell ranges ("A2:C21").
+    // What the last export did: the workbook written, and the first blocks of rows
+    // sent (up to 64) as cell ranges ("A2:C21").
     const QString& LastWorkbook() const { return m_lastWorkbook; }
     const QStringList& RangeAssignments() const { return m_ranges; }
 

@@ -124,6 +124,26 @@ TEST_F(FrmInfoP50Test, StopButtonStopsTheJobAndKeepsItsMessage) {
     EXPECT_FALSE(form.isVisible());
 }
 
+TEST_F(FrmInfoP50Test, AClickDuringTheJobStopsItAtTheNextItem) {
+    // The job runs on the user-interface thread; the user's click arrives while the
+    // form lets pending events through at a new item.
+    form.Inicializar(10, true);
+    int done = 0;
+    for (int item = 1; item <= 10 && form.ContinuarProceso(); ++item) {
+        if (item == 4) {
+            QTimer::singleShot(0, form.BDetenerProceso, [this] { click(form.BDetenerProceso); });
+        }
+        form.NombreItemActual(QStringLiteral("registro %1").arg(item));
+        form.ItemActualTerminado();
+        ++done;
+    }
+    form.Finalizar();
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(form.LItemActual->Caption(), u"4 de 10");
+    EXPECT_EQ(form.GBarraDeAvance->Progress(), 4);
+    EXPECT_EQ(form.LMensajeDelProceso->Caption(), u"DETENIENDO EL PROCESO...");
+}
+
 TEST_F(FrmInfoP50Test, FinalizarSaysDoneAndTurnsBlue) {
     form.Inicializar(2, true);
     form.NombreItemActual(QStringLiteral("a"));
