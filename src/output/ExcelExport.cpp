@@ -13,6 +13,7 @@
 #include "platform/office/SpreadsheetWorkbook.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -259,8 +260,15 @@ void TscExcelExport::ExportDataSet() {
             ExportWithoutExcel();
         }
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Se produjo un error durante la exportación: ") +
-                        QString::fromUtf8(e.what()));
+        QString message = QStringLiteral("Se produjo un error durante la exportación: ") +
+                          QString::fromUtf8(e.what());
+        // Nothing was put in place of a file that was already there.
+        const QString target = m_fileName.trimmed();
+        if (!target.isEmpty() && QFileInfo::exists(target)) {
+            message += QStringLiteral("\r\nEl archivo %1 no fue modificado.")
+                           .arg(QDir::toNativeSeparators(target));
+        }
+        throw Exception(message);
     }
 }
 

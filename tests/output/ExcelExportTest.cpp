@@ -583,6 +583,10 @@ TEST_F(WithoutSpreadsheetProgram, AFailedExportLeavesTheChosenFileWhole) {
     } catch (const Exception& e) {
         EXPECT_TRUE(e.message().startsWith(u"Se produjo un error durante la exportación: "))
             << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("El archivo ") +
+                                         QDir::toNativeSeparators(path("viejo.xlsx")) +
+                                         QStringLiteral(" no fue modificado.")))
+            << e.message().toStdString();
     }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "contenido anterior");
