@@ -165,6 +165,7 @@ void TfrmFormaMaestro::buildComponents() {
     layout->addWidget(ScBFrm);
 
     buildStatusBar();
+    buildExportComponents();
 }
 
 void TfrmFormaMaestro::buildMenu() {
@@ -176,6 +177,7 @@ void TfrmFormaMaestro::buildMenu() {
     Imprimir1 = menuItem(this, "Imprimir1", QStringLiteral("Imprimir ..."));
     mnuArchivo->Add(Imprimir3);
     mnuArchivo->Add(Imprimir1);
+    buildExportMenu(mnuArchivo);
     root->Add(mnuArchivo);
 
     mnuEdicion = menuItem(this, "mnuEdicion", QStringLiteral("&Edición"));

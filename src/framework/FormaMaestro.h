@@ -2,6 +2,7 @@
 
 #include "framework/CliAncestro.h"
 #include "framework/GnUpdate.h"
+#include "platform/core/DialogService.h"
 #include "platform/core/Event.h"
 #include "platform/core/HostLibrary.h"
 #include "platform/ui/DBNavigator.h"
@@ -92,6 +93,12 @@ public:
     TSpeedButton* SpBAyuda = nullptr;
     TSpeedButton* SpExportaExcel = nullptr;
     TSpeedButton* spAccessExport = nullptr;
+    TMenuItem* Exportar1 = nullptr;
+    TMenuItem* Texto1 = nullptr;
+    TMenuItem* MnuIExportXML = nullptr;
+    SClientDataSet* CdsTmpExpExcel = nullptr;
+    // The file dialog of the text and XML exports; it keeps the last file chosen.
+    FileDialogOptions Exportar;
 
     // The dataset the form is about: the one its QBE button queries.
     TDataSet* mainDataSet() const;
@@ -152,6 +159,17 @@ public:
     void CrearFiltroFechas();
     void MostrarDependencias(QObject* sender);
 
+    // The exports of the main dataset.
+    void SpBExcelClick(QObject* sender);
+    void spAccessExportClick(QObject* sender);
+    void Texto1Click(TMenuItem* sender);
+    void MnuIExportXMLClick(TMenuItem* sender);
+    void ExpExcelOnCalcFields(TDataSet* dataSet);
+    // The ancestor's remote function over this form's connection.
+    using TFrmCliAncestro::ExecRemoteFunction;
+    int ExecRemoteFunction(const QString& FunctionName, const QVariant& pDataIn, QVariant& pDataOut,
+                           QString& pStError);
+
     // The help menu and the parameters menu.
     void Ayuda1Click();
     // The about box with the session's title, program, versions and dates.
@@ -186,6 +204,14 @@ private:
     void buildMenu();
     void buildToolbar();
     void buildStatusBar();
+    void buildExportComponents();
+    // The export submenu of the file menu (unless the menu already has it) and its
+    // handlers.
+    void buildExportMenu(TMenuItem* parentMenu);
+    void ExportarConsultaPropia(TDataSet* source);
+    // Tipo 1 a TAB-separated text file, 2 the XML data packet; any other does nothing.
+    void ExportarArchivo(int Tipo, const QString& Archivo);
+    bool CampoExportable(const TField* Field) const;
     void CrearMenuParametros();
     void CrearMenuZentflags();
     void CrearMenuLibrerias();
