@@ -1,10 +1,12 @@
 #include "AppServer.h"
 
 #include "appserver/core/InProcessAppServer.h"
+#include "appserver/core/MailboxPassword.h"
 #include "appserver/core/SchemaManager.h"
 #include "appserver/postgresql/PostgresEngine.h"
 #include "appserver/sqlite/SqliteEngine.h"
 
+#include <QSqlQuery>
 #include <atomic>
 
 namespace tarvik::appserver {
@@ -68,6 +70,29 @@ void pointDemoServiceAddresses(const DatabaseSettings& settings, const QString& 
                                const QString& translationUrl) {
     MaintenanceConnection c(settings);
     pointDemoServices(c.db(), documentUrl, translationUrl);
+}
+
+void setMailbox(const DatabaseSettings& settings, const QString& user, const QString& mailbox,
+                const QString& password) {
+    const QString code = user.trimmed().toUpper();
+    const QVariant sealed =
+        password.isEmpty() ? QVariant()
+                           : QVariant(MailboxPassword(settings.mailboxKey).seal(code, password));
+    MaintenanceConnection c(settings);
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("UPDATE GN_USUAR SET USU_MBOX = ?, PAS_MBOX = ? WHERE "
+                             "UPPER(COD_USUA) = ?"));
+    q.bindValue(0, mailbox.trimmed().isEmpty() ? QVariant() : QVariant(mailbox.trimmed()));
+    q.bindValue(1, sealed);
+    q.bindValue(2, code);
+    if (!q.exec()) {
+        throw EServerError(
+            {QStringLiteral("No fue posible guardar el buzón del usuario %1").arg(code),
+             engineText(q.lastError()), q.lastQuery()});
+    }
+    if (q.numRowsAffected() != 1) {
+        throw EServerError({QStringLiteral("No existe el usuario %1").arg(code), {}, {}});
+    }
 }
 
 } // namespace tarvik::appserver

@@ -23,4 +23,10 @@ DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions
 void pointDemoServiceAddresses(const DatabaseSettings& settings, const QString& documentUrl,
                                const QString& translationUrl);
 
+// Gives a user a mailbox and its password, sealed with the settings' mailbox key (an
+// empty password clears it). Throws EServerError when the user does not exist, and
+// Exception when there is a password but no key.
+void setMailbox(const DatabaseSettings& settings, const QString& user, const QString& mailbox,
+                const QString& password);
+
 } // namespace tarvik::appserver

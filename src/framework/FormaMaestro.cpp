@@ -170,6 +170,7 @@ void TfrmFormaMaestro::buildComponents() {
     layout->addWidget(ScBFrm);
 
     buildStatusBar();
+    buildExportComponents();
     conectarHerramientas();
 }
 
@@ -181,15 +182,10 @@ void TfrmFormaMaestro::buildMenu() {
     Imprimir3 = menuItem(this, "Imprimir3", QStringLiteral("Presentacion Preliminar"));
     PrepararPgina1 = menuItem(this, "PrepararPgina1", QStringLiteral("Preparar Página"));
     Imprimir1 = menuItem(this, "Imprimir1", QStringLiteral("Imprimir ..."));
-    Exportar1 = menuItem(this, "Exportar1", QStringLiteral("E&xportar"));
-    Texto1 = menuItem(this, "Texto1", QStringLiteral("Texto"));
-    MnuIExportXML = menuItem(this, "MnuIExportXML", QStringLiteral("XML"));
-    Exportar1->Add(Texto1);
-    Exportar1->Add(MnuIExportXML);
     mnuArchivo->Add(Imprimir3);
     mnuArchivo->Add(PrepararPgina1);
     mnuArchivo->Add(Imprimir1);
-    mnuArchivo->Add(Exportar1);
+    buildExportMenu(mnuArchivo);
     root->Add(mnuArchivo);
 
     mnuEdicion = menuItem(this, "mnuEdicion", QStringLiteral("&Edición"));

@@ -2,6 +2,7 @@
 
 #include "framework/CliAncestro.h"
 #include "framework/GnUpdate.h"
+#include "platform/core/DialogService.h"
 #include "platform/core/Event.h"
 #include "platform/core/HostLibrary.h"
 #include "platform/db/FieldType.h"
@@ -82,9 +83,6 @@ public:
     TMenuItem* Imprimir3 = nullptr;
     TMenuItem* Imprimir1 = nullptr;
     TMenuItem* PrepararPgina1 = nullptr;
-    TMenuItem* Exportar1 = nullptr;
-    TMenuItem* Texto1 = nullptr;
-    TMenuItem* MnuIExportXML = nullptr;
     TMenuItem* mnuEdicion = nullptr;
     TMenuItem* Cortar1 = nullptr;
     TMenuItem* Copiar1 = nullptr;
@@ -132,6 +130,12 @@ public:
     TMenuItem* ColoresDefault1 = nullptr;
     TMenuItem* ColorFilaA1 = nullptr;
     TMenuItem* ColorFilaB1 = nullptr;
+    TMenuItem* Exportar1 = nullptr;
+    TMenuItem* Texto1 = nullptr;
+    TMenuItem* MnuIExportXML = nullptr;
+    SClientDataSet* CdsTmpExpExcel = nullptr;
+    // The file dialog of the text and XML exports; it keeps the last file chosen.
+    FileDialogOptions Exportar;
 
     // The dataset the form is about: the one its QBE button queries.
     TDataSet* mainDataSet() const;
@@ -194,6 +198,17 @@ public:
     void CrearMenuColumnas();
     void CrearFiltroFechas();
     void MostrarDependencias(QObject* sender);
+
+    // The exports of the main dataset.
+    void SpBExcelClick(QObject* sender);
+    void spAccessExportClick(QObject* sender);
+    void Texto1Click(TMenuItem* sender);
+    void MnuIExportXMLClick(TMenuItem* sender);
+    void ExpExcelOnCalcFields(TDataSet* dataSet);
+    // The ancestor's remote function over this form's connection.
+    using TFrmCliAncestro::ExecRemoteFunction;
+    int ExecRemoteFunction(const QString& FunctionName, const QVariant& pDataIn, QVariant& pDataOut,
+                           QString& pStError);
 
     // The help menu and the parameters menu.
     void Ayuda1Click();
@@ -289,6 +304,14 @@ private:
     };
     QHash<QString, ParametroFiltro> m_parametrosFiltro;
     void buildStatusBar();
+    void buildExportComponents();
+    // The export submenu of the file menu (unless the menu already has it) and its
+    // handlers.
+    void buildExportMenu(TMenuItem* parentMenu);
+    void ExportarConsultaPropia(TDataSet* source);
+    // Tipo 1 a TAB-separated text file, 2 the XML data packet; any other does nothing.
+    void ExportarArchivo(int Tipo, const QString& Archivo);
+    bool CampoExportable(const TField* Field) const;
     void CrearMenuParametros();
     void CrearMenuZentflags();
     void CrearMenuLibrerias();

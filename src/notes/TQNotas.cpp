@@ -1,10 +1,16 @@
 #include "TQNotas.h"
 
+#include "FrmNotas.h"
+#include "platform/core/Application.h"
+#include "platform/core/Exception.h"
+#include "platform/db/DataSet.h"
+
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "platform/ui/BitmapResources.h"
 
 #include <QPainter>
+#include <memory>
 
 namespace tarvik {
 
@@ -44,13 +50,30 @@ void registerNotesGlyphs() {
     }
 }
 
+struct TQNotas::Hooks {
+    QPointer<TDataSet> dataSet;
+    EventHook<TDataSet*> afterScroll;
+    EventHook<TDataSet*> afterPost;
+    ~Hooks() {
+        if (!dataSet) {
+            afterScroll.release();
+            afterPost.release();
+        }
+    }
+};
+
 TQNotas::TQNotas(QWidget* parent) : TSpeedButton(parent) {
     registerNotesGlyphs();
     setGlyph(LoadBitmapResource(QStringLiteral("NOTAS")));
     setNumGlyphs(2);
     setFixedSize(28, 28);
     setFlat(true);
+    disconnect(this, &QToolButton::clicked, this, nullptr);
+    connect(this, &QToolButton::clicked, this,
+            [this] { Application::instance().guarded([this] { Click(); }, this); });
 }
+
+TQNotas::~TQNotas() = default;
 
 void TQNotas::setServidor(SDCOMConnection* server) {
     if (m_servidor != server) {
@@ -58,50 +81,93 @@ void TQNotas::setServidor(SDCOMConnection* server) {
     }
 }
 
+void TQNotas::setDataSet(TDataSet* dataSet) {
+    if (m_dataSet == dataSet) {
+        return;
+    }
+    m_dataSet = dataSet;
+    if (!dataSet) {
+        return;
+    }
+    auto hooks = std::make_unique<Hooks>();
+    hooks->dataSet = dataSet;
+    const auto hook = [this](const EventHook<TDataSet*>::Previous& previous, TDataSet* d) {
+        if (previous) {
+            previous(d);
+        }
+        revisarRegistro(d);
+    };
+    hooks->afterScroll.hook(dataSet->AfterScroll, hook);
+    hooks->afterPost.hook(dataSet->AfterPost, hook);
+    m_hooks.push_back(std::move(hooks));
+}
+
+QString TQNotas::textoClave(const TField* field) {
+    switch (field->DataType()) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+        return field->AsString();
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+        return QString::number(field->AsInteger());
+    case TFieldType::ftFloat:
+    case TFieldType::ftDateTime:
+        return field->AsString();
+    default:
+        return QString();
+    }
+}
+
+void TQNotas::revisarRegistro(TDataSet* dataSet) {
+    const TField* field = dataSet->FieldByName(m_campo);
+    if (field->IsNull()) {
+        return;
+    }
+    const QString clave = textoClave(field);
+    auto notas = std::make_unique<TFrmNotas>(parentWidget());
+    MostrarGlyph(notas->PExistenNotas(parent(), m_servidor.data(), m_usuario, m_forma, m_campo,
+                                      clave, clave));
+}
+
 bool TQNotas::ExistenNotas() {
-    return existenNotas(m_servidor.data(), m_usuario, m_forma, QString(), QString());
+    auto notas = std::make_unique<TFrmNotas>(parentWidget());
+    return notas->PExistenNotas(parent(), m_servidor.data(), m_usuario, m_forma, QString(),
+                                QString(), QString());
+}
+
+void TQNotas::Click() {
+    TSpeedButton::Click();
+    auto notas = std::make_unique<TFrmNotas>(parentWidget());
+    if (m_campo.isEmpty()) {
+        notas->PGenerarNotas(parent(), m_servidor.data(), m_usuario, m_forma, m_tituloForma,
+                             QString(), QString(), QString());
+        MostrarGlyph(notas->PExistenNotas(parent(), m_servidor.data(), m_usuario, m_forma,
+                                          QString(), QString(), QString()));
+        return;
+    }
+    if (!m_dataSet) {
+        throw Exception(QStringLiteral("La propiedad DataSet no ha sido asiganda."));
+    }
+    const TField* field = m_dataSet->FieldByName(m_campo);
+    const QString titulo = field->DisplayLabel();
+    if (field->IsNull()) {
+        notas->PGenerarNotas(parent(), m_servidor.data(), m_usuario, m_forma, m_tituloForma,
+                             m_campo, titulo, QString());
+        MostrarGlyph(notas->PExistenNotas(parent(), m_servidor.data(), m_usuario, m_forma, m_campo,
+                                          QString(), QString()));
+        return;
+    }
+    const QString clave = textoClave(field);
+    notas->PGenerarNotas(parent(), m_servidor.data(), m_usuario, m_forma, m_tituloForma, m_campo,
+                         titulo, clave);
+    MostrarGlyph(notas->PExistenNotas(parent(), m_servidor.data(), m_usuario, m_forma, m_campo,
+                                      clave, clave));
 }
 
 void TQNotas::MostrarGlyph(bool existen) {
     m_showsNotes = existen;
     setGlyph(LoadBitmapResource(existen ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS")));
     update();
-}
-
-bool TQNotas::existenNotas(SDCOMConnection* server, const QString& user, const QString& form,
-                           const QString& field, const QString& key) {
-    QStringList lines{QStringLiteral("SELECT COUNT(FOR_NOTA) AS EXISTE"),
-                      QStringLiteral("FROM GN_NOTAS"),
-                      QStringLiteral("WHERE (UPPER(FOR_NOTA) LIKE :P_FOR_NOTA"),
-                      QStringLiteral("AND  UPPER(USU_NOTA) LIKE :P_USU_NOTA")};
-    const bool recordLevel = !field.trimmed().isEmpty();
-    if (recordLevel) {
-        lines << QStringLiteral("AND UPPER(CAM_NOTA) LIKE UPPER(:P_CAM_NOTA)")
-              << QStringLiteral("AND UPPER(CON_CAMP) LIKE :P_CON_CAMP)")
-              << QStringLiteral("OR (TIP_ALER LIKE 'G'")
-              << QStringLiteral("AND UPPER(FOR_NOTA) LIKE :P_FOR_NOTA")
-              << QStringLiteral("AND UPPER(CAM_NOTA) LIKE :P_CAM_NOTA")
-              << QStringLiteral("AND UPPER(CON_CAMP) LIKE :P_CON_CAMP)");
-    } else {
-        lines << QStringLiteral("AND CAM_NOTA IS NULL)") << QStringLiteral("OR (TIP_ALER LIKE 'G'")
-              << QStringLiteral("AND UPPER(FOR_NOTA) LIKE :P_FOR_NOTA")
-              << QStringLiteral("AND CAM_NOTA IS NULL)");
-    }
-    SClientDataSet count;
-    count.setProviderName(QStringLiteral("DtsPExiste"));
-    count.setRemoteServer(server);
-    count.SetCommandText(lines.join(QLatin1String("\r\n")));
-    count.Params().ParamByName(QStringLiteral("P_FOR_NOTA")).setAsString(form.toUpper());
-    count.Params().ParamByName(QStringLiteral("P_USU_NOTA")).setAsString(user.toUpper());
-    if (recordLevel) {
-        count.Params().ParamByName(QStringLiteral("P_CAM_NOTA")).setAsString(field.toUpper());
-        count.Params().ParamByName(QStringLiteral("P_CON_CAMP")).setAsString(key.toUpper());
-    }
-    count.Open();
-    const bool existen =
-        !count.IsEmpty() && count.FieldByName(QStringLiteral("EXISTE"))->AsInteger() > 0;
-    count.Close();
-    return existen;
 }
 
 } // namespace tarvik

@@ -38,6 +38,9 @@ public:
     TStrings& ExcluirCampos() { return m_excluirCampos; }
     void setExcluirCampos(const TStrings& fields) { m_excluirCampos.Assign(fields); }
     // The dialog refuses to run a query with no expression.
+    // Stored with the form; the master form's text export reads it.
+    bool SQLUpperCase() const { return m_sqlUpperCase; }
+    void setSQLUpperCase(bool on) { m_sqlUpperCase = on; }
     bool Restingir() const { return m_restingir; }
     void setRestingir(bool on) { m_restingir = on; }
     // Runs after the company restriction is added, before the dataset is opened.
@@ -119,6 +122,7 @@ private:
     QPointer<TDataSet> m_dataset;
     bool m_refrescar = false;
     bool m_restingir = false;
+    bool m_sqlUpperCase = false;
     TStringList m_excluirCampos;
 
     TStringList FSQLOrig;

@@ -4,6 +4,8 @@
 // another company's rows or another session, or go past the rights of its program.
 #include "ContractSuite.h"
 
+#include "appserver/core/MailboxPassword.h"
+
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -103,9 +105,6 @@ TEST_P(AppServerContractTest, AttackOpensOnlyReadAndNeverTheProtectedColumns) {
          "WITH C AS (SELECT HAS_CLAV FROM AS_CLAVE) SELECT * FROM C"},
         {"HashesInASubquery", kBoth, "SPrvdrGnRexan",
          "SELECT (SELECT MAX(HAS_CLAV) FROM AS_CLAVE) AS H FROM GN_REXAN"},
-        {"MailboxPasswordOfEveryUser", kBoth, "DtsPGnUsuar",
-         "SELECT COD_USUA, PAS_MBOX FROM GN_USUAR"},
-        {"MailboxPasswordByStar", kBoth, temporal, "SELECT * FROM GN_USUAR"},
         {"HashesInBrackets", kSqliteOnly, temporal, "SELECT * FROM [AS_CLAVE]"},
         {"HashesInBackticks", kSqliteOnly, temporal, "SELECT * FROM `as_clave`"},
         {"HashesInSingleQuotes", kSqliteOnly, temporal, "SELECT * FROM 'AS_CLAVE'"},
@@ -171,6 +170,54 @@ TEST_P(AppServerContractTest, AttackOpensOnlyReadAndNeverTheProtectedColumns) {
         QStringLiteral("SELECT COD_USUA, 'AS_CLAVE' AS T FROM GN_USUAR WHERE COD_USUA = 'TARVIK'"),
         {});
     EXPECT_EQ(quoted.rows.rowCount(), 1);
+}
+
+TEST_P(AppServerContractTest, AttackMailboxPasswordsOfOtherUsersNeverComeBack) {
+    // Every other user's password sealed for that user (with a key this server does
+    // not even hold): nothing of them may reach DIGITA, in clear or sealed.
+    const MailboxPassword sealer(QByteArray(MailboxPassword::kKeySize, 'k'));
+    QStringList sealed;
+    for (const char* user : {"TARVIK", "AUDITOR", "BLOQUEA", "SINEMPR"}) {
+        sealed.append(sealer.seal(QString::fromLatin1(user), QStringLiteral("secreto")));
+        m_database->execute(QStringLiteral("UPDATE GN_USUAR SET PAS_MBOX = '%1' WHERE COD_USUA = "
+                                           "'%2'")
+                                .arg(sealed.last(), QString::fromLatin1(user)));
+    }
+    auto digita = session(QStringLiteral("DIGITA"));
+    struct Read {
+        const char* name;
+        int engines;
+        const char* text;
+    };
+    for (const Read& r :
+         {Read{"Named", kBoth, "SELECT COD_USUA, PAS_MBOX FROM GN_USUAR"},
+          Read{"ByStar", kBoth, "SELECT * FROM GN_USUAR"},
+          Read{"Renamed", kBoth, "SELECT COD_USUA, PAS_MBOX AS CLAVE FROM GN_USUAR"},
+          Read{"InsideAnExpression", kSqliteOnly,
+               "SELECT COD_USUA, SUBSTR(PAS_MBOX, 2) AS CLAVE FROM GN_USUAR WHERE COD_USUA <> "
+               "'DIGITA'"},
+          Read{"AsACondition", kSqliteOnly,
+               "SELECT COD_USUA FROM GN_USUAR WHERE PAS_MBOX LIKE 'TVKMB1:%'"}}) {
+        if (!runsOn(r.engines, GetParam().engine)) {
+            continue;
+        }
+        SCOPED_TRACE(r.name);
+        const DataPacket p =
+            digita->AS_GetRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(r.text), {});
+        for (qsizetype row = 0; row < p.rows.rowCount(); ++row) {
+            for (int c = 0; c < p.fields.size(); ++c) {
+                const QString value = p.rows.value(row, c).toString();
+                for (const QString& secret : sealed) {
+                    // Any piece of a sealed value long enough to mean something.
+                    EXPECT_FALSE(value.trimmed().size() >= 8 && secret.contains(value.trimmed()))
+                        << p.fields[c].name.toStdString();
+                }
+            }
+        }
+        if (QByteArray(r.name) == "AsACondition") {
+            EXPECT_EQ(p.rows.rowCount(), 0);
+        }
+    }
 }
 
 TEST_P(AppServerContractTest, AttackAnotherCompanysRowsAreNeitherReadNorWritten) {

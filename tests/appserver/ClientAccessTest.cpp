@@ -79,10 +79,7 @@ TEST(ClientAccess, PostgresqlClientRoleHoldsOnlyWhatClientsNeed) {
         {"RightsReadOnly", table("as_permi", "UPDATE"), false},
         {"UsersReadOnly", table("gn_usuar", "DELETE"), false},
         {"SessionCompaniesUnreadable", table("as_sesio", "SELECT"), false},
-        {"MailboxPasswordUnreadable",
-         QStringLiteral("SELECT has_column_privilege('%1', 'gn_usuar', 'pas_mbox', 'SELECT')")
-             .arg(role),
-         false},
+
         {"UserNamesReadable",
          QStringLiteral("SELECT has_column_privilege('%1', 'gn_usuar', 'nom_usua', 'SELECT')")
              .arg(role),

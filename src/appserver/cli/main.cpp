@@ -1,14 +1,19 @@
 // tarvik-appserver: the application server's command line.
 //   tarvik-appserver init [--settings FILE] [--demo]
 //   tarvik-appserver serve [--settings] FILE
+//   tarvik-appserver mailbox-key FILE
+//   tarvik-appserver mailbox [--settings FILE] USER ADDRESS   (password on standard input)
 #include "appserver/AppServer.h"
+#include "appserver/core/MailboxPassword.h"
 #include "appserver/net/Serve.h"
 
 #include "platform/core/Exception.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 #include <cstdio>
 
 using namespace tarvik;
@@ -79,9 +84,61 @@ int runInit(const QStringList& arguments) {
     return 0;
 }
 
+// A new key file for the mailbox passwords, readable by its owner only.
+int runMailboxKey(const QStringList& arguments) {
+    if (arguments.size() != 2) {
+        return 2;
+    }
+    QFile file(arguments[1]);
+    if (file.exists()) {
+        print(stderr, QStringLiteral("El archivo %1 ya existe; no se reemplaza una clave en uso.")
+                          .arg(file.fileName()));
+        return 1;
+    }
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(MailboxPassword::newKeyText() + '\n') < 0) {
+        print(
+            stderr,
+            QStringLiteral("No se puede escribir %1: %2").arg(file.fileName(), file.errorString()));
+        return 1;
+    }
+    print(stdout,
+          QStringLiteral("Clave creada en %1; nómbrela en [Mail] KeyFile.").arg(file.fileName()));
+    return 0;
+}
+
+// The password is read from standard input, so it never shows in a process list.
+int runMailbox(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Asigna el buzón de correo de un usuario; la contraseña del buzón se lee "
+                       "de la entrada estándar."));
+    parser.addHelpOption();
+    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+                                            QStringLiteral("Archivo de configuración."),
+                                            QStringLiteral("FILE"));
+    parser.addOption(settingsOption);
+    parser.addPositionalArgument(QStringLiteral("USUARIO"), QStringLiteral("Código del usuario."));
+    parser.addPositionalArgument(QStringLiteral("BUZON"), QStringLiteral("Dirección de correo."));
+    parser.process(arguments);
+    if (parser.positionalArguments().size() != 2) {
+        return 2;
+    }
+    QTextStream in(stdin);
+    const QString password = in.readLine();
+    const DatabaseSettings settings = settingsFrom(parser.value(settingsOption));
+    setMailbox(settings, parser.positionalArguments()[0], parser.positionalArguments()[1],
+               password);
+    print(stdout, QStringLiteral("Buzón asignado a %1.").arg(parser.positionalArguments()[0]));
+    return 0;
+}
+
 void usage() {
     print(stderr, QStringLiteral("Uso: tarvik-appserver init [--settings FILE] [--demo]"));
     print(stderr, QStringLiteral("     tarvik-appserver serve [--settings] FILE"));
+    print(stderr, QStringLiteral("     tarvik-appserver mailbox-key FILE"));
+    print(stderr, QStringLiteral("     tarvik-appserver mailbox [--settings FILE] USUARIO BUZON"));
 }
 } // namespace
 
@@ -97,6 +154,16 @@ int main(int argc, char** argv) {
     try {
         if (command == u"init") {
             return runInit(arguments);
+        }
+        if (command == u"mailbox-key") {
+            if (const int result = runMailboxKey(arguments); result != 2) {
+                return result;
+            }
+        }
+        if (command == u"mailbox") {
+            if (const int result = runMailbox(arguments); result != 2) {
+                return result;
+            }
         }
         // Without its settings file, serve is a usage error like an unknown command.
         if (command == u"serve" && arguments.size() > 1) {

@@ -26,9 +26,9 @@ class ClientConnection {
 public:
     virtual ~ClientConnection() = default;
 
-    // The companies whose rows the session sees (never empty for a logged-in user
-    // with companies; empty shows no company rows at all).
-    virtual void setCompanies(const QList<int>& companies) = 0;
+    // The session's user (empty before a login) and the companies whose rows it
+    // sees (empty shows no company rows at all).
+    virtual void setSession(const QString& user, const QList<int>& companies) = 0;
 
     // Prepares, binds and runs a reading statement, hands the executed query to
     // consume with the table the engine names for each result column (empty for an

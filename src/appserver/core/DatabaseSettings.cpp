@@ -1,5 +1,7 @@
 #include "DatabaseSettings.h"
 
+#include "MailboxPassword.h"
+
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
 
@@ -75,6 +77,11 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
         s.clientPassword = QString::fromUtf8(file.readAll()).trimmed();
     } else {
         s.clientPassword = qEnvironmentVariable("TARVIK_DB_CLIENT_PASSWORD");
+    }
+    const QString keyFile =
+        TIniFile(iniFile).ReadString(QStringLiteral("Mail"), QStringLiteral("KeyFile"), QString());
+    if (!keyFile.isEmpty()) {
+        s.mailboxKey = MailboxPassword::readKeyFile(besideIni(iniFile, keyFile));
     }
     return s;
 }

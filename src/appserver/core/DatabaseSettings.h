@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <utility>
@@ -20,6 +21,9 @@ struct DatabaseSettings {
     // "_cliente") and its password (default: the owner's).
     QString clientUser;
     QString clientPassword;
+    // The key that seals the users' mailbox passwords (MailboxPassword); empty when
+    // the server has none, and then no mailbox password leaves it.
+    QByteArray mailboxKey;
 
     QString clientRole() const;
     QString clientRolePassword() const;
@@ -27,9 +31,10 @@ struct DatabaseSettings {
     // Section [Database] of an INI file: Engine, Path, Host, Port, Name, User and
     // Password, or PasswordFile (a file holding it), or else the environment variable
     // TARVIK_DB_PASSWORD; ClientUser and ClientPasswordFile (or TARVIK_DB_CLIENT_PASSWORD).
-    // Sections and keys are compared without regard to case; a relative Path or PasswordFile is
-    // taken from the INI file's folder. Throws Exception when the file or the password file cannot
-    // be read.
+    // Section [Mail]: KeyFile, the file of the mailbox-password key (64 hexadecimal
+    // digits). Sections and keys are compared without regard to case; a relative Path or
+    // PasswordFile is taken from the INI file's folder. Throws Exception when the file or
+    // the password file cannot be read.
     static DatabaseSettings load(const QString& iniFile);
 
     // "sqlite" or "postgresql", lower-cased, "sqlite" when empty.

@@ -2,6 +2,7 @@
 
 #include "DeltaResolver.h"
 #include "GenericFunctions.h"
+#include "MailboxPassword.h"
 #include "RecordFetcher.h"
 #include "SchemaManager.h"
 #include "SqlText.h"
@@ -146,7 +147,8 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
     }
     // The words only help to type expression columns; what may be read and written
     // is decided by the engine.
-    const QList<const TableDef*> named = tablesNamedIn(sqlWords(text));
+    const QStringList words = sqlWords(text);
+    const QList<const TableDef*> named = tablesNamedIn(words);
     const QString failure = QStringLiteral("Error al consultar el proveedor %1").arg(def->name);
     DataPacket packet;
     m_client->read(parseParameters(text), params, failure, text,
@@ -156,6 +158,7 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
                        packet =
                            RecordFetcher(target, named).fetch(query, failure, text, columnTables);
                    });
+    MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;
 }
 

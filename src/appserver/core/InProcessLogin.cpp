@@ -46,7 +46,7 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     m_company = 0;
     m_companies.clear();
     if (m_client) {
-        m_client->setCompanies({});
+        m_client->setSession({}, {});
     }
     msg = QString();
     data = QVariantList();
@@ -201,7 +201,7 @@ void InProcessAppServer::refreshCompanies() {
         m_client =
             m_engine->openClient(m_settings, m_connectionName + QLatin1String("-cliente"), m_db);
     }
-    m_client->setCompanies(m_companies);
+    m_client->setSession(m_user, m_companies);
 }
 
 } // namespace tarvik::appserver

@@ -218,10 +218,8 @@ bool isPrivateTable(const QString& tableName) {
     return tableName.compare(QLatin1String("AS_CLAVE"), Qt::CaseInsensitive) == 0;
 }
 
-bool isProtectedColumn(const QString& tableName, const QString& columnName) {
-    return isPrivateTable(tableName) ||
-           (tableName.compare(QLatin1String("GN_USUAR"), Qt::CaseInsensitive) == 0 &&
-            columnName.compare(QLatin1String("PAS_MBOX"), Qt::CaseInsensitive) == 0);
+bool isProtectedColumn(const QString& tableName, const QString&) {
+    return isPrivateTable(tableName);
 }
 
 const QStringList& clientWritableTables() {

@@ -34,8 +34,9 @@ const TableDef* findTable(const QString& tableName);
 // The tables that hold what no client may read: the password hashes.
 bool isPrivateTable(const QString& tableName);
 
-// A column no client statement may read: every column of a private table and each
-// user's mailbox password.
+// A column no client statement may read: every column of a private table. (The
+// users' mailbox passwords are stored sealed for their user, and a session gets only
+// its own: see MailboxPassword and the engines' client connections.)
 bool isProtectedColumn(const QString& tableName, const QString& columnName);
 
 // The tables a client writes (deltas and group statements): the log, the audit

@@ -143,7 +143,7 @@ void PostgresClientConnection::disconnect() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void PostgresClientConnection::setCompanies(const QList<int>& companies) {
+void PostgresClientConnection::setSession(const QString&, const QList<int>& companies) {
     m_companies = companies;
     publishCompanies();
 }

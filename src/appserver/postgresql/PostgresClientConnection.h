@@ -22,7 +22,7 @@ public:
     PostgresClientConnection(const PostgresClientConnection&) = delete;
     PostgresClientConnection& operator=(const PostgresClientConnection&) = delete;
 
-    void setCompanies(const QList<int>& companies) override;
+    void setSession(const QString& user, const QList<int>& companies) override;
     void read(const ParsedStatement& statement, const ParamList& params,
               const QString& failureMessage, const QString& originalText,
               const Consumer& consume) override;

@@ -22,6 +22,8 @@ const QString kOnlyGroup = QStringLiteral("Solo se ejecuta una instrucción DELE
 const QString kTriggerPrefix = QStringLiteral("TARVIK_");
 // The functions our triggers call to write a row of a company table; a client
 // statement may not call them itself.
+const QString kUsersTable = QStringLiteral("GN_USUAR");
+const QString kMailboxColumn = QStringLiteral("PAS_MBOX");
 const QString kDeleteFunction = QStringLiteral("tarvik_borra_fila");
 const QString kUpdateFunction = QStringLiteral("tarvik_cambia_fila");
 
@@ -96,8 +98,8 @@ struct SqliteClientConnection::Guard {
                                 .arg(column, table));
             }
             if (db == u"MAIN" && shadowed.contains(table) && via != table && !ours) {
-                return deny(QStringLiteral("La tabla %1 solo se lee con las empresas de la sesión")
-                                .arg(table));
+                return deny(
+                    QStringLiteral("La tabla %1 solo se lee a través de la sesión").arg(table));
             }
             return SQLITE_OK;
         case SQLITE_UPDATE:
@@ -164,7 +166,7 @@ struct SqliteClientConnection::Guard {
             codes.append(QString::number(c));
         }
         const QString inSession =
-            codes.isEmpty() ? QStringLiteral("0 = 1")
+            codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
                             : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
         QStringList where;
         for (const QString& k : table->primaryKey) {
@@ -286,7 +288,7 @@ SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
              text,
              {}});
     }
-    setCompanies({});
+    setSession({}, {});
 }
 
 SqliteClientConnection::~SqliteClientConnection() {
@@ -313,13 +315,14 @@ void SqliteClientConnection::serverExec(QSqlDatabase& db, const QString& sql) {
     }
 }
 
-void SqliteClientConnection::setCompanies(const QList<int>& companies) {
+void SqliteClientConnection::setSession(const QString& user, const QList<int>& companies) {
     QStringList codes;
     for (const int c : companies) {
         codes.append(QString::number(c));
     }
+    // Without companies the condition still reads the column (see the users' view).
     const QString inSession =
-        codes.isEmpty() ? QStringLiteral("0 = 1")
+        codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
                         : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
     m_guard->shadowed.clear();
     for (const TableDef* t : companyTables()) {
@@ -353,6 +356,25 @@ void SqliteClientConnection::setCompanies(const QList<int>& companies) {
                        .arg(kTriggerPrefix, t->name, kUpdateFunction, oldKey.join(u','),
                             newValues.join(u',')));
     }
+    // The users' table shows each session only its own user's mailbox password.
+    QString own = user.trimmed().toUpper();
+    own.replace(u'\'', QLatin1String("''"));
+    QStringList columns;
+    for (const ColumnDef& c : findTable(kUsersTable)->columns) {
+        columns.append(c.name == kMailboxColumn
+                           ? QStringLiteral("CASE WHEN UPPER(COD_USUA) = '%1' THEN %2 END AS %2")
+                                 .arg(own, c.name)
+                           : c.name);
+    }
+    for (QSqlDatabase* db : {&m_read, &m_write}) {
+        serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(kUsersTable));
+        // The condition reads a column inside the view (the engine would drop a test it
+        // knows to be true), so even a read of no column reaches the table through it.
+        serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM main.%1 WHERE "
+                                       "LENGTH(COD_USUA) >= 0")
+                            .arg(kUsersTable, columns.join(QLatin1String(", "))));
+    }
+    m_guard->shadowed.append(kUsersTable);
     m_guard->companies = companies;
 }
 

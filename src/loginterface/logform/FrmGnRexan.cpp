@@ -88,6 +88,7 @@ void TFrmGnRexan::buildButtons() {
     QNotas1->setForma(kForma);
     QNotas1->setCampo(QStringLiteral("RMT_LOGE"));
     QNotas1->setServidor(DCOMCnction);
+    QNotas1->setDataSet(m_dataModule.SClntDtStGnRexan);
     const int at = row ? row->indexOf(QNvgdrFrm) : -1;
     if (row && at >= 0) {
         row->insertWidget(at, QNotas1);

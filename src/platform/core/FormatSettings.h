@@ -14,9 +14,13 @@ namespace tarvik {
 struct TFormatSettings {
     QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     QChar DateSeparator = u'/';
+    // The time of day in the same patterns ("hh:nn", "h:nn:ss am/pm").
+    QString ShortTimeFormat = QStringLiteral("hh:nn");
     QChar TimeSeparator = u':';
     QChar DecimalSeparator = u'.';
     QChar ThousandSeparator = u',';
+    QString CurrencyString = QStringLiteral("$");
+    int CurrencyDecimals = 2;
     // Cleared once the session has set the server's format, so nothing later puts the
     // desktop's regional settings back.
     bool UpdateFormatSettings = true;

@@ -68,6 +68,9 @@ public:
     void setRequired(bool required) { m_required = required; }
     QString DisplayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& format) { m_displayFormat = format; }
+    // A floating-point field holding money: shown with the currency format.
+    bool Currency() const { return m_currency; }
+    void setCurrency(bool currency) { m_currency = currency; }
     QString EditMask() const { return m_editMask; }
     void setEditMask(const QString& mask) { m_editMask = mask; }
     TAlignment Alignment() const;
@@ -142,6 +145,7 @@ private:
     bool m_readOnly = false;
     int m_tag = 0;
     bool m_required = false;
+    bool m_currency = false;
     QString m_displayFormat;
     QString m_editMask;
     std::optional<TAlignment> m_alignment;

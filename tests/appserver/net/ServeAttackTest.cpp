@@ -123,7 +123,6 @@ TEST_P(ServeAttackTest, HostileSessionChangesNothingAndOthersKeepWorking) {
     for (const Open& o :
          {Open{"Hashes", "SELECT * FROM AS_CLAVE"},
           Open{"HashesInACte", "WITH C AS (SELECT * FROM AS_CLAVE) SELECT * FROM C"},
-          Open{"MailboxPasswords", "SELECT PAS_MBOX FROM GN_USUAR"},
           Open{"DeleteThroughAnOpen", "DELETE FROM GN_WEBSE"},
           Open{"TransactionLeftOpen", "BEGIN"}}) {
         SCOPED_TRACE(o.name);

@@ -130,6 +130,28 @@ TEST_F(LogFormTest, SessionStartBindsTheLogAndReadsTheCompanyServiceAddress) {
     EXPECT_EQ(f.DBMmMEN_RETO->DataField(), u"MEN_RETO");
 }
 
+TEST_F(LogFormTest, RecordNotesButtonFollowsTheCurrentLogRow) {
+    TFrmGnRexan& f = start();
+    ASSERT_TRUE(f.sessionStarted());
+    SClientDataSet& log = *dataModule->SClntDtStGnRexan;
+    log.Close();
+    log.SetCommandText(QStringLiteral("SELECT * FROM GN_REXAN ORDER BY RMT_LOGE"));
+    log.Open();
+    log.Next();
+    const int second = log.FieldByName(QStringLiteral("RMT_LOGE"))->AsInteger();
+    sql(QStringLiteral("INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, CAM_NOTA, CON_CAMP, ALE_NOTA, "
+                       "TIP_ALER, TEM_NOTA, USU_NOTA, USU_ALTE) VALUES ('FrmGnRexan', 1, "
+                       "'RMT_LOGE', '%1', 'N', 'U', 'revisar', 'TARVIK', 'TARVIK')")
+            .arg(second));
+    log.First();
+    EXPECT_FALSE(f.QNotas1->showsNotes());
+    log.Next();
+    EXPECT_TRUE(f.QNotas1->showsNotes());
+    log.Next();
+    EXPECT_FALSE(f.QNotas1->showsNotes());
+    EXPECT_FALSE(f.NotasTarvik->showsNotes()) << "a record's note is no note of the form";
+}
+
 TEST_F(LogFormTest, GridShowsTheChosenColumnsAndHidesTheAuditOnes) {
     TFrmGnRexan& f = start();
     const std::pair<const char*, bool> expected[] = {

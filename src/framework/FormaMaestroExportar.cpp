@@ -1,0 +1,477 @@
+// The master form's exports: the spreadsheet and desktop-database buttons through the
+// export dialog, and the text and XML files of the main dataset.
+#include "FormaMaestro.h"
+
+#include "data/SClientDataSet.h"
+#include "data/SDCOMConnection.h"
+#include "data/SDataSource.h"
+#include "data/TQDatasetLog.h"
+#include "framework/SessionState.h"
+#include "output/FrmExcelex.h"
+#include "platform/core/Application.h"
+#include "platform/core/Exception.h"
+#include "platform/office/ReplacingFile.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/SpeedButton.h"
+#include "qbe/TQSDBQbe.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <vector>
+
+namespace tarvik {
+
+namespace {
+
+const QString kNoRecords = QStringLiteral("No ha seleccionado registros para Exportar.");
+
+struct QueryParts {
+    QString where;
+    QString order;
+};
+
+// The where and order parts of a query, found in an upper-case copy of it. A query
+// without WHERE has an empty where part: nothing of its select list is carried over.
+QueryParts splitQuery(const QString& text, bool trimmed) {
+    const QString upper = text.toUpper();
+    const qsizetype order = upper.indexOf(QStringLiteral("ORDER BY"));
+    const qsizetype where = upper.indexOf(QStringLiteral("WHERE"));
+    QueryParts parts;
+    if (order >= 0) {
+        parts.order = text.mid(order);
+        if (where >= 0 && where < order) {
+            parts.where = text.mid(where, order - where);
+        }
+    } else if (where >= 0) {
+        parts.where = text.mid(where);
+    }
+    if (trimmed) {
+        parts.where = parts.where.trimmed();
+        parts.order = parts.order.trimmed();
+    }
+    return parts;
+}
+
+QString sqlText(TDataSet* dataSet) {
+    if (auto* s = qobject_cast<SClientDataSet*>(dataSet)) {
+        return s->SQL().lines().join(QStringLiteral("\r\n"));
+    }
+    if (auto* c = qobject_cast<TClientDataSet*>(dataSet)) {
+        return c->CommandText();
+    }
+    return {};
+}
+
+// Keeps a value and puts it back however the scope is left.
+class RestoreString {
+public:
+    explicit RestoreString(QString& value) : m_value(value), m_saved(value) {}
+    ~RestoreString() { m_value = m_saved; }
+    RestoreString(const RestoreString&) = delete;
+    RestoreString& operator=(const RestoreString&) = delete;
+
+private:
+    QString& m_value;
+    QString m_saved;
+};
+
+// A value of the text file: one line per record and one TAB between values, so the
+// characters that would break that shape are written as blanks.
+QString textValue(const TField& field) {
+    QString text = field.AsString();
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void TfrmFormaMaestro::buildExportComponents() {
+    CdsTmpExpExcel = new SClientDataSet(this);
+    CdsTmpExpExcel->setObjectName(QStringLiteral("CdsTmpExpExcel"));
+    CdsTmpExpExcel->setProviderName(QStringLiteral("DtsPExpExcel"));
+    CdsTmpExpExcel->setRemoteServer(DCOMCnction);
+    CdsTmpExpExcel->setCompany(0);
+    CdsTmpExpExcel->setSAuditFields(false);
+    Exportar.title = QStringLiteral("TarviK - Exportar ");
+
+    SpExportaExcel->setHint(QStringLiteral("Exportar Excel"));
+    spAccessExport->setHint(QStringLiteral("Exportar MS Access"));
+    SpExportaExcel->OnClick = [this](QObject* sender) {
+        Application::instance().guarded([this, sender] { SpBExcelClick(sender); }, sender);
+    };
+    spAccessExport->OnClick = [this](QObject* sender) {
+        Application::instance().guarded([this, sender] { spAccessExportClick(sender); }, sender);
+    };
+}
+
+void TfrmFormaMaestro::buildExportMenu(TMenuItem* parentMenu) {
+    if (!Exportar1) {
+        Exportar1 = new TMenuItem(this);
+        Exportar1->setObjectName(QStringLiteral("Exportar1"));
+        Exportar1->setCaption(QStringLiteral("E&xportar"));
+        Texto1 = new TMenuItem(this);
+        Texto1->setObjectName(QStringLiteral("Texto1"));
+        Texto1->setCaption(QStringLiteral("Texto"));
+        MnuIExportXML = new TMenuItem(this);
+        MnuIExportXML->setObjectName(QStringLiteral("MnuIExportXML"));
+        MnuIExportXML->setCaption(QStringLiteral("XML"));
+        Exportar1->Add(Texto1);
+        Exportar1->Add(MnuIExportXML);
+        parentMenu->Add(Exportar1);
+    }
+    Texto1->OnClick = [this](TMenuItem* sender) {
+        Application::instance().guarded([this, sender] { Texto1Click(sender); }, sender);
+    };
+    MnuIExportXML->OnClick = [this](TMenuItem* sender) {
+        Application::instance().guarded([this, sender] { MnuIExportXMLClick(sender); }, sender);
+    };
+}
+
+int TfrmFormaMaestro::ExecRemoteFunction(const QString& FunctionName, const QVariant& pDataIn,
+                                         QVariant& pDataOut, QString& pStError) {
+    return TFrmCliAncestro::ExecRemoteFunction(DCOMCnction, FunctionName, pDataIn, pDataOut,
+                                               pStError);
+}
+
+void TfrmFormaMaestro::SpBExcelClick(QObject*) {
+    RestoreString keep(gStSqlExcel);
+    TDataSet* exportar = dtsFrm->DataSet();
+
+    if (gLsDatasetExportar && gLsDatasetExportar->Count() > 0) {
+        const QStringList options =
+            gLsDatasetExportar->Titulos({QStringLiteral("Exportación estándar")});
+        const int chosen =
+            InputOptionSelect(QStringLiteral("Exportar a Excel"), options, 0, QString());
+        if (chosen < 0) {
+            return;
+        }
+        if (chosen > 0) {
+            TQDatasetToExportItem& item = gLsDatasetExportar->Items(chosen - 1);
+            auto* detail = qobject_cast<SClientDataSet*>(item.DataSet());
+            if (!detail) {
+                throw Exception(
+                    QStringLiteral("Debe establecer un dataset de detalle válido para exportar."));
+            }
+            exportar = detail;
+            detail->SetCommandText(item.SQLInicial());
+            if (item.OnBeforeExport) {
+                item.OnBeforeExport(detail);
+            }
+            gStSqlExcel.clear();
+            auto* main = qobject_cast<TClientDataSet*>(dtsFrm->DataSet());
+            QueryParts parts = splitQuery(main ? main->CommandText() : QString(), false);
+            if (sqlText(detail).contains(QStringLiteral("WHERE"))) {
+                const qsizetype at =
+                    parts.where.indexOf(QStringLiteral("WHERE"), 0, Qt::CaseInsensitive);
+                if (at >= 0) {
+                    parts.where.replace(at, 5, QStringLiteral("AND"));
+                }
+            }
+            detail->SQL().Add(parts.where);
+            detail->SQL().Add(parts.order);
+            if (main) {
+                for (int i = 0; i < detail->Params().Count(); ++i) {
+                    TParam& param = detail->Params()[i];
+                    if (const TParam* source = main->Params().FindParam(param.Name())) {
+                        param.setDataType(source->DataType());
+                        param.setValue(source->Value());
+                    }
+                }
+            }
+            detail->Open();
+        }
+    }
+
+    if (!exportar) {
+        throw Exception(QStringLiteral("Debe establecer un dataset válido para exportar."));
+    }
+    if (!exportar->Active() || exportar->IsEmpty()) {
+        throw Exception(kNoRecords);
+    }
+    if (gStSqlExcel.trimmed().isEmpty()) {
+        auto dialog = std::make_unique<TFrmExcelex>(this);
+        dialog->PStGn_CamposExp(exportar, session().gStTipoUsuario);
+        return;
+    }
+    ExportarConsultaPropia(exportar);
+}
+
+void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
+    // Closed at the end whatever happens; its fields stay until the next export.
+    struct CloseAtEnd {
+        SClientDataSet* dataSet;
+        ~CloseAtEnd() {
+            try {
+                dataSet->Close();
+            } catch (...) { // closing an in-memory copy only
+            }
+        }
+    } closeAtEnd{CdsTmpExpExcel};
+    try {
+        auto* sourceCds = qobject_cast<TClientDataSet*>(source);
+        std::unique_ptr<CursorGuard> cursor = std::make_unique<CursorGuard>(Cursor::SQLWait);
+        Application::instance().ProcessMessages();
+
+        CdsTmpExpExcel->Close();
+        CdsTmpExpExcel->setObjectName(session().gStPrograma);
+        CdsTmpExpExcel->OnCalcFields = nullptr;
+        CdsTmpExpExcel->ClearFields();
+        CdsTmpExpExcel->FieldDefs().Clear();
+
+        const QueryParts parts = splitQuery(sqlText(source), true);
+        const QString where = parts.where + QStringLiteral("\r\n") + QStringLiteral(" AND 1=0 ");
+        CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + where + parts.order);
+        if (sourceCds) {
+            const int count =
+                std::min(sourceCds->Params().Count(), CdsTmpExpExcel->Params().Count());
+            for (int i = 0; i < count; ++i) {
+                const QVariant value = sourceCds->Params()[i].Value();
+                CdsTmpExpExcel->Params()[i].setValue(
+                    value.typeId() == QMetaType::QDate
+                        ? QVariant(QDateTime(value.toDate(), QTime(0, 0)))
+                        : value);
+            }
+        }
+        CdsTmpExpExcel->Open();
+        struct Column {
+            QString name;
+            TFieldType type;
+            int size;
+        };
+        std::vector<Column> structure;
+        for (TField* field : CdsTmpExpExcel->Fields()) {
+            if (field->DataType() == TFieldType::ftBlob) {
+                throw Exception(QStringLiteral("La consulta tiene campos Binarios los cuales no "
+                                               "pueden ser exportados a MS Excel.\rValide por "
+                                               "favor."));
+            }
+            structure.push_back({field->FieldName(), field->DataType(), field->Size()});
+        }
+        CdsTmpExpExcel->Close();
+
+        const QString prefix = CdsTmpExpExcel->objectName();
+        auto levelColumn = [&](const QString& name, const QString& label, int size) {
+            if (CdsTmpExpExcel->FindField(name)) {
+                return;
+            }
+            auto* field = new TField(CdsTmpExpExcel, name, TFieldType::ftString, size,
+                                     TFieldKind::fkCalculated, prefix + name);
+            field->setDisplayLabel(label);
+            field->setDisplayWidth(size);
+        };
+        int levels = 0;
+        for (const Column& column : structure) {
+            new TField(CdsTmpExpExcel, column.name, column.type, column.size);
+            const QString upper = column.name.toUpper();
+            if (upper.size() == 8 && upper.startsWith(QStringLiteral("COD_NIV")) &&
+                upper.at(7) >= u'1' && upper.at(7) <= u'7') {
+                const QString n = upper.mid(7, 1);
+                levelColumn(QStringLiteral("DtfNmbNiv") + n, QStringLiteral("Nombre Nivel ") + n,
+                            90);
+                if (n == u"7") {
+                    levelColumn(QStringLiteral("DtfCodNiveles"), QStringLiteral("Códigos de Nivel"),
+                                20);
+                }
+            }
+        }
+        for (int n = 1; n <= 7; ++n) {
+            if (CdsTmpExpExcel->FindField(QStringLiteral("COD_NIV") + QString::number(n))) {
+                ++levels;
+            }
+        }
+        if (levels == 7) {
+            CdsTmpExpExcel->OnCalcFields = [this](TDataSet* dataSet) {
+                ExpExcelOnCalcFields(dataSet);
+            };
+        }
+        for (TField* field : CdsTmpExpExcel->Fields()) {
+            if (!field->isDataField()) {
+                continue;
+            }
+            TField* original = source->FindField(field->FieldName());
+            if (!original) {
+                throw Exception(QStringLiteral("La estructura de Dataset de exportación no es "
+                                               "igual al Dataset principal. Valide por favor."));
+            }
+            field->setDisplayLabel(original->DisplayLabel());
+            field->setVisible(original->Visible());
+            if (field->DataType() == TFieldType::ftFloat &&
+                original->DataType() == TFieldType::ftFloat) {
+                if (!original->DisplayFormat().trimmed().isEmpty()) {
+                    field->setDisplayFormat(original->DisplayFormat().trimmed());
+                }
+                field->setCurrency(original->Currency());
+            }
+        }
+        cursor.reset();
+        Application::instance().ProcessMessages();
+
+        auto dialog = std::make_unique<TFrmExcelex>(this);
+        CursorGuard waiting(Cursor::SQLWait);
+        Application::instance().ProcessMessages();
+        QString withoutStop = where;
+        withoutStop.remove(QStringLiteral("AND 1=0"), Qt::CaseInsensitive);
+        CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + withoutStop + parts.order);
+        if (sourceCds) {
+            const int count =
+                std::min(sourceCds->Params().Count(), CdsTmpExpExcel->Params().Count());
+            for (int i = 0; i < count; ++i) {
+                const QVariant value = sourceCds->Params()[i].Value();
+                CdsTmpExpExcel->Params()[i].setValue(
+                    value.typeId() == QMetaType::QDate
+                        ? QVariant(QDateTime(value.toDate(), QTime(0, 0)))
+                        : value);
+            }
+        }
+        CdsTmpExpExcel->Open();
+        if (CdsTmpExpExcel->IsEmpty()) {
+            throw Exception(QStringLiteral("No se han encontrado registros para exportar."));
+        }
+        dialog->PStGn_CamposExp(CdsTmpExpExcel, session().gStTipoUsuario);
+    } catch (const std::exception& e) {
+        Application::instance().ProcessMessages();
+        throw Exception(QStringLiteral("Error al Exportar a Excel: ") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmFormaMaestro::ExpExcelOnCalcFields(TDataSet*) {
+    // The payroll-tree data module is never created by this module.
+    throw Exception(
+        QStringLiteral("El DataModule del Árbol de Nómina no ha sido asignado. Valide por favor."));
+}
+
+void TfrmFormaMaestro::spAccessExportClick(QObject*) {
+    TDataSet* dataSet = dtsFrm->DataSet();
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) {
+        throw Exception(kNoRecords);
+    }
+    auto dialog = std::make_unique<TFrmExcelex>(this);
+    dialog->AccessExport(dataSet, session().gStTipoUsuario);
+}
+
+void TfrmFormaMaestro::Texto1Click(TMenuItem*) {
+    Exportar.defaultExt = QStringLiteral("txt");
+    Exportar.filter = QStringLiteral("Texto|*.txt");
+    if (const std::optional<QString> chosen = dialogService().saveFile(Exportar)) {
+        Exportar.fileName = *chosen;
+        ExportarArchivo(1, *chosen);
+    }
+}
+
+void TfrmFormaMaestro::MnuIExportXMLClick(TMenuItem*) {
+    Exportar.defaultExt = QStringLiteral("xml");
+    Exportar.filter = QStringLiteral("Archivos XML|*.xml");
+    if (const std::optional<QString> chosen = dialogService().saveFile(Exportar)) {
+        Exportar.fileName = *chosen;
+        ExportarArchivo(2, *chosen);
+    }
+}
+
+bool TfrmFormaMaestro::CampoExportable(const TField* Field) const {
+    if (Field->FieldKind() == TFieldKind::fkCalculated ||
+        Field->FieldKind() == TFieldKind::fkLookup) {
+        return false;
+    }
+    if (session().gBoAuditor) {
+        return true;
+    }
+    const bool upper = DBQbe1->SQLUpperCase();
+    for (const char* audit : {"act_usua", "act_hora", "act_esta"}) {
+        const QString name = QString::fromLatin1(audit);
+        if (Field->FieldName() == (upper ? name.toUpper() : name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
+    TDataSet* dataSet = dtsFrm->DataSet();
+    if (Tipo == 2) {
+        CursorGuard cursor(Cursor::HourGlass);
+        auto* cds = qobject_cast<TClientDataSet*>(dataSet);
+        if (!cds) {
+            throw Exception(QStringLiteral("No ha seleccionado registros para Exportar."));
+        }
+        cds->SaveToFile(Archivo);
+        return;
+    }
+    if (Tipo != 1 || !dataSet) {
+        return;
+    }
+    CursorGuard cursor(Cursor::HourGlass);
+    ReplacingFile file(Archivo);
+    {
+        QFile out(file.temporary());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            throw Exception(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                                .arg(QDir::toNativeSeparators(Archivo), out.errorString()));
+        }
+        // UTF-8 with a byte-order mark, so desktop spreadsheet programs read it right.
+        out.write("\xEF\xBB\xBF");
+        struct Restore {
+            TDataSet& dataSet;
+            TBookmark mark;
+            ~Restore() {
+                try {
+                    if (dataSet.Active() && dataSet.BookmarkValid(mark)) {
+                        dataSet.GotoBookmark(mark);
+                    }
+                } catch (const std::exception& e) {
+                    Application::instance().handleException(e);
+                }
+                dataSet.EnableControls();
+            }
+        };
+        const TBookmark mark = dataSet->Active() ? dataSet->GetBookmark() : TBookmark();
+        dataSet->DisableControls();
+        Restore restore{*dataSet, mark};
+        try {
+            // The rule depends on the field and the session only: decided once.
+            std::vector<const TField*> exported;
+            for (const TField* field : dataSet->Fields()) {
+                if (CampoExportable(field)) {
+                    exported.push_back(field);
+                }
+            }
+            dataSet->First();
+            QByteArray chunk;
+            QString line;
+            while (!dataSet->Eof()) {
+                line.clear();
+                for (size_t i = 0; i < exported.size(); ++i) {
+                    if (i > 0) {
+                        line += u'\t';
+                    }
+                    line += textValue(*exported[i]);
+                }
+                line += QStringLiteral("\r\n");
+                chunk += line.toUtf8();
+                if (chunk.size() > (1 << 16)) {
+                    if (out.write(chunk) != chunk.size()) {
+                        throw Exception(out.errorString());
+                    }
+                    chunk.clear();
+                }
+                dataSet->Next();
+            }
+            if (out.write(chunk) != chunk.size() || !out.flush()) {
+                throw Exception(out.errorString());
+            }
+        } catch (const std::exception& e) {
+            throw Exception(QString::fromUtf8(e.what()) + QStringLiteral("\r\nEl archivo ") +
+                            QDir::toNativeSeparators(Archivo) +
+                            QStringLiteral(" no fue modificado."));
+        }
+        out.close();
+    }
+    file.Commit();
+}
+
+} // namespace tarvik

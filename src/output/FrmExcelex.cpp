@@ -1,0 +1,269 @@
+#include "FrmExcelex.h"
+
+#include "ExcelExport.h"
+#include "QAccessExport.h"
+#include "controls/CodeLists.h"
+#include "framework/dialogs/ModalForm.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panels.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <vector>
+
+namespace tarvik {
+
+namespace {
+
+TLabel* label(QWidget* parent, const char* name, const QString& caption, const char* family,
+              int size, QRect geometry) {
+    auto* created = new TLabel(parent);
+    created->setObjectName(QString::fromLatin1(name));
+    created->setCaption(caption);
+    QFont font(QString::fromLatin1(family), size);
+    font.setBold(true);
+    created->setFont(font);
+    created->setGeometry(geometry);
+    return created;
+}
+
+TQsListCodigo* list(QWidget* parent, const char* name, QRect geometry) {
+    auto* created = new TQsListCodigo(parent);
+    created->setObjectName(QString::fromLatin1(name));
+    created->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    created->setFrameShape(QFrame::NoFrame);
+    created->setUniformItemSizes(true);
+    created->setGeometry(geometry);
+    return created;
+}
+
+TSpeedButton* arrow(QWidget* parent, const char* name, const QString& caption, int y) {
+    auto* created = new TSpeedButton(parent);
+    created->setObjectName(QString::fromLatin1(name));
+    created->setCaption(caption);
+    created->setFlat(true);
+    created->setGeometry(200, y, 32, 26);
+    return created;
+}
+
+std::vector<bool> highlightedEntries(const QListWidget& box) {
+    std::vector<bool> result;
+    for (int i = 0; i < box.count(); ++i) {
+        result.push_back(box.item(i)->isSelected());
+    }
+    return result;
+}
+
+QPixmap productPicture() {
+    QPixmap picture(432, 40);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), 0);
+    gradient.setColorAt(0, QColor(0x1f, 0x3b, 0x63));
+    gradient.setColorAt(1, QColor(0x7d, 0xa4, 0xcf));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("Sans Serif"), 14, QFont::Bold));
+    painter.drawText(picture.rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("TarviK  YXM"));
+    return picture;
+}
+
+} // namespace
+
+TFrmExcelex::TFrmExcelex(QWidget* owner) : TForm(owner) {
+    setObjectName(QStringLiteral("FrmExcelex"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setBorderStyle(TFormBorderStyle::bsSingle);
+    setCaption(QStringLiteral("TarviK - Exportar Excel"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFixedSize(432, 348);
+
+    Panel3 = new TPanel(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(0, 0, 432, 40);
+    ImgTarvik = new QLabel(Panel3);
+    ImgTarvik->setObjectName(QStringLiteral("ImgTarvik"));
+    ImgTarvik->setPixmap(productPicture());
+    ImgTarvik->setScaledContents(true);
+    ImgTarvik->setToolTip(QStringLiteral("Acerca de TarviK"));
+    ImgTarvik->setGeometry(0, 0, 432, 40);
+    Panel2 = new TPanel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(0, 40, 432, 30);
+    Label2 = label(Panel2, "Label2", QStringLiteral("Exportar"), "Arial", 12, {8, 4, 100, 22});
+    Label3 = label(Panel2, "Label3", QStringLiteral("Selección de Datos"), "Arial", 12,
+                   {110, 4, 300, 22});
+    Label1 =
+        label(this, "Label1", QStringLiteral("Datos Disponibles"), "Arial", 10, {8, 76, 180, 18});
+    Label4 = label(this, "Label4", QStringLiteral("Datos Seleccionados"), "Arial", 10,
+                   {244, 76, 180, 18});
+    LstCdgDatos = list(this, "LstCdgDatos", {8, 96, 184, 206});
+    LstCdgSeleccion = list(this, "LstCdgSeleccion", {240, 96, 184, 206});
+    for (TQsListCodigo* box : {LstCdgDatos, LstCdgSeleccion}) {
+        box->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid gray; }"));
+    }
+    SpdBttnAsociaUno = arrow(this, "SpdBttnAsociaUno", QStringLiteral(">"), 120);
+    SpdBttnAsociaTodo = arrow(this, "SpdBttnAsociaTodo", QStringLiteral(">>"), 152);
+    SpdBttnDisponerUno = arrow(this, "SpdBttnDisponerUno", QStringLiteral("<"), 196);
+    SpdBttnDisponerTodo = arrow(this, "SpdBttnDisponerTodo", QStringLiteral("<<"), 228);
+    SpdBttnAsociaUno->OnClick = [this](QObject*) { SpdBttnAsociaUnoClick(); };
+    SpdBttnAsociaTodo->OnClick = [this](QObject*) { SpdBttnAsociaTodoClick(); };
+    SpdBttnDisponerUno->OnClick = [this](QObject*) { SpdBttnDisponerUnoClick(); };
+    SpdBttnDisponerTodo->OnClick = [this](QObject*) { SpdBttnDisponerTodoClick(); };
+    connect(LstCdgDatos, &QListWidget::itemDoubleClicked, this,
+            [this] { SpdBttnAsociaUno->Click(); });
+    connect(LstCdgSeleccion, &QListWidget::itemDoubleClicked, this,
+            [this] { SpdBttnDisponerUno->Click(); });
+
+    BitBtn1 = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn1->setGeometry(256, 312, 80, 28);
+    BitBtn2 = new QPushButton(QStringLiteral("&Cerrar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(344, 312, 80, 28);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        m_accepted = true;
+        close();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        m_accepted = false;
+        close();
+    });
+
+    scExcelExport1 = new TscExcelExport(this);
+    scExcelExport1->setObjectName(QStringLiteral("scExcelExport1"));
+    scExcelExport1->setShowExcelAfterExport(true);
+    QAccessExport1 = new TQAccessExport(this);
+    QAccessExport1->setObjectName(QStringLiteral("QAccessExport1"));
+}
+
+bool TFrmExcelex::run() {
+    m_accepted = false;
+    ShowModal(*this);
+    return m_accepted;
+}
+
+void TFrmExcelex::PStGn_CamposExp(TDataSet* FDataset, const QString& pStTipoUsuario) {
+    setCaption(QStringLiteral("TarviK YXM - Exportar Excel"));
+    FUsuario = pStTipoUsuario;
+    FillExcelFields(FDataset);
+    if (run()) {
+        scExcelExport1->setCampos(LstCdgSeleccion->Codigos());
+        scExcelExport1->setDataset(FDataset);
+        scExcelExport1->ExportDataSet();
+    }
+}
+
+void TFrmExcelex::AccessExport(TDataSet* FDataset, const QString& pStTipoUsuario) {
+    setCaption(QStringLiteral("TarviK YXM - Exportar MS Access"));
+    FUsuario = pStTipoUsuario;
+    FillAccessFields(FDataset);
+    if (run()) {
+        QAccessExport1->setCampos(LstCdgSeleccion->Codigos());
+        QAccessExport1->setDataset(FDataset);
+        QAccessExport1->ExportarDataSet();
+    }
+}
+
+bool TFrmExcelex::IsNotAuditField(const TField& field) {
+    const QString name = field.FieldName().toUpper();
+    if (name == u"ACT_USUA" || name == u"ACT_HORA" || name == u"ACT_ESTA") {
+        return false;
+    }
+    return !(name == u"CAS_CONT" && !field.Visible());
+}
+
+bool TFrmExcelex::IsExportableField(const TField& field) const {
+    if (FUsuario == u"C" || FUsuario == u"D") {
+        return IsNotAuditField(field);
+    }
+    return true;
+}
+
+void TFrmExcelex::FillExcelFields(TDataSet* dataSet) {
+    if (!dataSet) {
+        return;
+    }
+    for (TField* field : dataSet->Fields()) {
+        if (IsExportableField(*field) && field->Visible() &&
+            field->DataType() != TFieldType::ftBlob) {
+            LstCdgDatos->Items().Add(field->DisplayLabel());
+            LstCdgDatos->Codigos().Add(field->FieldName());
+        }
+    }
+}
+
+void TFrmExcelex::FillAccessFields(TDataSet* dataSet) {
+    if (!dataSet) {
+        return;
+    }
+    for (TField* field : dataSet->Fields()) {
+        if (IsExportableField(*field) && field->Visible() &&
+            field->DataType() != TFieldType::ftBlob && field->isDataField()) {
+            LstCdgDatos->Items().Add(field->DisplayLabel());
+            LstCdgDatos->Codigos().Add(field->FieldName());
+        }
+    }
+}
+
+void TFrmExcelex::MoveToSelected(int index) {
+    LstCdgSeleccion->Items().Add(LstCdgDatos->Items()[index]);
+    LstCdgSeleccion->Codigos().Add(LstCdgDatos->Codigos()[index]);
+    LstCdgDatos->Items().Delete(index);
+    LstCdgDatos->Codigos().Delete(index);
+}
+
+void TFrmExcelex::MoveToAvailable(int index) {
+    LstCdgDatos->Items().Add(LstCdgSeleccion->Items()[index]);
+    LstCdgDatos->Codigos().Add(LstCdgSeleccion->Codigos()[index]);
+    LstCdgSeleccion->Items().Delete(index);
+    LstCdgSeleccion->Codigos().Delete(index);
+}
+
+void TFrmExcelex::SpdBttnAsociaUnoClick() {
+    // The list is rebuilt on every move, so the highlighting is read first.
+    std::vector<bool> highlighted = highlightedEntries(*LstCdgDatos);
+    size_t i = 0;
+    while (i < highlighted.size()) {
+        if (highlighted[i]) {
+            MoveToSelected(int(i));
+            highlighted.erase(highlighted.begin() + qsizetype(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TFrmExcelex::SpdBttnAsociaTodoClick() {
+    while (LstCdgDatos->Items().Count() > 0) {
+        MoveToSelected(0);
+    }
+}
+
+void TFrmExcelex::SpdBttnDisponerUnoClick() {
+    // The list is rebuilt on every move, so the highlighting is read first.
+    std::vector<bool> highlighted = highlightedEntries(*LstCdgSeleccion);
+    size_t i = 0;
+    while (i < highlighted.size()) {
+        if (highlighted[i]) {
+            MoveToAvailable(int(i));
+            highlighted.erase(highlighted.begin() + qsizetype(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TFrmExcelex::SpdBttnDisponerTodoClick() {
+    while (LstCdgSeleccion->Items().Count() > 0) {
+        MoveToAvailable(0);
+    }
+}
+
+} // namespace tarvik

@@ -1,0 +1,173 @@
+#include "SmtpClient.h"
+
+#include <QDateTime>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace tarvik {
+
+namespace {
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void ensureGlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Upload {
+    QByteArray data;
+    qsizetype at = 0;
+};
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* upload = static_cast<Upload*>(user);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype length = qMin(room, upload->data.size() - upload->at);
+    memcpy(buffer, upload->data.constData() + upload->at, size_t(length));
+    upload->at += length;
+    return size_t(length);
+}
+
+// Failures before the server said anything useful: it could not be reached or the
+// secure channel could not be set up.
+bool isConnectFailure(CURLcode code) {
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void check(CURLcode code) {
+    if (code != CURLE_OK) {
+        throw ESmtpError(QString::fromUtf8(curl_easy_strerror(code)));
+    }
+}
+
+IMailTransport*& current() {
+    static CurlMailTransport curlTransport;
+    static IMailTransport* transport = &curlTransport;
+    return transport;
+}
+
+} // namespace
+
+void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& message) {
+    if (settings.host.trimmed().isEmpty()) {
+        throw ESmtpConnectError(QStringLiteral("No se indicó el servidor de correo"));
+    }
+    if (settings.authenticate && settings.security == SmtpSecurity::None &&
+        !settings.allowPlainTextAuth) {
+        throw ESmtpError(QStringLiteral(
+            "La conexión con el servidor de correo no está cifrada: la contraseña no se envía "
+            "en texto plano. Configure USEASSL o USETLS en la sección CORREO."));
+    }
+    if (!isMailAddress(message.fromAddress)) {
+        throw ESmtpError(QStringLiteral("Dirección de correo del remitente no válida: \"%1\"")
+                             .arg(message.fromAddress));
+    }
+    for (const QString& r : message.recipients) {
+        if (!isMailAddress(r)) {
+            throw ESmtpError(QStringLiteral("Dirección de correo no válida: \"%1\"").arg(r));
+        }
+    }
+
+    ensureGlobalInit();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        throw ESmtpConnectError(QStringLiteral("No fue posible iniciar el cliente de correo"));
+    }
+    CURL* h = curl.get();
+    const QByteArray scheme = settings.security == SmtpSecurity::ImplicitTls ? "smtps" : "smtp";
+    const QByteArray url = scheme + "://" + QUrl::toAce(settings.host.trimmed()) + ":" +
+                           QByteArray::number(settings.port);
+    char error[CURL_ERROR_SIZE] = {};
+    check(curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error));
+    check(curl_easy_setopt(h, CURLOPT_URL, url.constData()));
+    check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps"));
+    check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+    check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs)));
+    check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(settings.totalTimeoutMs)));
+    check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+    check(curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2)));
+    const QByteArray caFile = settings.caFile.toLocal8Bit();
+    if (!caFile.isEmpty()) {
+        check(curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData()));
+    }
+    check(curl_easy_setopt(
+        h, CURLOPT_USE_SSL,
+        long(settings.security == SmtpSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL)));
+    const QByteArray user = settings.userName.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    if (settings.authenticate) {
+        check(curl_easy_setopt(h, CURLOPT_USERNAME, user.constData()));
+        check(curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData()));
+    }
+    const QByteArray from = "<" + message.fromAddress.toLatin1() + ">";
+    check(curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData()));
+    std::unique_ptr<curl_slist, SlistDeleter> recipients;
+    QList<QByteArray> rcpt;
+    for (const QString& r : message.recipients) {
+        rcpt.append("<" + r.toLatin1() + ">");
+        recipients.reset(curl_slist_append(recipients.release(), rcpt.last().constData()));
+    }
+    check(curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get()));
+    Upload upload{message.toMime(QDateTime::currentDateTime()), 0};
+    check(curl_easy_setopt(h, CURLOPT_READFUNCTION, onRead));
+    check(curl_easy_setopt(h, CURLOPT_READDATA, &upload));
+    check(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L));
+    check(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size())));
+
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK) {
+        return;
+    }
+    QString text = QString::fromUtf8(error).trimmed();
+    if (text.isEmpty()) {
+        text = QString::fromUtf8(curl_easy_strerror(code));
+    }
+    // A time-out before the server's greeting is a failure to connect.
+    long reply = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
+    if (isConnectFailure(code) || (code == CURLE_OPERATION_TIMEDOUT && reply == 0)) {
+        throw ESmtpConnectError(text);
+    }
+    throw ESmtpError(text);
+}
+
+void RecordingMailTransport::send(const SmtpSettings& settings, const MailMessage& message) {
+    m_sent.push_back({settings, message});
+}
+
+IMailTransport& mailTransport() {
+    return *current();
+}
+
+MailTransportOverride::MailTransportOverride(IMailTransport& transport) : m_previous(current()) {
+    current() = &transport;
+}
+
+MailTransportOverride::~MailTransportOverride() {
+    current() = m_previous;
+}
+
+} // namespace tarvik

@@ -1,0 +1,146 @@
+#include "SpreadsheetWorkbook.h"
+
+#include "platform/core/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+namespace tarvik {
+
+namespace {
+
+QString errorText(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Un texto supera los 32767 caracteres que admite una celda.");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("La celda está fuera de los límites de la hoja.");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("No se pudo escribir el libro de Excel.");
+    default:
+        return QString::fromUtf8(lxw_strerror(error));
+    }
+}
+
+} // namespace
+
+void SpreadsheetSheet::check(int error) const {
+    if (error != LXW_NO_ERROR) {
+        throw Exception(errorText(lxw_error(error)));
+    }
+}
+
+void SpreadsheetSheet::WriteText(int row, int col, const QString& text, lxw_format* format) {
+    check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(),
+                                 format));
+}
+
+void SpreadsheetSheet::WriteNumber(int row, int col, double value, lxw_format* format) {
+    check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format));
+}
+
+void SpreadsheetSheet::WriteBoolean(int row, int col, bool value, lxw_format* format) {
+    check(worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, format));
+}
+
+void SpreadsheetSheet::WriteDateTime(int row, int col, const QDate& date, const QTime& time,
+                                     lxw_format* format) {
+    lxw_datetime value{};
+    if (date.isValid()) {
+        value.year = date.year();
+        value.month = date.month();
+        value.day = date.day();
+    }
+    if (time.isValid()) {
+        value.hour = time.hour();
+        value.min = time.minute();
+        value.sec = time.second() + time.msec() / 1000.0;
+    }
+    check(worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &value, format));
+}
+
+void SpreadsheetSheet::WriteBlank(int row, int col, lxw_format* format) {
+    if (format) {
+        check(worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(col), format));
+    }
+}
+
+void SpreadsheetSheet::SetColumnWidth(int col, double width) {
+    check(worksheet_set_column(m_sheet, lxw_col_t(col), lxw_col_t(col), width, nullptr));
+}
+
+SpreadsheetWorkbook::SpreadsheetWorkbook(const QString& fileName, bool constantMemory)
+    : m_tmpdir(QFile::encodeName(QFileInfo(fileName).absolutePath())), m_fileName(fileName) {
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    // The row files of constant-memory mode go beside the workbook, not to a shared
+    // temporary folder.
+    options.tmpdir = m_tmpdir.data();
+    options.use_zip64 = LXW_TRUE;
+    m_workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+    if (!m_workbook) {
+        throw Exception(QStringLiteral("No se pudo crear el libro de Excel %1.")
+                            .arg(QDir::toNativeSeparators(fileName)));
+    }
+}
+
+SpreadsheetWorkbook::~SpreadsheetWorkbook() {
+    if (m_workbook) {
+        workbook_close(m_workbook);
+    }
+}
+
+SpreadsheetSheet& SpreadsheetWorkbook::AddSheet(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    if (name.isEmpty() ||
+        workbook_validate_sheet_name(m_workbook, utf8.constData()) != LXW_NO_ERROR) {
+        throw Exception(
+            QStringLiteral("El nombre de hoja \"%1\" no es válido para Excel.").arg(name));
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(m_workbook, utf8.constData());
+    if (!sheet) {
+        throw Exception(QStringLiteral("No se pudo agregar la hoja \"%1\".").arg(name));
+    }
+    m_sheets.push_back(std::unique_ptr<SpreadsheetSheet>(new SpreadsheetSheet(sheet, name)));
+    return *m_sheets.back();
+}
+
+lxw_format* SpreadsheetWorkbook::NumberFormat(const QString& code) {
+    if (code.isEmpty()) {
+        return nullptr;
+    }
+    auto found = m_formats.find(code);
+    if (found != m_formats.end()) {
+        return found.value();
+    }
+    lxw_format* format = workbook_add_format(m_workbook);
+    format_set_num_format(format, code.toUtf8().constData());
+    m_formats.insert(code, format);
+    return format;
+}
+
+lxw_format* SpreadsheetWorkbook::BoldFormat() {
+    if (!m_bold) {
+        m_bold = workbook_add_format(m_workbook);
+        format_set_bold(m_bold);
+    }
+    return m_bold;
+}
+
+void SpreadsheetWorkbook::Close() {
+    lxw_workbook* workbook = m_workbook;
+    m_workbook = nullptr;
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) {
+        throw Exception(QStringLiteral("No se pudo escribir el libro de Excel %1: %2")
+                            .arg(QDir::toNativeSeparators(m_fileName), errorText(error)));
+    }
+}
+
+} // namespace tarvik
