@@ -18,6 +18,7 @@ class FrameDecoder {
 public:
     explicit FrameDecoder(qsizetype maxFrameBytes);
 
+    void setMaxFrameBytes(qsizetype maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
     void feed(QByteArrayView bytes);
     std::optional<QByteArray> next();
     // Bytes of a frame that has not arrived whole yet.
