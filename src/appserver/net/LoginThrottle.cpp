@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <algorithm>
+#include <vector>
 
 namespace tarvik::appserver::net {
 
@@ -36,17 +37,24 @@ LoginThrottle::Record& LoginThrottle::record(const QString& key, qint64 now) {
 
 void LoginThrottle::forgetOld(qint64 now) {
     const qint64 window = qint64(m_settings.failureWindowSeconds) * 1000;
+    const auto latest = [](const Record& r) { return std::max(r.lastFailure, r.lockedUntil); };
     m_records.removeIf([&](const auto& it) {
         return it.value().lockedUntil <= now && now - it.value().lastFailure > window;
     });
-    while (m_records.size() >= kMaxRecords) {
-        auto oldest = std::min_element(m_records.begin(), m_records.end(),
-                                       [](const Record& a, const Record& b) {
-                                           return std::max(a.lastFailure, a.lockedUntil) <
-                                                  std::max(b.lastFailure, b.lockedUntil);
-                                       });
-        m_records.erase(oldest);
+    if (m_records.size() < kMaxRecords) {
+        return;
     }
+    // Still full of recent names: the older half goes at once, so that pruning stays
+    // rare however fast new names arrive.
+    std::vector<qint64> times;
+    times.reserve(std::size_t(m_records.size()));
+    for (const Record& r : std::as_const(m_records)) {
+        times.push_back(latest(r));
+    }
+    const auto middle = times.begin() + qsizetype(times.size()) / 2;
+    std::nth_element(times.begin(), middle, times.end());
+    const qint64 threshold = *middle;
+    m_records.removeIf([&](const auto& it) { return latest(it.value()) <= threshold; });
 }
 
 QString LoginThrottle::lockedText(qint64 until, qint64 now) const {
@@ -71,7 +79,7 @@ QString LoginThrottle::refusal(const QString& user, const QString& address) {
 int LoginThrottle::failed(const QString& user, const QString& address, int connectionFailures) {
     std::lock_guard lock(m_mutex);
     const qint64 now = m_clock();
-    if (m_records.size() >= kMaxRecords / 2) {
+    if (m_records.size() >= kMaxRecords) {
         forgetOld(now);
     }
     int most = connectionFailures;

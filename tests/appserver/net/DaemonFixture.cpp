@@ -78,7 +78,7 @@ void RawClient::sendHello(int version) {
     sendFrame(w.data());
 }
 
-int RawClient::login(const QString& password) {
+int RawClient::login(const QString& password, const QString& user, QByteArray* replyOut) {
     sendHello();
     if (readFrame().isEmpty()) {
         return -1;
@@ -87,11 +87,14 @@ int RawClient::login(const QString& password) {
     w.writeArrayHeader(3);
     w.writeInt(int(Op::Invoke));
     w.writeText(QStringLiteral("ProgramLogin"));
-    writeList(w, {QVariantList{QStringLiteral("L"), QStringLiteral("ana"), password,
-                               QStringLiteral("U"), 1, QStringLiteral("GNREXAN")},
+    writeList(w, {QVariantList{QStringLiteral("L"), user, password, QStringLiteral("U"), 1,
+                               QStringLiteral("GNREXAN")},
                   QVariant(), QVariant()});
     sendFrame(w.data());
     const QByteArray reply = readFrame();
+    if (replyOut != nullptr) {
+        *replyOut = reply;
+    }
     if (reply.isEmpty()) {
         return -1;
     }

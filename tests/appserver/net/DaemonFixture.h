@@ -18,6 +18,8 @@ public:
 
     quint16 port() const { return m_port; }
     int sessionCount() const;
+    int loggedInCount() const { return m_daemon->loggedInCount(); }
+    int pendingCount() const { return m_daemon->pendingCount(); }
     bool isStopping() const { return m_daemon->isStopping(); }
     // Stops the daemon the way SIGTERM does; returns when every session has ended.
     void stop();
@@ -41,9 +43,10 @@ public:
     void send(const QByteArray& bytes);
     void sendFrame(const QByteArray& payload);
     void sendHello(int version = 1);
-    // Sends the hello and a ProgramLogin of user "ana"; returns the login's result, or
-    // -1 when no answer came.
-    int login(const QString& password);
+    // Sends the hello and a ProgramLogin; returns the login's result, or -1 when no
+    // answer came. The reply's payload is kept in `reply` when given.
+    int login(const QString& password, const QString& user = QStringLiteral("ana"),
+              QByteArray* reply = nullptr);
     // The next frame, or an empty array once the server has closed the connection.
     QByteArray readFrame();
     // The text of the protocol fault the server sent before it closed, or empty.

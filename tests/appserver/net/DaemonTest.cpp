@@ -226,6 +226,16 @@ TEST_F(DaemonTest, BadInputClosesThatConnectionWithItsReason) {
                      }) +
                      deep),
          QStringLiteral("Mensaje mal formado: más de 32 niveles de listas anidadas")},
+        {"more variants than the memory a request may take", Stage::LoggedIn,
+         encodeFrame(request([](WireWriter& w) {
+                         w.writeArrayHeader(3);
+                         w.writeInt(int(Op::Invoke));
+                         w.writeText(QStringLiteral("Doble"));
+                         w.writeArrayHeader(3000000);
+                     }) +
+                     QByteArray(3000000, char(WireTag::Null))),
+         QStringLiteral("Mensaje mal formado: el mensaje ocuparía más de 67108864 bytes en "
+                        "memoria")},
         {"wrong type tag", Stage::LoggedIn, encodeFrame(request([](WireWriter& w) {
              w.writeArrayHeader(4);
              w.writeInt(int(Op::GetRecords));

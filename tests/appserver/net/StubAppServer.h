@@ -26,9 +26,10 @@ struct StubDatabase {
 };
 
 // A small server object for the network tests: ProgramLogin accepts password
-// "clave"; "Doble" doubles its first argument in place; "Falla" raises a server error
-// with its three texts; provider "Eco" returns :N generated rows, "Tabla" the shared
-// table, which ApplyUpdates changes in one step or not at all.
+// "clave" (user "bloqueado" gets the answer of a blocked user); "Doble" doubles its
+// first argument in place; "Espera" takes as many milliseconds as asked; "Falla" raises a server
+// error with its three texts; provider "Eco" returns :N generated rows, "Tabla" the shared table,
+// which ApplyUpdates changes in one step or not at all.
 class StubAppServer : public IAppServer {
 public:
     explicit StubAppServer(std::shared_ptr<StubDatabase> db);
