@@ -10,6 +10,7 @@ namespace {
 // How often a waiting reader looks at its stop request.
 constexpr int kStopPollMs = 100;
 constexpr qint64 kMaxQueuedBytes = 4 * 1024 * 1024;
+constexpr qint64 kReadChunk = 1024 * 1024;
 } // namespace
 
 FrameChannel::FrameChannel(QTcpSocket& socket, const WireLimits& limits)
@@ -22,7 +23,14 @@ std::optional<QByteArray> FrameChannel::readFrame(int idleMs, int requestMs,
     QDeadlineTimer request(QDeadlineTimer::Forever);
     bool started = false;
     while (true) {
-        m_decoder.feed(m_socket.readAll());
+        // Only as much as the frame being received still needs: what a peer sends
+        // beyond a frame's limit is never taken in.
+        while (m_socket.bytesAvailable() > 0) {
+            m_decoder.feed(m_socket.read(std::min<qint64>(m_decoder.bytesWanted(), kReadChunk)));
+            if (auto frame = m_decoder.next()) {
+                return frame;
+            }
+        }
         if (auto frame = m_decoder.next()) {
             return frame;
         }

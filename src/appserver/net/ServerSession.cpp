@@ -15,6 +15,8 @@
 namespace tarvik::appserver::net {
 
 namespace {
+constexpr qint64 kSocketReadBuffer = 64 * 1024;
+
 void logLine(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
@@ -94,6 +96,8 @@ void ServerSession::run() {
             return;
         }
     }
+    // What a peer has sent waits in the kernel until a frame needs it, not in our memory.
+    socket->setReadBufferSize(kSocketReadBuffer);
     FrameChannel channel(*socket, m_config.loginLimits);
     channel.setStopRequest([this] { return stopRequested(); });
     try {
