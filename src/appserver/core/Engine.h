@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
 
 namespace tarvik::appserver {
 
@@ -41,6 +42,10 @@ public:
     virtual bool needsSavepoints() const = 0;
 
     virtual ErrorKind classify(const QSqlError& error) const = 0;
+
+    // Stops, from any thread, the statement running on `db`; empty when the engine
+    // cannot. Usable while `db` stays open.
+    virtual std::function<void()> canceller(QSqlDatabase& db) const;
 };
 
 // The engine's own text of an error: the database's message, else the driver's.

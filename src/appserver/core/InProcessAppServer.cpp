@@ -60,6 +60,13 @@ InProcessAppServer::InProcessAppServer(const DatabaseSettings& settings,
         throw serverError(QStringLiteral("La base de datos no tiene el esquema del servidor de "
                                          "aplicaciones; ejecute \"tarvik-appserver init\""));
     }
+    m_cancel = m_engine->canceller(m_db);
+}
+
+void InProcessAppServer::cancelCall() {
+    if (m_cancel) {
+        m_cancel();
+    }
 }
 
 InProcessAppServer::~InProcessAppServer() {
@@ -110,7 +117,9 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
     }
     const TableDef* target =
         def->table.isEmpty() ? firstTableAfterFrom(words) : findTable(def->table);
-    DataPacket packet = RecordFetcher(target, tablesNamedIn(words)).fetch(query, failure, text);
+    RecordFetcher fetcher(target, tablesNamedIn(words));
+    fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
+    DataPacket packet = fetcher.fetch(query, failure, text);
     MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;
 }

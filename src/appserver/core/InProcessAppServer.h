@@ -34,6 +34,7 @@ public:
     int EjecutarSQL(QVariant& sql, QVariant& result, QVariant& msg) override;
     int Generic(QVariant& params, QVariant& output) override;
     void ActualizarSalidas(QVariant& program) override;
+    void cancelCall() override;
 
     bool isLoggedIn() const { return m_loggedIn; }
     int company() const { return m_company; }
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     QString m_connectionName;
     QSqlDatabase m_db;
+    std::function<void()> m_cancel;
 
     bool m_loggedIn = false;
     QString m_user;

@@ -92,10 +92,14 @@ AppServerDaemon::AppServerDaemon(ServeSettings settings, SessionFactory factory,
     limits.maxPendingPerAddress = m_settings.maxPendingPerAddress;
     m_admission = std::make_shared<ConnectionAdmission>(limits);
     m_config.admission = m_admission;
+    m_config.statementTimeoutMs = m_settings.statementTimeoutSeconds * 1000;
+    m_config.watchdog = std::make_shared<CallWatchdog>(m_stopping);
 }
 
 AppServerDaemon::~AppServerDaemon() {
     stop();
+    // The watchdog reads m_stopping; it goes while that is still there.
+    m_config.watchdog.reset();
 }
 
 void AppServerDaemon::start() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallWatchdog.h"
 #include "ConnectionAdmission.h"
 #include "LoginThrottle.h"
 #include "ServeSettings.h"

@@ -84,6 +84,8 @@ ServeSettings ServeSettings::load(const QString& iniFile) {
         readNumber(ini, QStringLiteral("LoginTimeout"), s.loginTimeoutSeconds, 1, 3600);
     s.loginFrameBytes = readNumber(ini, QStringLiteral("LoginFrameBytes"), s.loginFrameBytes, 1024,
                                    16 * 1024 * 1024);
+    s.statementTimeoutSeconds = readNumber(ini, QStringLiteral("StatementTimeout"),
+                                           s.statementTimeoutSeconds, 1, 7 * 86400);
     s.stopTimeoutSeconds =
         readNumber(ini, QStringLiteral("StopTimeout"), s.stopTimeoutSeconds, 1, 3600);
     ini.endGroup();

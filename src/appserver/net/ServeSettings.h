@@ -27,6 +27,8 @@ struct ServeSettings {
     // Before its login a connection may stay silent this long, and send frames this big.
     int loginTimeoutSeconds = 10;
     int loginFrameBytes = 64 * 1024;
+    // Seconds a call of the server (a statement) may run before it is cancelled.
+    int statementTimeoutSeconds = 600;
     // After SIGTERM, seconds the running calls get before the process ends anyway.
     int stopTimeoutSeconds = 5;
 

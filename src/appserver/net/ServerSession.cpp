@@ -1,5 +1,6 @@
 #include "ServerSession.h"
 
+#include "CallWatchdog.h"
 #include "ConnectionAdmission.h"
 #include "FrameChannel.h"
 #include "LoginThrottle.h"
@@ -169,6 +170,24 @@ void ServerSession::serve(FrameChannel& channel) {
     }
 }
 
+QByteArray ServerSession::watched(const std::function<QByteArray()>& call) {
+    CallWatchdog::Watch watch(m_config.watchdog.get(), *m_server, m_descriptor,
+                              m_config.statementTimeoutMs);
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        if (watch.reason() != CallWatchdog::Reason::TimedOut) {
+            return encodeFailure(e);
+        }
+        const auto* server = dynamic_cast<const EServerError*>(&e);
+        return encodeFailure(EServerError(
+            {QStringLiteral("La instrucción superó el tiempo máximo de %1 segundos y se canceló")
+                 .arg(m_config.statementTimeoutMs / 1000),
+             server != nullptr ? server->error().engineMessage : QString(),
+             server != nullptr ? server->error().statement : QString()}));
+    }
+}
+
 void ServerSession::openServer() {
     if (m_server) {
         return;
@@ -305,14 +324,16 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
         const ParamList params = readParams(r);
         r.expectEnd();
         DataPacket packet;
-        QByteArray header;
-        try {
+        bool fetched = false;
+        const QByteArray header = watched([&] {
             packet = m_server->AS_GetRecords(provider, commandText, params);
             WireWriter w;
             writePacketHeader(w, packet);
-            header = w.take();
-        } catch (const std::exception& e) {
-            channel.writeFrame(encodeFailure(e), timeout);
+            fetched = true;
+            return w.take();
+        });
+        if (!fetched) {
+            channel.writeFrame(header, timeout);
             return;
         }
         const qsizetype rowCount = packet.rows.rowCount();
@@ -332,15 +353,13 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
         const Delta delta = readDelta(r);
         const qint64 maxErrors = r.readInt();
         r.expectEnd();
-        QByteArray reply;
-        try {
-            const ApplyResult result = m_server->AS_ApplyUpdates(
-                provider, delta, int(std::clamp<qint64>(maxErrors, -1, INT32_MAX)));
-            reply = okReply([&](WireWriter& w) { writeApplyResult(w, result); }, 1);
-        } catch (const std::exception& e) {
-            reply = encodeFailure(e);
-        }
-        channel.writeFrame(reply, timeout);
+        channel.writeFrame(
+            watched([&] {
+                const ApplyResult result = m_server->AS_ApplyUpdates(
+                    provider, delta, int(std::clamp<qint64>(maxErrors, -1, INT32_MAX)));
+                return okReply([&](WireWriter& w) { writeApplyResult(w, result); }, 1);
+            }),
+            timeout);
         return;
     }
     case Op::GetProviderNames: {
@@ -377,14 +396,11 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
             channel.writeFrame(invokeReply(QVariant(), args), timeout);
             return;
         }
-        QByteArray reply;
-        try {
-            const QVariant result = m_server->invoke(method, args);
-            reply = invokeReply(result, args);
-        } catch (const std::exception& e) {
-            reply = encodeFailure(e);
-        }
-        channel.writeFrame(reply, timeout);
+        channel.writeFrame(watched([&] {
+                               const QVariant result = m_server->invoke(method, args);
+                               return invokeReply(result, args);
+                           }),
+                           timeout);
         return;
     }
     }

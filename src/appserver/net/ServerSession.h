@@ -12,6 +12,7 @@
 
 namespace tarvik::appserver::net {
 
+class CallWatchdog;
 class ConnectionAdmission;
 class FrameChannel;
 class LoginThrottle;
@@ -27,7 +28,9 @@ struct SessionConfig {
     WireLimits loginLimits; // before: small frames, little memory
     int idleTimeoutMs = 1800000;
     int requestTimeoutMs = 60000;
-    int loginTimeoutMs = 10000; // idle and request time-out before the login
+    int loginTimeoutMs = 10000;      // idle and request time-out before the login
+    int statementTimeoutMs = 600000; // a call of the server object, at most
+    std::shared_ptr<CallWatchdog> watchdog;
     std::shared_ptr<LoginThrottle> throttle;
     std::shared_ptr<ConnectionAdmission> admission;
 };
@@ -50,6 +53,8 @@ private:
     void handle(FrameChannel& channel, const QByteArray& frame);
     void login(FrameChannel& channel, QVariantList& args);
     void openServer();
+    // Runs a call of the server object under the watchdog; returns the reply.
+    QByteArray watched(const std::function<QByteArray()>& call);
     bool stopRequested() const;
     // Waits, unless the server stops first.
     void pause(int ms) const;

@@ -17,6 +17,7 @@ public:
     QDateTime serverNow(QSqlDatabase& db) const override;
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
+    std::function<void()> canceller(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

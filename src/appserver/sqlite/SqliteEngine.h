@@ -18,6 +18,7 @@ public:
     QDateTime serverNow(QSqlDatabase& db) const override;
     bool needsSavepoints() const override { return false; }
     ErrorKind classify(const QSqlError& error) const override;
+    std::function<void()> canceller(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

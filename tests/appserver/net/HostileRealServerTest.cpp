@@ -5,8 +5,10 @@
 #include "TestDatabase.h"
 
 #include "appserver/core/PasswordHash.h"
+#include "appserver/net/Protocol.h"
 #include "appserver/net/RemoteAppServer.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
@@ -22,24 +24,29 @@ using appserver::testing::TestEngine;
 const QString kUser = QStringLiteral("TARVIK");
 const QString kNotLoggedIn = QStringLiteral("Debe iniciar sesión antes de usar el servidor");
 
-class HostileRealServerTest : public ::testing::TestWithParam<TestEngine> {
+// A database with the demo data on one engine, behind a daemon on loopback.
+class RealServerOnEngine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const QString reason = appserver::testing::unavailableReason(GetParam());
+    void open(TestEngine engine) {
+        const QString reason = appserver::testing::unavailableReason(engine);
         if (!reason.isEmpty()) {
-            if (appserver::testing::isRequired(GetParam())) {
+            if (appserver::testing::isRequired(engine)) {
                 FAIL() << "required database engine not available: " << reason.toStdString();
             }
             GTEST_SKIP() << reason.toStdString();
         }
-        m_db = std::make_unique<TestDatabase>(GetParam());
+        m_db = std::make_unique<TestDatabase>(engine);
         initDatabase(m_db->settings());
         DemoOptions options;
         options.rexanRows = 20;
         options.password = m_password = randomPassword();
         fillDemoData(m_db->settings(), options);
-        m_daemon = std::make_unique<DaemonThread>(
-            loopbackSettings(), [s = m_db->settings()] { return createAppServer(s); });
+        startDaemon(loopbackSettings(), m_db->settings());
+    }
+    void startDaemon(ServeSettings settings, DatabaseSettings database) {
+        m_daemon.reset();
+        m_daemon = std::make_unique<DaemonThread>(std::move(settings),
+                                                  [database] { return createAppServer(database); });
     }
     void TearDown() override { configurePasswordHashing(PasswordHashSettings{}); }
 
@@ -67,10 +74,25 @@ protected:
     std::unique_ptr<DaemonThread> m_daemon;
 };
 
-TEST_P(HostileRealServerTest, ConnectionsWithoutALoginOpenNoDatabaseSession) {
-    if (GetParam() != TestEngine::Postgresql) {
-        GTEST_SKIP() << "only PostgreSQL shows its sessions";
-    }
+class HostileRealServerTest : public RealServerOnEngine,
+                              public ::testing::WithParamInterface<TestEngine> {
+protected:
+    void SetUp() override { open(GetParam()); }
+};
+
+// What only PostgreSQL shows: its sessions.
+class PostgresqlSessionsTest : public RealServerOnEngine {
+protected:
+    void SetUp() override { open(TestEngine::Postgresql); }
+};
+
+// The password checks do not depend on the engine.
+class PasswordCheckQueueTest : public RealServerOnEngine {
+protected:
+    void SetUp() override { open(TestEngine::Sqlite); }
+};
+
+TEST_F(PostgresqlSessionsTest, ConnectionsWithoutALoginOpenNoDatabaseSession) {
     const int before = backends();
     std::vector<std::unique_ptr<RawClient>> hellos;
     for (int i = 0; i < 6; ++i) {
@@ -119,6 +141,126 @@ TEST_P(HostileRealServerTest, ABlockedUserIsLoggedInAtNoLayer) {
     } catch (const EServerError& e) {
         EXPECT_EQ(e.error().message, kNotLoggedIn);
     }
+}
+
+// Runs for minutes on either engine unless it is cancelled.
+const QString kEndless = QStringLiteral(
+    "WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < 4000000000) "
+    "SELECT COUNT(*) AS N FROM C");
+
+QByteArray endlessRequest() {
+    WireWriter w;
+    w.writeArrayHeader(4);
+    w.writeInt(int(Op::GetRecords));
+    w.writeText(QStringLiteral("DtsPTemporal"));
+    w.writeText(kEndless);
+    writeParams(w, {});
+    return w.take();
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QThread::msleep(20);
+    }
+    return condition();
+}
+
+TEST_P(HostileRealServerTest, AStatementPastItsTimeOutIsCancelledAndTheSessionGoesOn) {
+    ServeSettings settings = loopbackSettings();
+    settings.statementTimeoutSeconds = 1;
+    startDaemon(settings, m_db->settings());
+    auto user = connect();
+    QVariantList args = loginArgs(m_password);
+    ASSERT_EQ(user->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        user->AS_GetRecords(QStringLiteral("DtsPTemporal"), kEndless, {});
+        FAIL() << "the statement ran to its end";
+    } catch (const EServerError& e) {
+        EXPECT_EQ(e.error().message, QStringLiteral("La instrucción superó el tiempo máximo de 1 "
+                                                    "segundos y se canceló"));
+        EXPECT_EQ(e.error().statement, kEndless);
+    }
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(user->isConnected());
+    EXPECT_FALSE(user->AS_GetProviderNames().isEmpty());
+}
+
+TEST_P(HostileRealServerTest, AStatementIsCancelledWhenItsClientGoesAway) {
+    {
+        RawClient raw(m_daemon->port());
+        ASSERT_EQ(raw.login(m_password, kUser), 0);
+        raw.sendFrame(endlessRequest());
+        QThread::msleep(300);
+        ASSERT_EQ(m_daemon->sessionCount(), 1);
+    }
+    EXPECT_TRUE(waitFor([&] { return m_daemon->sessionCount() == 0; }, 10000))
+        << "the statement went on after its client had gone";
+}
+
+TEST_P(HostileRealServerTest, StoppingCancelsARunningStatement) {
+    std::thread caller([this] {
+        auto user = connect();
+        QVariantList args = loginArgs(m_password);
+        ASSERT_EQ(user->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+        EXPECT_THROW(user->AS_GetRecords(QStringLiteral("DtsPTemporal"), kEndless, {}),
+                     EServerError);
+    });
+    ASSERT_TRUE(waitFor([&] { return m_daemon->loggedInCount() == 1; }, 20000));
+    QThread::msleep(300);
+    QElapsedTimer timer;
+    timer.start();
+    m_daemon->stop();
+    EXPECT_LT(timer.elapsed(), 8000);
+    caller.join();
+}
+
+struct ResultBound {
+    const char* name;
+    qint64 maxRows;
+    qint64 maxBytes;
+    QString message;
+};
+
+TEST_P(HostileRealServerTest, AResultPastItsBoundsIsRefusedInProcessAndRemotely) {
+    const std::vector<ResultBound> bounds{
+        {"rows", 10, 0,
+         QStringLiteral("La consulta devuelve más de 10 filas, el máximo que atiende el "
+                        "servidor; acótela con un filtro")},
+        {"bytes", 0, 4096,
+         QStringLiteral("La consulta ocupa más de 4 KB, el máximo que atiende el servidor; "
+                        "acótela con un filtro")},
+    };
+    const QString all = QStringLiteral("SELECT * FROM GN_REXAN");
+    for (const ResultBound& bound : bounds) {
+        DatabaseSettings database = m_db->settings();
+        database.maxResultRows = bound.maxRows;
+        database.maxResultBytes = bound.maxBytes;
+        startDaemon(loopbackSettings(), database);
+        auto remote = connect();
+        auto local = createAppServer(database);
+        for (IAppServer* server : {static_cast<IAppServer*>(remote.get()), local.get()}) {
+            QVariantList args = loginArgs(m_password);
+            ASSERT_EQ(server->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+            try {
+                server->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), all, {});
+                ADD_FAILURE() << bound.name << ": the whole result came";
+            } catch (const EServerError& e) {
+                EXPECT_EQ(e.error().message, bound.message) << bound.name;
+            }
+        }
+        EXPECT_TRUE(remote->isConnected()) << bound.name;
+    }
+    // Within the bounds the same query is served.
+    DatabaseSettings roomy = m_db->settings();
+    roomy.maxResultRows = 20;
+    auto server = createAppServer(roomy);
+    QVariantList args = loginArgs(m_password);
+    ASSERT_EQ(server->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    EXPECT_EQ(server->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), all, {}).rows.rowCount(), 20);
 }
 
 // Logins that all start at once; returns their results (-1 for a refusal raised as an
@@ -180,10 +322,7 @@ FloodOutcome loginFlood(const std::vector<std::unique_ptr<RemoteAppServer>>& cli
     return out;
 }
 
-TEST_P(HostileRealServerTest, AtMostTheConfiguredArgonChecksRunAtOnceTheRestWaitTheirTurn) {
-    if (GetParam() != TestEngine::Sqlite) {
-        GTEST_SKIP() << "the checks do not depend on the engine";
-    }
+TEST_F(PasswordCheckQueueTest, AtMostTheConfiguredArgonChecksRunAtOnceTheRestWaitTheirTurn) {
     PasswordHashSettings settings;
     settings.maxConcurrentChecks = 2;
     settings.maxWaitingChecks = 64;
@@ -199,10 +338,7 @@ TEST_P(HostileRealServerTest, AtMostTheConfiguredArgonChecksRunAtOnceTheRestWait
     EXPECT_GE(out.mostWaiting, 1);
 }
 
-TEST_P(HostileRealServerTest, LoginsBeyondAFullQueueAreRefusedAsBusy) {
-    if (GetParam() != TestEngine::Sqlite) {
-        GTEST_SKIP() << "the checks do not depend on the engine";
-    }
+TEST_F(PasswordCheckQueueTest, LoginsBeyondAFullQueueAreRefusedAsBusy) {
     PasswordHashSettings settings;
     settings.maxConcurrentChecks = 1;
     settings.maxWaitingChecks = 1;
