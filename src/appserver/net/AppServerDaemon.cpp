@@ -1,5 +1,8 @@
 #include "AppServerDaemon.h"
 
+#include "FrameCodec.h"
+#include "Protocol.h"
+
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslCipher>
@@ -157,6 +160,15 @@ void AppServerDaemon::incomingConnection(qintptr socketDescriptor) {
     }
     if (!slot) {
         ++m_refused;
+        // The refusal is one frame made once, sent without waiting: it costs no thread
+        // and no buffer, and a client that reads it says why.
+        static const QByteArray refusal = encodeFrame(encodeProtocolFault(
+            QStringLiteral("El servidor de aplicaciones tiene demasiadas conexiones sin "
+                           "iniciar sesión; inténtelo más tarde")));
+        [[maybe_unused]] const auto sent =
+            ::send(int(socketDescriptor), refusal.constData(), std::size_t(refusal.size()),
+                   MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(int(socketDescriptor), SHUT_WR);
         ::close(int(socketDescriptor));
         return;
     }

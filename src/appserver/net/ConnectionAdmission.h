@@ -28,8 +28,8 @@ class ConnectionAdmission {
 public:
     struct Limits {
         int maxSessions = 100;
-        int maxPending = 64;
-        int maxPendingPerAddress = 8;
+        int maxPending = 256;
+        int maxPendingPerAddress = 64;
         int evictAfterMs = 500;
     };
 

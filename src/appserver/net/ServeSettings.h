@@ -22,8 +22,8 @@ struct ServeSettings {
     int requestTimeoutSeconds = 60;
     int maxSessions = 100;
     // Connections without a login yet, in all and from one address.
-    int maxPendingLogins = 64;
-    int maxPendingPerAddress = 8;
+    int maxPendingLogins = 256;
+    int maxPendingPerAddress = 64;
     // Before its login a connection may stay silent this long, and send frames this big.
     int loginTimeoutSeconds = 10;
     int loginFrameBytes = 64 * 1024;

@@ -20,6 +20,7 @@ public:
     int sessionCount() const;
     int loggedInCount() const { return m_daemon->loggedInCount(); }
     int pendingCount() const { return m_daemon->pendingCount(); }
+    quint64 refusedCount() const { return m_daemon->refusedCount(); }
     bool isStopping() const { return m_daemon->isStopping(); }
     // Stops the daemon the way SIGTERM does; returns when every session has ended.
     void stop();

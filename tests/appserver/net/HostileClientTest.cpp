@@ -122,6 +122,28 @@ TEST_F(HostileClientTest, AFloodFromTheUsersOwnAddressGivesWayToTheUser) {
     expectServed();
 }
 
+TEST_F(HostileClientTest, AConnectionPastTheLimitsIsToldWhyAtOnce) {
+    ServeSettings settings = loopbackSettings();
+    settings.maxPendingPerAddress = 1;
+    startDaemon(settings);
+    // Fresh and silent: it holds the address's one place, and is too young to give way.
+    const auto holder = openSilent(m_daemon->port(), QHostAddress(QHostAddress::LocalHost), 1);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        connect();
+        FAIL() << "no refusal";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("No se pudo conectar con el servidor de aplicaciones en "
+                                 "127.0.0.1, puerto %1: El servidor de aplicaciones tiene "
+                                 "demasiadas conexiones sin iniciar sesión; inténtelo más tarde")
+                      .arg(m_daemon->port()));
+    }
+    EXPECT_LT(timer.elapsed(), 400);
+    EXPECT_EQ(m_daemon->refusedCount(), 1u);
+}
+
 TEST_F(HostileClientTest, HellosWithoutALoginDoNotFillTheSessions) {
     ServeSettings settings = loopbackSettings();
     settings.maxSessions = 2;
