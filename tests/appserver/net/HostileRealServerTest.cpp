@@ -9,7 +9,9 @@
 #include "appserver/net/RemoteAppServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -362,6 +364,53 @@ INSTANTIATE_TEST_SUITE_P(Engines, HostileRealServerTest,
                              return std::string(row.param == TestEngine::Sqlite ? "Sqlite"
                                                                                 : "Postgresql");
                          });
+
+TEST(PasswordHashing, NewHashesTakeTheConfiguredPassesAndMemory) {
+    PasswordHashSettings settings;
+    settings.opsLimit = 3;
+    settings.memoryKiB = 8192;
+    configurePasswordHashing(settings);
+    const QString hash = hashPassword(QStringLiteral("clave-de-prueba"));
+    configurePasswordHashing(PasswordHashSettings{});
+    EXPECT_TRUE(hash.startsWith(u"$argon2id$v=19$m=8192,t=3,")) << hash.toStdString();
+    // A hash keeps its own parameters: it checks under any settings.
+    EXPECT_TRUE(verifyPassword(hash, QStringLiteral("clave-de-prueba")));
+    EXPECT_FALSE(verifyPassword(hash, QStringLiteral("otra")));
+    EXPECT_TRUE(hashPassword(QStringLiteral("x")).startsWith(u"$argon2id$v=19$m=65536,t=2,"));
+}
+
+TEST(DatabaseSettingsBounds, ReadsTheResultBoundsAndRefusesBadOnes) {
+    struct Case {
+        const char* name;
+        QByteArray ini;
+        qint64 rows;
+        qint64 bytes;
+        QString failure;
+    };
+    const std::vector<Case> cases{
+        {"defaults", "[Database]\nEngine=sqlite\n", 5000000, qint64(512) << 20, {}},
+        {"set", "[Database]\nMaxResultRows=7\nMaxResultMB=2\n", 7, qint64(2) << 20, {}},
+        {"unbounded", "[Database]\nMaxResultRows=0\nMaxResultMB=0\n", 0, 0, {}},
+        {"negative", "[Database]\nMaxResultRows=-1\n", 0, 0,
+         QStringLiteral("Valor no válido en [Database] MaxResultRows de %1: '-1'")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("appserver.ini"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.ini);
+        out.close();
+        try {
+            const DatabaseSettings s = DatabaseSettings::load(file);
+            EXPECT_TRUE(c.failure.isEmpty()) << c.name;
+            EXPECT_EQ(s.maxResultRows, c.rows) << c.name;
+            EXPECT_EQ(s.maxResultBytes, c.bytes) << c.name;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), c.failure.arg(file)) << c.name;
+        }
+    }
+}
 
 } // namespace
 } // namespace tarvik::appserver::net::test
