@@ -26,6 +26,15 @@ using appserver::testing::TestEngine;
 const QString kUser = QStringLiteral("TARVIK");
 const QString kNotLoggedIn = QStringLiteral("Debe iniciar sesión antes de usar el servidor");
 
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QThread::msleep(20);
+    }
+    return condition();
+}
+
 // A database with the demo data on one engine, behind a daemon on loopback.
 class RealServerOnEngine : public ::testing::Test {
 protected:
@@ -102,12 +111,12 @@ TEST_F(PostgresqlSessionsTest, ConnectionsWithoutALoginOpenNoDatabaseSession) {
         hellos.back()->sendHello();
         EXPECT_FALSE(hellos.back()->readFrame().isEmpty());
     }
-    {
-        RawClient wrong(m_daemon->port());
-        EXPECT_EQ(wrong.login(QStringLiteral("mala"), kUser), 1);
-        EXPECT_EQ(backends(), before) << "a failed login kept its database session";
-    }
-    EXPECT_EQ(backends(), before);
+    EXPECT_EQ(backends(), before) << "a hello opened a database session";
+    RawClient wrong(m_daemon->port());
+    EXPECT_EQ(wrong.login(QStringLiteral("mala"), kUser), 1);
+    // The server's backend goes a moment after its connection closes.
+    EXPECT_TRUE(waitFor([&] { return backends() == before; }, 5000))
+        << "a failed login kept its database session";
     auto user = connect();
     QVariantList args = loginArgs(m_password);
     ASSERT_EQ(user->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
@@ -158,15 +167,6 @@ QByteArray endlessRequest() {
     w.writeText(kEndless);
     writeParams(w, {});
     return w.take();
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms) {
-        QThread::msleep(20);
-    }
-    return condition();
 }
 
 TEST_P(HostileRealServerTest, AStatementPastItsTimeOutIsCancelledAndTheSessionGoesOn) {
