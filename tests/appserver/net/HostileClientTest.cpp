@@ -220,6 +220,20 @@ TEST_F(HostileClientTest, TheLoginReplyNeverCarriesThePassword) {
     EXPECT_EQ(args[1].toList().value(11).toString(), QStringLiteral("SSSSSSSSS"));
 }
 
+TEST_F(HostileClientTest, TheProtocolGivenBeforeTheLoginReachesTheSessionItOpens) {
+    startDaemon(loopbackSettings());
+    auto user = connect();
+    QVariantList protocol{QStringLiteral("TCPIP"), QStringLiteral("servidor")};
+    EXPECT_FALSE(user->invoke(QStringLiteral("Set_Appserver"), protocol).isValid());
+    {
+        std::lock_guard lock(m_db->mutex);
+        EXPECT_EQ(m_db->sessionsOpened, 0); // nothing opened for it before the login
+    }
+    ASSERT_EQ(login(*user, QStringLiteral("clave")), 0);
+    std::lock_guard lock(m_db->mutex);
+    EXPECT_EQ(m_db->protocol, QStringLiteral("TCPIP"));
+}
+
 TEST_F(HostileClientTest, ABlockedUserGetsTheAnswerButNoSession) {
     startDaemon(loopbackSettings());
     auto blocked = connect();

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {2, QStringLiteral("Ana"), kA, false, 400, false},
                                     {3, QStringLiteral("aNa"), kB, false, 800, false},
                                     {4, QStringLiteral("ana"), kA, true, 0, true}}},
-                      ThrottleCase{"ASuccessForgetsTheUsersFailuresButNotTheAddresss",
+                      ThrottleCase{"ASuccessForgetsTheUsersFailuresButNotTheAddresses",
                                    {{0, kAna, kA, false, 100, false},
                                     {1, kAna, kA, false, 200, false},
                                     {2, kAna, kA, true, 0, false},

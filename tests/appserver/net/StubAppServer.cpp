@@ -144,6 +144,11 @@ QVariant StubAppServer::invoke(const QString& method, QVariantList& args) {
         args[0] = args.value(0).toInt() * 2;
         return QStringLiteral("hecho");
     }
+    if (method == u"Set_Appserver") {
+        std::lock_guard lock(m_db->mutex);
+        m_db->protocol = args.value(0).toString();
+        return {};
+    }
     if (method == u"Espera") {
         // A long call: waits the milliseconds asked for, a minute at most.
         std::this_thread::sleep_for(
