@@ -1,14 +1,20 @@
-// Opening GN_REXAN over loopback against the same open in-process, in one run, and
-// the rate of new sessions for 50 concurrent clients. Prints ratios; asserts nothing.
+// Opening GN_REXAN over loopback against the same open in-process, in one run, the
+// rate of new sessions for 50 concurrent clients, and that rate again while 200
+// connections that never log in hold sockets open. Prints ratios; asserts nothing.
 #include "appserver/AppServer.h"
 #include "appserver/net/AppServerDaemon.h"
+#include "appserver/net/FrameCodec.h"
+#include "appserver/net/Protocol.h"
 #include "appserver/net/RemoteAppServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -67,6 +73,94 @@ struct Service {
         thread.wait();
     }
 };
+
+// 50 clients at once, each logs in and opens 1000 rows; returns sessions per second.
+double sessionRate(const net::RemoteSettings& remoteSettings, const QString& user, int clients,
+                   int& failures) {
+    const QString small = QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 1000");
+    std::vector<std::thread> threads;
+    std::atomic<int> failed{0};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            try {
+                net::RemoteAppServer s(QStringLiteral("127.0.0.1"), remoteSettings);
+                login(s, user);
+                qsizetype rows = 0;
+                openSeconds(s, small, rows);
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                ++failed;
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    failures = failed;
+    return clients / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+// Connections from another loopback address that send a hello and never log in; a
+// connection the server closes is opened again at once, so that `count` stay open.
+class UnauthenticatedFlood {
+public:
+    UnauthenticatedFlood(quint16 port, int count)
+        : m_thread([this, port, count] { run(port, count); }) {
+        while (!m_ready) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~UnauthenticatedFlood() {
+        m_stop = true;
+        m_thread.join();
+    }
+    int reconnects() const { return m_reconnects; }
+
+private:
+    void run(quint16 port, int count) {
+        const QByteArray hello = [] {
+            net::WireWriter w;
+            w.writeArrayHeader(2);
+            w.writeText(QString::fromLatin1(net::kProtocolName));
+            w.writeInt(net::kProtocolVersion);
+            return net::encodeFrame(w.data());
+        }();
+        std::vector<std::unique_ptr<QTcpSocket>> sockets(static_cast<std::size_t>(count));
+        const auto open = [&](std::unique_ptr<QTcpSocket>& s) {
+            s = std::make_unique<QTcpSocket>();
+            s->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+            s->connectToHost(QHostAddress::LocalHost, port);
+            if (s->waitForConnected(1000)) {
+                s->write(hello);
+                s->waitForBytesWritten(100);
+            }
+        };
+        for (auto& s : sockets) {
+            open(s);
+        }
+        m_ready = true;
+        // Bounded: at most this many reconnects, whatever the server does.
+        constexpr int kMaxReconnects = 20000;
+        while (!m_stop && m_reconnects < kMaxReconnects) {
+            for (auto& s : sockets) {
+                s->waitForReadyRead(0);
+                s->readAll();
+                if (s->state() != QAbstractSocket::ConnectedState && !m_stop) {
+                    open(s);
+                    ++m_reconnects;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_reconnects{0};
+    std::thread m_thread;
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,32 +201,30 @@ int main(int argc, char** argv) {
 
             if (size == sizes.first()) {
                 constexpr int kClients = 50;
-                const QString small =
-                    QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 1000");
-                std::vector<std::thread> clients;
-                std::atomic<int> failures{0};
-                QElapsedTimer timer;
-                timer.start();
-                for (int i = 0; i < kClients; ++i) {
-                    clients.emplace_back([&] {
-                        try {
-                            net::RemoteAppServer s(QStringLiteral("127.0.0.1"), remoteSettings);
-                            login(s, user);
-                            qsizetype rows = 0;
-                            openSeconds(s, small, rows);
-                        } catch (const Exception& e) {
-                            std::fprintf(stderr, "%s\n", e.what());
-                            ++failures;
-                        }
-                    });
-                }
-                for (auto& c : clients) {
-                    c.join();
-                }
-                const double seconds = double(timer.nsecsElapsed()) / 1e9;
+                constexpr int kFlood = 200;
+                int failures = 0;
+                const double quiet = sessionRate(remoteSettings, user, kClients, failures);
                 std::printf("%d concurrent clients, login and open of 1000 rows: %.1f "
                             "sessions/s (%d failed)\n",
-                            kClients, kClients / seconds, failures.load());
+                            kClients, quiet, failures);
+                double flooded = 0;
+                int floodFailures = 0;
+                int reconnects = 0;
+                {
+                    UnauthenticatedFlood flood(service.port, kFlood);
+                    flooded = sessionRate(remoteSettings, user, kClients, floodFailures);
+                    reconnects = flood.reconnects();
+                }
+                std::printf("the same while %d connections without a login hold sockets open "
+                            "(%d reopened): %.1f sessions/s (%d failed), ratio %.2f (target "
+                            ">= 0.8)\n",
+                            kFlood, reconnects, flooded, floodFailures, flooded / quiet);
+                if (failures + floodFailures > 0) {
+                    throw Exception(
+                        QStringLiteral("%1 sessions failed").arg(failures + floodFailures));
+                }
+                const QString small =
+                    QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 1000");
                 // What one session costs in-process, login (its argon2id hash check)
                 // apart from the open, to show what the rate is made of.
                 constexpr int kSamples = 5;

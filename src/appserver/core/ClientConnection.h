@@ -26,6 +26,10 @@ class ClientConnection {
 public:
     virtual ~ClientConnection() = default;
 
+    // Stops, from any thread, whatever statement runs on the connection; usable while
+    // this object lives.
+    virtual std::function<void()> canceller() = 0;
+
     // The session's user (empty before a login) and the companies whose rows it
     // sees (empty shows no company rows at all).
     virtual void setSession(const QString& user, const QList<int>& companies) = 0;

@@ -83,6 +83,20 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     if (!keyFile.isEmpty()) {
         s.mailboxKey = MailboxPassword::readKeyFile(besideIni(iniFile, keyFile));
     }
+    const auto bound = [&](const QString& key, qint64 fallback, qint64 unit) {
+        if (!ini.contains(key)) {
+            return fallback;
+        }
+        bool ok = false;
+        const qint64 value = ini.value(key).toLongLong(&ok);
+        if (!ok || value < 0 || value > (qint64(1) << 40)) {
+            throw Exception(QStringLiteral("Valor no válido en [Database] %1 de %2: '%3'")
+                                .arg(key, iniFile, ini.value(key)));
+        }
+        return value * unit;
+    };
+    s.maxResultRows = bound(QStringLiteral("MaxResultRows"), s.maxResultRows, 1);
+    s.maxResultBytes = bound(QStringLiteral("MaxResultMB"), s.maxResultBytes, qint64(1024) * 1024);
     return s;
 }
 

@@ -7,6 +7,10 @@ QString engineText(const QSqlError& error) {
     return db.isEmpty() ? error.driverText().trimmed() : db;
 }
 
+std::function<void()> Engine::canceller(QSqlDatabase&) const {
+    return {};
+}
+
 QString Engine::columnType(const ColumnDef& c) const {
     switch (c.type) {
     case TFieldType::ftString:

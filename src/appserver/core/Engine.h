@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tarvik::appserver {
@@ -54,6 +55,10 @@ public:
     virtual bool needsSavepoints() const = 0;
 
     virtual ErrorKind classify(const QSqlError& error) const = 0;
+
+    // Stops, from any thread, the statement running on `db`; empty when the engine
+    // cannot. Usable while `db` stays open.
+    virtual std::function<void()> canceller(QSqlDatabase& db) const;
 };
 
 // The engine's own text of an error: the database's message, else the driver's.

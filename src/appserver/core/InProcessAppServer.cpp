@@ -118,9 +118,25 @@ InProcessAppServer::InProcessAppServer(const DatabaseSettings& settings,
         throw serverError(QStringLiteral("La base de datos no tiene el esquema del servidor de "
                                          "aplicaciones; ejecute \"tarvik-appserver init\""));
     }
+    m_cancel = m_engine->canceller(m_db);
+}
+
+void InProcessAppServer::cancelCall() {
+    if (m_cancel) {
+        m_cancel();
+    }
+    // The client's statements run on the client session's own connections.
+    const std::lock_guard lock(m_clientCancelMutex);
+    if (m_clientCancel) {
+        m_clientCancel();
+    }
 }
 
 InProcessAppServer::~InProcessAppServer() {
+    {
+        const std::lock_guard lock(m_clientCancelMutex);
+        m_clientCancel = {};
+    }
     m_client.reset();
     m_db.close();
     m_db = QSqlDatabase();
@@ -155,8 +171,9 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
                    [&](QSqlQuery& query, const QStringList& columnTables) {
                        const TableDef* target = def->table.isEmpty() ? tableOfColumns(columnTables)
                                                                      : findTable(def->table);
-                       packet =
-                           RecordFetcher(target, named).fetch(query, failure, text, columnTables);
+                       RecordFetcher fetcher(target, named);
+                       fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
+                       packet = fetcher.fetch(query, failure, text, columnTables);
                    });
     MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;

@@ -6,7 +6,9 @@
 #include "Providers.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tarvik::appserver {
 
@@ -34,6 +36,7 @@ public:
     int EjecutarSQL(QVariant& sql, QVariant& result, QVariant& msg) override;
     int Generic(QVariant& params, QVariant& output) override;
     void ActualizarSalidas(QVariant& program) override;
+    void cancelCall() override;
 
     bool isLoggedIn() const { return m_loggedIn; }
     int company() const { return m_company; }
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     QString m_connectionName;
     QSqlDatabase m_db;
+    std::function<void()> m_cancel;
 
     bool m_loggedIn = false;
     QString m_user;
@@ -63,8 +67,11 @@ private:
     QString m_rights;
     // The companies whose rows the session reads and writes: the user's.
     QList<int> m_companies;
-    // Where the client's own SQL runs, confined by the engine.
+    // Where the client's own SQL runs, confined by the engine, and how another thread
+    // stops what runs there.
     std::unique_ptr<ClientConnection> m_client;
+    std::mutex m_clientCancelMutex;
+    std::function<void()> m_clientCancel;
 };
 
 } // namespace tarvik::appserver

@@ -198,8 +198,11 @@ void InProcessAppServer::refreshCompanies() {
     m_companies = companiesOf(m_user);
     // The client's own database session exists only once someone has logged in.
     if (!m_client) {
-        m_client =
+        auto client =
             m_engine->openClient(m_settings, m_connectionName + QLatin1String("-cliente"), m_db);
+        const std::lock_guard lock(m_clientCancelMutex);
+        m_clientCancel = client->canceller();
+        m_client = std::move(client);
     }
     m_client->setSession(m_user, m_companies);
 }

@@ -154,6 +154,26 @@ QList<FieldInfo> RecordFetcher::describe(const QSqlRecord& record,
     return fields;
 }
 
+void RecordFetcher::checkLimits(const RowStore& rows, const QString& statement, bool last) const {
+    const qsizetype count = rows.rowCount();
+    if (m_limits.maxRows > 0 && count > m_limits.maxRows) {
+        throw EServerError({QStringLiteral("La consulta devuelve más de %1 filas, el máximo que "
+                                           "atiende el servidor; acótela con un filtro")
+                                .arg(m_limits.maxRows),
+                            {},
+                            statement});
+    }
+    // The size is summed over the store's blocks; every 1024 rows is often enough.
+    if (m_limits.maxBytes > 0 && (last || count % 1024 == 0) &&
+        qint64(rows.memoryUsage()) > m_limits.maxBytes) {
+        throw EServerError({QStringLiteral("La consulta ocupa más de %1 KB, el máximo que "
+                                           "atiende el servidor; acótela con un filtro")
+                                .arg(m_limits.maxBytes / 1024),
+                            {},
+                            statement});
+    }
+}
+
 DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
                                 const QString& statement, const QStringList& columnTables) const {
     DataPacket packet;
@@ -186,6 +206,7 @@ DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
                 }
             }
             rows.endRow();
+            checkLimits(rows, statement, false);
         }
     } catch (const EConvertError& e) {
         throw EServerError({QStringLiteral("%1: el valor de la columna %2 no corresponde a su tipo")
@@ -195,6 +216,7 @@ DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
     if (query.lastError().isValid()) {
         throw EServerError({failureMessage, engineText(query.lastError()), statement});
     }
+    checkLimits(packet.rows, statement, true);
     return packet;
 }
 

@@ -15,7 +15,14 @@ namespace tarvik::appserver {
 // Columns of the target table are writable; its primary key is the packet's key.
 class RecordFetcher {
 public:
+    // A result past either bound is refused while it arrives; 0 is no bound.
+    struct Limits {
+        qint64 maxRows = 0;
+        qint64 maxBytes = 0;
+    };
+
     RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables);
+    void setLimits(Limits limits) { m_limits = limits; }
 
     // Throws EServerError when the engine fails while rows arrive. columnTables, when
     // given, is the table the engine names for each column (instead of the driver's).
@@ -25,8 +32,11 @@ public:
     QList<FieldInfo> describe(const QSqlRecord& record, const QStringList& columnTables = {}) const;
 
 private:
+    void checkLimits(const RowStore& rows, const QString& statement, bool last) const;
+
     const TableDef* m_target;
     QList<const TableDef*> m_named;
+    Limits m_limits;
 };
 
 // The tables of the schema the statement names, in order of first mention, and the

@@ -1,9 +1,15 @@
 #include "AppServerDaemon.h"
 
+#include "FrameCodec.h"
+#include "Protocol.h"
+
 #include <QFile>
 #include <QSslCertificate>
+#include <QSslCipher>
 #include <QSslKey>
 #include <algorithm>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tarvik::appserver::net {
 
@@ -38,7 +44,36 @@ QSslConfiguration loadTls(const ServeSettings& s) {
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);
     tls.setProtocol(QSsl::TlsV1_2OrLater);
+    // TLS 1.2 only with an ephemeral elliptic-curve key exchange (forward secrecy) and
+    // an authenticated cipher; the TLS 1.3 suites are all of that kind.
+    QList<QSslCipher> ciphers;
+    for (const QSslCipher& c : QSslConfiguration::supportedCiphers()) {
+        const QString name = c.name();
+        const bool tls13 = c.protocol() == QSsl::TlsV1_3 || name.startsWith(u"TLS_");
+        const bool aead = name.contains(u"GCM") || name.contains(u"CHACHA20");
+        if (tls13 || (name.startsWith(u"ECDHE-") && aead)) {
+            ciphers.append(c);
+        }
+    }
+    tls.setCiphers(ciphers);
     return tls;
+}
+
+// The address of a connection not yet wrapped in a socket object; IPv4 clients of a
+// dual-stack listener count under their IPv4 address.
+QString peerAddress(qintptr descriptor) {
+    sockaddr_storage storage = {};
+    socklen_t length = sizeof storage;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        return {};
+    }
+    QHostAddress address(reinterpret_cast<const sockaddr*>(&storage));
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped && address.protocol() == QAbstractSocket::IPv6Protocol) {
+        address = QHostAddress(v4);
+    }
+    return address.toString();
 }
 } // namespace
 
@@ -47,10 +82,27 @@ AppServerDaemon::AppServerDaemon(ServeSettings settings, SessionFactory factory,
     m_config.factory = std::move(factory);
     m_config.idleTimeoutMs = m_settings.idleTimeoutSeconds * 1000;
     m_config.requestTimeoutMs = m_settings.requestTimeoutSeconds * 1000;
+    m_config.loginTimeoutMs = m_settings.loginTimeoutSeconds * 1000;
+    m_config.loginLimits.maxFrameBytes = m_settings.loginFrameBytes;
+    m_config.loginLimits.maxTextBytes = m_settings.loginFrameBytes;
+    m_config.loginLimits.maxArrayItems = m_settings.loginFrameBytes;
+    // A login's few values take little memory; nothing a peer sends first may take more.
+    m_config.loginLimits.maxDecodedBytes = 16 * qsizetype(m_settings.loginFrameBytes);
+    m_config.throttle = std::make_shared<LoginThrottle>(m_settings.login);
+    ConnectionAdmission::Limits limits;
+    limits.maxSessions = m_settings.maxSessions;
+    limits.maxPending = m_settings.maxPendingLogins;
+    limits.maxPendingPerAddress = m_settings.maxPendingPerAddress;
+    m_admission = std::make_shared<ConnectionAdmission>(limits);
+    m_config.admission = m_admission;
+    m_config.statementTimeoutMs = m_settings.statementTimeoutSeconds * 1000;
+    m_config.watchdog = std::make_shared<CallWatchdog>(m_stopping);
 }
 
 AppServerDaemon::~AppServerDaemon() {
     stop();
+    // The watchdog reads m_stopping; it goes while that is still there.
+    m_config.watchdog.reset();
 }
 
 void AppServerDaemon::start() {
@@ -102,17 +154,32 @@ void AppServerDaemon::reapFinished() {
 
 void AppServerDaemon::incomingConnection(qintptr socketDescriptor) {
     reapFinished();
-    QString refusal;
-    if (sessionCount() >= m_settings.maxSessions) {
-        refusal = QStringLiteral("El servidor de aplicaciones atiende ya el máximo de %1 "
-                                 "sesiones; inténtelo más tarde")
-                      .arg(m_settings.maxSessions);
+    std::shared_ptr<ConnectionSlot> slot;
+    if (!m_stopping) {
+        slot = m_admission->admit(peerAddress(socketDescriptor));
+    }
+    if (!slot) {
+        ++m_refused;
+        // The refusal is one frame made once, sent without waiting: it costs no thread
+        // and no buffer, and a client that reads it says why.
+        static const QByteArray refusal = encodeFrame(encodeProtocolFault(
+            QStringLiteral("El servidor de aplicaciones tiene demasiadas conexiones sin "
+                           "iniciar sesión; inténtelo más tarde")));
+        [[maybe_unused]] const auto sent =
+            ::send(int(socketDescriptor), refusal.constData(), std::size_t(refusal.size()),
+                   MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(int(socketDescriptor), SHUT_WR);
+        ::close(int(socketDescriptor));
+        return;
     }
     auto worker = std::make_unique<Worker>();
     Worker* raw = worker.get();
-    raw->thread = std::thread([this, raw, socketDescriptor, refusal] {
-        ServerSession session(socketDescriptor, m_config, m_stopping, refusal);
-        session.run();
+    raw->thread = std::thread([this, raw, socketDescriptor, slot] {
+        {
+            ServerSession session(socketDescriptor, m_config, m_stopping, slot);
+            session.run();
+        }
+        m_admission->release(*slot);
         raw->done = true;
     });
     std::lock_guard lock(m_mutex);

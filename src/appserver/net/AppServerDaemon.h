@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CallWatchdog.h"
+#include "ConnectionAdmission.h"
+#include "LoginThrottle.h"
 #include "ServeSettings.h"
 #include "ServerSession.h"
 
@@ -13,7 +16,9 @@
 namespace tarvik::appserver::net {
 
 // The listening side of `tarvik-appserver serve`: accepts connections on the thread
-// that owns it and serves each one as a session on a thread of its own.
+// that owns it and serves each one as a session on a thread of its own. A connection
+// past the limits of ConnectionAdmission is closed before any thread or buffer is
+// spent on it.
 class AppServerDaemon : public QTcpServer {
     Q_OBJECT
 public:
@@ -27,7 +32,13 @@ public:
     // when all have ended.
     void stop();
 
+    // Connections being served (with or without a login), logged-in sessions, and
+    // connections waiting for their login.
     int sessionCount() const;
+    int loggedInCount() const { return m_admission->sessions(); }
+    int pendingCount() const { return m_admission->pending(); }
+    // Connections closed at once because a limit was reached.
+    quint64 refusedCount() const { return m_refused; }
     bool isStopping() const { return m_stopping; }
     const ServeSettings& settings() const { return m_settings; }
 
@@ -43,7 +54,9 @@ private:
 
     ServeSettings m_settings;
     SessionConfig m_config;
+    std::shared_ptr<ConnectionAdmission> m_admission;
     std::atomic<bool> m_stopping{false};
+    std::atomic<quint64> m_refused{0};
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Worker>> m_workers;
 };

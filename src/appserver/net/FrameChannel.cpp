@@ -10,6 +10,7 @@ namespace {
 // How often a waiting reader looks at its stop request.
 constexpr int kStopPollMs = 100;
 constexpr qint64 kMaxQueuedBytes = 4 * 1024 * 1024;
+constexpr qint64 kReadChunk = 1024 * 1024;
 } // namespace
 
 FrameChannel::FrameChannel(QTcpSocket& socket, const WireLimits& limits)
@@ -22,7 +23,14 @@ std::optional<QByteArray> FrameChannel::readFrame(int idleMs, int requestMs,
     QDeadlineTimer request(QDeadlineTimer::Forever);
     bool started = false;
     while (true) {
-        m_decoder.feed(m_socket.readAll());
+        // Only as much as the frame being received still needs: what a peer sends
+        // beyond a frame's limit is never taken in.
+        while (m_socket.bytesAvailable() > 0) {
+            m_decoder.feed(m_socket.read(std::min<qint64>(m_decoder.bytesWanted(), kReadChunk)));
+            if (auto frame = m_decoder.next()) {
+                return frame;
+            }
+        }
         if (auto frame = m_decoder.next()) {
             return frame;
         }
@@ -30,7 +38,7 @@ std::optional<QByteArray> FrameChannel::readFrame(int idleMs, int requestMs,
             started = true;
             request.setRemainingTime(requestMs);
         }
-        if (!started && stop && stop()) {
+        if (stop && stop()) {
             return std::nullopt;
         }
         const QDeadlineTimer& deadline = started ? request : idle;
@@ -43,12 +51,16 @@ std::optional<QByteArray> FrameChannel::readFrame(int idleMs, int requestMs,
                                                 .arg(peerText()));
         }
         if (m_socket.state() != QAbstractSocket::ConnectedState) {
-            throw EConnectionLost(QStringLiteral("Conexión cerrada por %1: %2")
-                                      .arg(peerText(), m_socket.errorString()));
+            const QString text = QStringLiteral("Conexión cerrada por %1: %2")
+                                     .arg(peerText(), m_socket.errorString());
+            if (!started && m_socket.error() == QAbstractSocket::RemoteHostClosedError) {
+                throw EPeerClosed(text);
+            }
+            throw EConnectionLost(text);
         }
         const qint64 remaining = deadline.remainingTime(); // -1: no deadline
         int wait = remaining < 0 ? -1 : int(std::clamp<qint64>(remaining, 1, INT32_MAX));
-        if (!started && stop) {
+        if (stop) {
             wait = wait < 0 ? kStopPollMs : std::min(wait, kStopPollMs);
         }
         m_socket.waitForReadyRead(wait);
@@ -66,8 +78,15 @@ void FrameChannel::waitWritten(qint64 threshold, int timeoutMs) {
             throw EConnectionLost(
                 QStringLiteral("Tiempo de espera agotado enviando a %1").arg(peerText()));
         }
-        m_socket.waitForBytesWritten(
-            int(std::clamp<qint64>(deadline.remainingTime(), 1, INT32_MAX)));
+        if (m_stop && m_stop()) {
+            throw EConnectionLost(
+                QStringLiteral("Envío a %1 interrumpido: el servidor se detiene").arg(peerText()));
+        }
+        int wait = int(std::clamp<qint64>(deadline.remainingTime(), 1, INT32_MAX));
+        if (m_stop) {
+            wait = std::min(wait, kStopPollMs);
+        }
+        m_socket.waitForBytesWritten(wait);
     }
 }
 

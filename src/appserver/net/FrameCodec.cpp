@@ -2,6 +2,8 @@
 
 #include "WireFormat.h"
 
+#include <algorithm>
+
 namespace tarvik::appserver::net {
 
 QByteArray encodeFrame(QByteArrayView payload) {
@@ -23,6 +25,19 @@ void FrameDecoder::feed(QByteArrayView bytes) {
         m_pos = 0;
     }
     m_buffer.append(bytes);
+}
+
+qsizetype FrameDecoder::bytesWanted() const {
+    const qsizetype available = m_buffer.size() - m_pos;
+    if (available < kFrameHeaderBytes) {
+        return kFrameHeaderBytes - available;
+    }
+    quint32 size = 0;
+    for (int i = 0; i < kFrameHeaderBytes; ++i) {
+        size = (size << 8) | quint8(m_buffer[m_pos + i]);
+    }
+    const qsizetype payload = std::min<qsizetype>(qsizetype(size), m_maxFrameBytes);
+    return std::max<qsizetype>(1, kFrameHeaderBytes + payload - available);
 }
 
 std::optional<QByteArray> FrameDecoder::next() {

@@ -18,10 +18,14 @@ class FrameDecoder {
 public:
     explicit FrameDecoder(qsizetype maxFrameBytes);
 
+    void setMaxFrameBytes(qsizetype maxFrameBytes) { m_maxFrameBytes = maxFrameBytes; }
     void feed(QByteArrayView bytes);
     std::optional<QByteArray> next();
     // Bytes of a frame that has not arrived whole yet.
     bool hasPartialFrame() const { return m_buffer.size() > m_pos; }
+    // How many more bytes complete the frame being received (its header first), so a
+    // reader never takes more from the peer than the limit allows.
+    qsizetype bytesWanted() const;
 
 private:
     qsizetype m_maxFrameBytes;

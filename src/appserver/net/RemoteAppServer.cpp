@@ -228,6 +228,12 @@ QVariant RemoteAppServer::invoke(const QString& method, QVariantList& args) {
         result = r.readValue();
         QVariantList written = readList(r);
         r.expectEnd();
+        // The login's parameters are the caller's own and do not come back (the
+        // password is among them).
+        if (method.compare(u"ProgramLogin", Qt::CaseInsensitive) == 0 && !args.isEmpty() &&
+            !written.isEmpty()) {
+            written[0] = args[0];
+        }
         args = std::move(written);
     });
     return result;

@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarvik::appserver::net {
@@ -58,6 +61,13 @@ int serveWith(const QStringList& args, const FactoryFromSettings& makeFactory) {
             [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
             notifier.setEnabled(false);
             printLine(stdout, QStringLiteral("Deteniendo: las sesiones terminan su llamada"));
+            // A call that does not end in time is not waited for: the process ends and
+            // the database rolls back what that call had not committed.
+            std::thread([seconds = daemon.settings().stopTimeoutSeconds] {
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                printLine(stderr, QStringLiteral("Detenido sin esperar a las llamadas en curso"));
+                std::_Exit(0);
+            }).detach();
             daemon.stop();
             QCoreApplication::quit();
         });

@@ -1,15 +1,23 @@
 #include "ServerSession.h"
 
+#include "CallWatchdog.h"
+#include "ConnectionAdmission.h"
 #include "FrameChannel.h"
+#include "LoginThrottle.h"
 #include "Protocol.h"
 
+#include <QDeadlineTimer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace tarvik::appserver::net {
 
 namespace {
+constexpr qint64 kSocketReadBuffer = 64 * 1024;
+
 void logLine(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
@@ -21,12 +29,52 @@ QByteArray okReply(const std::function<void(WireWriter&)>& results, qsizetype re
     results(w);
     return w.take();
 }
+
+QByteArray invokeReply(const QVariant& result, const QVariantList& args) {
+    return okReply(
+        [&](WireWriter& w) {
+            w.writeValue(result);
+            writeList(w, args);
+        },
+        2);
+}
+
+// A user name as the log shows it: whatever a peer sends, one short line.
+QString loggedUser(const QString& user) {
+    QString shown = user.left(64);
+    for (QChar& c : shown) {
+        if (!c.isPrint()) {
+            c = u'?';
+        }
+    }
+    return shown;
+}
+
+QString sessionsFullText(int maxSessions) {
+    return QStringLiteral("El servidor de aplicaciones atiende ya el máximo de %1 "
+                          "sesiones; inténtelo más tarde")
+        .arg(maxSessions);
+}
 } // namespace
 
 ServerSession::ServerSession(qintptr socketDescriptor, const SessionConfig& config,
-                             const std::atomic<bool>& stopping, QString refusal)
+                             const std::atomic<bool>& stopping,
+                             std::shared_ptr<ConnectionSlot> slot)
     : m_descriptor(socketDescriptor), m_config(config), m_stopping(stopping),
-      m_refusal(std::move(refusal)) {}
+      m_slot(std::move(slot)) {}
+
+ServerSession::~ServerSession() = default;
+
+bool ServerSession::stopRequested() const {
+    return m_stopping.load() || (m_slot && m_slot->evicted.load());
+}
+
+void ServerSession::pause(int ms) const {
+    QDeadlineTimer until(ms);
+    while (!until.hasExpired() && !stopRequested()) {
+        QThread::msleep(quint64(std::clamp<qint64>(until.remainingTime(), 1, 50)));
+    }
+}
 
 void ServerSession::run() {
     std::unique_ptr<QTcpSocket> socket;
@@ -38,7 +86,7 @@ void ServerSession::run() {
         }
         const QString peer = ssl->peerAddress().toString();
         ssl->startServerEncryption();
-        if (!ssl->waitForEncrypted(m_config.requestTimeoutMs)) {
+        if (!ssl->waitForEncrypted(m_config.loginTimeoutMs)) {
             logLine(QStringLiteral("TLS rechazado con %1: %2").arg(peer, ssl->errorString()));
             return;
         }
@@ -49,7 +97,10 @@ void ServerSession::run() {
             return;
         }
     }
-    FrameChannel channel(*socket, m_config.limits);
+    // What a peer has sent waits in the kernel until a frame needs it, not in our memory.
+    socket->setReadBufferSize(kSocketReadBuffer);
+    FrameChannel channel(*socket, m_config.loginLimits);
+    channel.setStopRequest([this] { return stopRequested(); });
     try {
         serve(channel);
     } catch (const EProtocolError& e) {
@@ -59,6 +110,8 @@ void ServerSession::run() {
         } catch (const EConnectionLost&) {
             // The peer is gone already; there is nobody left to tell.
         }
+    } catch (const EPeerClosed&) {
+        // The client ended its session: nothing to report.
     } catch (const EConnectionLost& e) {
         logLine(e.message());
     } catch (const std::exception& e) {
@@ -75,13 +128,13 @@ void ServerSession::run() {
 }
 
 void ServerSession::serve(FrameChannel& channel) {
-    const auto stop = [this] { return m_stopping.load(); };
+    const auto stop = [this] { return stopRequested(); };
     const std::optional<QByteArray> hello =
-        channel.readFrame(m_config.requestTimeoutMs, m_config.requestTimeoutMs, stop);
+        channel.readFrame(m_config.loginTimeoutMs, m_config.loginTimeoutMs, stop);
     if (!hello) {
         return;
     }
-    WireReader r(*hello, m_config.limits);
+    WireReader r(*hello, m_config.loginLimits);
     if (r.readArrayHeader() != 2 || r.readText() != QLatin1String(kProtocolName)) {
         throw EProtocolError(QStringLiteral("El cliente no habla el protocolo del servidor de "
                                             "aplicaciones"));
@@ -94,8 +147,50 @@ void ServerSession::serve(FrameChannel& channel) {
                                  .arg(version)
                                  .arg(kProtocolVersion));
     }
-    if (!m_refusal.isEmpty()) {
-        throw EProtocolError(m_refusal);
+    if (m_config.admission && m_config.admission->sessionsFull()) {
+        throw EProtocolError(sessionsFullText(m_config.admission->limits().maxSessions));
+    }
+    channel.writeFrame(okReply([](WireWriter& w) { w.writeInt(kProtocolVersion); }, 1),
+                       m_config.loginTimeoutMs);
+    while (true) {
+        const int idle = m_loggedIn ? m_config.idleTimeoutMs : m_config.loginTimeoutMs;
+        const int request = m_loggedIn ? m_config.requestTimeoutMs : m_config.loginTimeoutMs;
+        const std::optional<QByteArray> frame = channel.readFrame(idle, request, stop);
+        if (!frame) {
+            return;
+        }
+        if (m_slot) {
+            m_slot->busy = true;
+        }
+        handle(channel, *frame);
+        if (m_slot) {
+            m_slot->idleSince = ConnectionAdmission::now();
+            m_slot->busy = false;
+        }
+    }
+}
+
+QByteArray ServerSession::watched(const std::function<QByteArray()>& call) {
+    CallWatchdog::Watch watch(m_config.watchdog.get(), *m_server, m_descriptor,
+                              m_config.statementTimeoutMs);
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        if (watch.reason() != CallWatchdog::Reason::TimedOut) {
+            return encodeFailure(e);
+        }
+        const auto* server = dynamic_cast<const EServerError*>(&e);
+        return encodeFailure(EServerError(
+            {QStringLiteral("La instrucción superó el tiempo máximo de %1 segundos y se canceló")
+                 .arg(m_config.statementTimeoutMs / 1000),
+             server != nullptr ? server->error().engineMessage : QString(),
+             server != nullptr ? server->error().statement : QString()}));
+    }
+}
+
+void ServerSession::openServer() {
+    if (m_server) {
+        return;
     }
     try {
         m_server = m_config.factory();
@@ -103,20 +198,97 @@ void ServerSession::serve(FrameChannel& channel) {
         throw EProtocolError(
             QStringLiteral("No se pudo abrir la sesión en el servidor: %1").arg(e.message()));
     }
-    channel.writeFrame(okReply([](WireWriter& w) { w.writeInt(kProtocolVersion); }, 1),
-                       m_config.requestTimeoutMs);
-    while (true) {
-        const std::optional<QByteArray> frame =
-            channel.readFrame(m_config.idleTimeoutMs, m_config.requestTimeoutMs, stop);
-        if (!frame) {
-            return;
+    if (m_setAppserver) {
+        QVariantList args = *m_setAppserver;
+        m_setAppserver.reset();
+        try {
+            m_server->invoke(QStringLiteral("Set_Appserver"), args);
+        } catch (const std::exception&) {
+            // It only records the host's protocol; a server without it has nothing to keep.
         }
-        handle(channel, *frame);
     }
 }
 
+void ServerSession::login(FrameChannel& channel, QVariantList& args) {
+    const int timeout = m_config.requestTimeoutMs;
+    const QVariantList params = args.value(0).toList();
+    const QString user = params.value(1).toString().trimmed();
+    const QString address = m_slot ? m_slot->address : channel.peerText();
+    const QString who =
+        QStringLiteral("usuario '%1' desde %2").arg(loggedUser(user), channel.peerText());
+    // Params are the caller's own: the password in them never travels back.
+    const auto reply = [&](const QVariant& result) {
+        QVariantList written = args;
+        if (!written.isEmpty()) {
+            written[0] = QVariant();
+        }
+        channel.writeFrame(invokeReply(result, written), timeout);
+    };
+    m_loggedIn = false;
+    channel.setMaxFrameBytes(m_config.loginLimits.maxFrameBytes);
+
+    if (m_config.throttle) {
+        const QString refusal = m_config.throttle->refusal(user, address);
+        if (!refusal.isEmpty()) {
+            logLine(QStringLiteral("Inicio de sesión rechazado: %1: %2").arg(who, refusal));
+            while (args.size() < 3) {
+                args.append(QVariant());
+            }
+            args[1] = QVariantList();
+            args[2] = refusal;
+            reply(1);
+            return;
+        }
+    }
+    openServer();
+    QVariant result;
+    try {
+        result = m_server->invoke(QStringLiteral("ProgramLogin"), args);
+    } catch (const std::exception& e) {
+        const QByteArray failure = encodeFailure(e);
+        logLine(QStringLiteral("Inicio de sesión rechazado: %1: %2")
+                    .arg(who, QString::fromLocal8Bit(e.what())));
+        m_server.reset();
+        channel.writeFrame(failure, timeout);
+        return;
+    }
+    if (result.toInt() == 1) {
+        ++m_failedLogins;
+        logLine(QStringLiteral("Inicio de sesión fallido: %1").arg(who));
+        if (m_config.throttle) {
+            pause(m_config.throttle->failed(user, address, m_failedLogins));
+        }
+        m_server.reset();
+        reply(result);
+        if (m_config.throttle &&
+            m_failedLogins >= m_config.throttle->settings().failuresPerConnection) {
+            throw EProtocolError(QStringLiteral("Demasiados intentos fallidos de inicio de "
+                                                "sesión en esta conexión"));
+        }
+        return;
+    }
+    // A blocked user gets the answer that explains why, and no session at any layer.
+    if (args.value(1).toList().value(4).toBool()) {
+        logLine(QStringLiteral("Inicio de sesión rechazado: %1: usuario bloqueado").arg(who));
+        m_server.reset();
+        reply(result);
+        return;
+    }
+    if (m_config.admission && m_slot && !m_config.admission->promote(*m_slot)) {
+        m_server.reset();
+        throw EProtocolError(sessionsFullText(m_config.admission->limits().maxSessions));
+    }
+    if (m_config.throttle) {
+        m_config.throttle->succeeded(user);
+    }
+    m_loggedIn = true;
+    m_failedLogins = 0;
+    channel.setMaxFrameBytes(m_config.limits.maxFrameBytes);
+    reply(result);
+}
+
 void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
-    WireReader r(frame, m_config.limits);
+    WireReader r(frame, m_loggedIn ? m_config.limits : m_config.loginLimits);
     const qsizetype items = r.readArrayHeader();
     if (items < 1) {
         throw EProtocolError(QStringLiteral("Petición vacía"));
@@ -139,26 +311,29 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
     };
     const int timeout = m_config.requestTimeoutMs;
 
-    // Every request is read and checked whole before the server object sees it, so a
-    // malformed request never reaches the database. A failure of the call itself is an
+    // Before a login nothing but the login's own arguments is decoded. Every request is
+    // read and checked whole before the server object sees it, so a malformed request
+    // never reaches the database. A failure of the call itself is an
     // answer, not a fault: the session goes on.
     switch (Op(op)) {
     case Op::GetRecords: {
+        requireLogin();
         expectItems(4);
         const QString provider = r.readText();
         const QString commandText = r.readText();
         const ParamList params = readParams(r);
         r.expectEnd();
-        requireLogin();
         DataPacket packet;
-        QByteArray header;
-        try {
+        bool fetched = false;
+        const QByteArray header = watched([&] {
             packet = m_server->AS_GetRecords(provider, commandText, params);
             WireWriter w;
             writePacketHeader(w, packet);
-            header = w.take();
-        } catch (const std::exception& e) {
-            channel.writeFrame(encodeFailure(e), timeout);
+            fetched = true;
+            return w.take();
+        });
+        if (!fetched) {
+            channel.writeFrame(header, timeout);
             return;
         }
         const qsizetype rowCount = packet.rows.rowCount();
@@ -172,27 +347,25 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
         return;
     }
     case Op::ApplyUpdates: {
+        requireLogin();
         expectItems(4);
         const QString provider = r.readText();
         const Delta delta = readDelta(r);
         const qint64 maxErrors = r.readInt();
         r.expectEnd();
-        requireLogin();
-        QByteArray reply;
-        try {
-            const ApplyResult result = m_server->AS_ApplyUpdates(
-                provider, delta, int(std::clamp<qint64>(maxErrors, -1, INT32_MAX)));
-            reply = okReply([&](WireWriter& w) { writeApplyResult(w, result); }, 1);
-        } catch (const std::exception& e) {
-            reply = encodeFailure(e);
-        }
-        channel.writeFrame(reply, timeout);
+        channel.writeFrame(
+            watched([&] {
+                const ApplyResult result = m_server->AS_ApplyUpdates(
+                    provider, delta, int(std::clamp<qint64>(maxErrors, -1, INT32_MAX)));
+                return okReply([&](WireWriter& w) { writeApplyResult(w, result); }, 1);
+            }),
+            timeout);
         return;
     }
     case Op::GetProviderNames: {
+        requireLogin();
         expectItems(1);
         r.expectEnd();
-        requireLogin();
         QByteArray reply;
         try {
             const QStringList names = m_server->AS_GetProviderNames();
@@ -206,30 +379,28 @@ void ServerSession::handle(FrameChannel& channel, const QByteArray& frame) {
     case Op::Invoke: {
         expectItems(3);
         const QString method = r.readText();
-        QVariantList args = readList(r);
-        r.expectEnd();
         const bool isLogin = method.compare(u"ProgramLogin", Qt::CaseInsensitive) == 0;
         // Set_Appserver belongs before the login; it only records the host's protocol.
-        if (!isLogin && method.compare(u"Set_Appserver", Qt::CaseInsensitive) != 0) {
+        const bool isProtocol = method.compare(u"Set_Appserver", Qt::CaseInsensitive) == 0;
+        if (!isLogin && !isProtocol) {
             requireLogin();
         }
-        QByteArray reply;
-        try {
-            const QVariant result = m_server->invoke(method, args);
-            reply = okReply(
-                [&](WireWriter& w) {
-                    w.writeValue(result);
-                    writeList(w, args);
-                },
-                2);
-            // 1 is the refusal; every other answer lets the session in.
-            if (isLogin && result.toInt() != 1) {
-                m_loggedIn = true;
-            }
-        } catch (const std::exception& e) {
-            reply = encodeFailure(e);
+        QVariantList args = readList(r);
+        r.expectEnd();
+        if (isLogin) {
+            login(channel, args);
+            return;
         }
-        channel.writeFrame(reply, timeout);
+        if (isProtocol && !m_server) {
+            m_setAppserver = args;
+            channel.writeFrame(invokeReply(QVariant(), args), timeout);
+            return;
+        }
+        channel.writeFrame(watched([&] {
+                               const QVariant result = m_server->invoke(method, args);
+                               return invokeReply(result, args);
+                           }),
+                           timeout);
         return;
     }
     }

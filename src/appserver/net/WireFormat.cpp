@@ -269,6 +269,14 @@ qint64 WireReader::getI64() {
     return qint64(v);
 }
 
+void WireReader::charge(qsizetype bytes) {
+    m_decoded += bytes;
+    if (m_decoded > m_limits.maxDecodedBytes) {
+        malformed(QStringLiteral("el mensaje ocuparía más de %1 bytes en memoria")
+                      .arg(m_limits.maxDecodedBytes));
+    }
+}
+
 // A count of items is checked against the bytes left before anything is reserved:
 // every item takes at least minBytesPerItem bytes.
 qsizetype WireReader::getCount(qsizetype minBytesPerItem) {
@@ -281,6 +289,8 @@ qsizetype WireReader::getCount(qsizetype minBytesPerItem) {
     if (count > (m_data.size() - m_pos) / minBytesPerItem) {
         malformed(QStringLiteral("lista de %1 elementos más larga que el mensaje").arg(count));
     }
+    // Each item becomes at least one variant, whatever the caller builds of it.
+    charge(count * qsizetype(sizeof(QVariant)));
     return count;
 }
 
@@ -292,6 +302,7 @@ QString WireReader::getUtf8() {
                       .arg(m_limits.maxTextBytes));
     }
     need(size);
+    charge(2 * size);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(m_data.sliced(m_pos, size));
     if (decoder.hasError()) {
@@ -438,6 +449,7 @@ QByteArrayView WireReader::getBytes() {
                       .arg(m_limits.maxTextBytes));
     }
     need(size);
+    charge(size);
     const QByteArrayView bytes = m_data.sliced(m_pos, size);
     m_pos += size;
     return bytes;

@@ -22,6 +22,9 @@ struct WireLimits {
     int maxDepth = 32;
     qsizetype maxTextBytes = 16 * 1024 * 1024;
     qsizetype maxArrayItems = 4 * 1024 * 1024;
+    // What the decoded values of one frame may take in memory: a byte on the wire can
+    // become a whole variant.
+    qsizetype maxDecodedBytes = 64 * 1024 * 1024;
 };
 
 // The type tag in front of every value. Numbers are little-endian; lengths and
@@ -97,10 +100,12 @@ private:
     QString getUtf8();
     QByteArrayView getBytes();
     void need(qsizetype bytes) const;
+    void charge(qsizetype bytes);
 
     QByteArrayView m_data;
     WireLimits m_limits;
     qsizetype m_pos = 0;
+    qsizetype m_decoded = 0;
 };
 
 } // namespace tarvik::appserver::net

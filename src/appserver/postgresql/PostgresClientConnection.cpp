@@ -1,5 +1,7 @@
 #include "PostgresClientConnection.h"
 
+#include "PostgresEngine.h"
+
 #include "appserver/core/Engine.h"
 #include "appserver/core/Schema.h"
 
@@ -134,10 +136,27 @@ void PostgresClientConnection::connect() {
         throw EServerError({QStringLiteral("No fue posible preparar la sesión"), text, {}});
     }
     m_backend = q.value(0).toInt();
+    {
+        const std::lock_guard lock(m_cancel->mutex);
+        m_cancel->cancel = PostgresEngine().canceller(m_db);
+    }
     publishCompanies();
 }
 
+std::function<void()> PostgresClientConnection::canceller() {
+    return [slot = m_cancel] {
+        const std::lock_guard lock(slot->mutex);
+        if (slot->cancel) {
+            slot->cancel();
+        }
+    };
+}
+
 void PostgresClientConnection::disconnect() {
+    {
+        const std::lock_guard lock(m_cancel->mutex);
+        m_cancel->cancel = {};
+    }
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);

@@ -5,6 +5,9 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace tarvik::appserver {
 
@@ -22,6 +25,7 @@ public:
     PostgresClientConnection(const PostgresClientConnection&) = delete;
     PostgresClientConnection& operator=(const PostgresClientConnection&) = delete;
 
+    std::function<void()> canceller() override;
     void setSession(const QString& user, const QList<int>& companies) override;
     void read(const ParsedStatement& statement, const ParamList& params,
               const QString& failureMessage, const QString& originalText,
@@ -46,6 +50,12 @@ private:
     QSqlDatabase& m_server;
     QSqlDatabase m_db;
     int m_backend = 0;
+    // The cancel request of the connection now open; replaced when it reconnects.
+    struct CancelSlot {
+        std::mutex mutex;
+        std::function<void()> cancel;
+    };
+    std::shared_ptr<CancelSlot> m_cancel = std::make_shared<CancelSlot>();
     QList<int> m_companies;
     QHash<quint32, QString> m_tableNames; // relation oid -> upper-cased name
 };

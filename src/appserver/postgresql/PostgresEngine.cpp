@@ -7,6 +7,8 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <libpq-fe.h>
+#include <memory>
 
 namespace tarvik::appserver {
 
@@ -230,6 +232,25 @@ Engine::ErrorKind PostgresEngine::classify(const QSqlError& error) const {
         return ErrorKind::MissingValue;
     }
     return ErrorKind::Other;
+}
+
+std::function<void()> PostgresEngine::canceller(QSqlDatabase& db) const {
+    const QVariant handle = db.driver()->handle();
+    // The driver names the handle by libpq's struct, "pg_conn*".
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
+        return {};
+    }
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    // A cancel request travels on a connection of its own, so any thread may send it.
+    const std::shared_ptr<PGcancel> cancel(PQgetCancel(connection), PQfreeCancel);
+    if (!cancel) {
+        return {};
+    }
+    return [cancel] {
+        char error[256];
+        PQcancel(cancel.get(), error, int(sizeof error));
+    };
 }
 
 } // namespace tarvik::appserver

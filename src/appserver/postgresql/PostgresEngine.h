@@ -21,6 +21,7 @@ public:
                                                  QSqlDatabase& server) const override;
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
+    std::function<void()> canceller(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

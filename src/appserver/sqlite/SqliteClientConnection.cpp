@@ -315,6 +315,16 @@ void SqliteClientConnection::serverExec(QSqlDatabase& db, const QString& sql) {
     }
 }
 
+std::function<void()> SqliteClientConnection::canceller() {
+    sqlite3* read = handleOf(m_read);
+    sqlite3* write = handleOf(m_write);
+    // sqlite3_interrupt is the one call SQLite allows from another thread.
+    return [read, write] {
+        sqlite3_interrupt(read);
+        sqlite3_interrupt(write);
+    };
+}
+
 void SqliteClientConnection::setSession(const QString& user, const QList<int>& companies) {
     QStringList codes;
     for (const int c : companies) {

@@ -23,6 +23,7 @@ public:
     SqliteClientConnection(const SqliteClientConnection&) = delete;
     SqliteClientConnection& operator=(const SqliteClientConnection&) = delete;
 
+    std::function<void()> canceller() override;
     void setSession(const QString& user, const QList<int>& companies) override;
     void read(const ParsedStatement& statement, const ParamList& params,
               const QString& failureMessage, const QString& originalText,

@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <sqlite3.h>
 
 namespace tarvik::appserver {
 
@@ -91,6 +93,16 @@ Engine::ErrorKind SqliteEngine::classify(const QSqlError& error) const {
         return ErrorKind::MissingValue;
     }
     return ErrorKind::Other;
+}
+
+std::function<void()> SqliteEngine::canceller(QSqlDatabase& db) const {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return {};
+    }
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    // sqlite3_interrupt is the one call SQLite allows from another thread.
+    return [connection] { sqlite3_interrupt(connection); };
 }
 
 } // namespace tarvik::appserver

@@ -22,6 +22,7 @@ public:
                                                  QSqlDatabase& server) const override;
     bool needsSavepoints() const override { return false; }
     ErrorKind classify(const QSqlError& error) const override;
+    std::function<void()> canceller(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

@@ -52,6 +52,10 @@ public:
     // the return value is its result, invalid for a method without one. An unknown
     // method name throws EServerError.
     virtual QVariant invoke(const QString& method, QVariantList& args) = 0;
+
+    // Asks, from any thread, that the call running now end as soon as it can; it then
+    // fails with EServerError. Does nothing where a call cannot be cut short.
+    virtual void cancelCall() {}
 };
 
 } // namespace tarvik

@@ -10,6 +10,8 @@ namespace tarvik::appserver::net::test {
 ServeSettings loopbackSettings() {
     ServeSettings s;
     s.port = 0;
+    s.login.failureDelayMs = 1;
+    s.login.maxFailureDelayMs = 4;
     return s;
 }
 
@@ -51,7 +53,10 @@ void DaemonThread::stop() {
         m_context.get(), [this] { m_daemon->stop(); }, Qt::BlockingQueuedConnection);
 }
 
-RawClient::RawClient(quint16 port) : m_channel(m_socket, WireLimits{}) {
+RawClient::RawClient(quint16 port, const QHostAddress& from) : m_channel(m_socket, WireLimits{}) {
+    if (!from.isNull()) {
+        EXPECT_TRUE(m_socket.bind(from)) << m_socket.errorString().toStdString();
+    }
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_TRUE(m_socket.waitForConnected(30000)) << m_socket.errorString().toStdString();
 }
@@ -71,6 +76,34 @@ void RawClient::sendHello(int version) {
     w.writeText(QString::fromLatin1(kProtocolName));
     w.writeInt(version);
     sendFrame(w.data());
+}
+
+int RawClient::login(const QString& password, const QString& user, QByteArray* replyOut) {
+    sendHello();
+    if (readFrame().isEmpty()) {
+        return -1;
+    }
+    WireWriter w;
+    w.writeArrayHeader(3);
+    w.writeInt(int(Op::Invoke));
+    w.writeText(QStringLiteral("ProgramLogin"));
+    writeList(w, {QVariantList{QStringLiteral("L"), user, password, QStringLiteral("U"), 1,
+                               QStringLiteral("GNREXAN")},
+                  QVariant(), QVariant()});
+    sendFrame(w.data());
+    const QByteArray reply = readFrame();
+    if (replyOut != nullptr) {
+        *replyOut = reply;
+    }
+    if (reply.isEmpty()) {
+        return -1;
+    }
+    WireReader r(reply, WireLimits{});
+    r.readArrayHeader();
+    if (Status(r.readInt()) != Status::Ok) {
+        return -1;
+    }
+    return r.readValue().toInt();
 }
 
 QByteArray RawClient::readFrame() {

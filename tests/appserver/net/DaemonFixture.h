@@ -18,6 +18,9 @@ public:
 
     quint16 port() const { return m_port; }
     int sessionCount() const;
+    int loggedInCount() const { return m_daemon->loggedInCount(); }
+    int pendingCount() const { return m_daemon->pendingCount(); }
+    quint64 refusedCount() const { return m_daemon->refusedCount(); }
     bool isStopping() const { return m_daemon->isStopping(); }
     // Stops the daemon the way SIGTERM does; returns when every session has ended.
     void stop();
@@ -29,20 +32,27 @@ private:
     quint16 m_port = 0;
 };
 
+// Loopback on a free port; failed logins are delayed by a few milliseconds only, so
+// that the tests of other things stay fast.
 ServeSettings loopbackSettings();
 
 // A client that speaks raw bytes, for the tests of bad input.
 class RawClient {
 public:
-    explicit RawClient(quint16 port);
+    explicit RawClient(quint16 port, const QHostAddress& from = {});
 
     void send(const QByteArray& bytes);
     void sendFrame(const QByteArray& payload);
     void sendHello(int version = 1);
+    // Sends the hello and a ProgramLogin; returns the login's result, or -1 when no
+    // answer came. The reply's payload is kept in `reply` when given.
+    int login(const QString& password, const QString& user = QStringLiteral("ana"),
+              QByteArray* reply = nullptr);
     // The next frame, or an empty array once the server has closed the connection.
     QByteArray readFrame();
     // The text of the protocol fault the server sent before it closed, or empty.
     QString faultAndClose();
+    QTcpSocket& socket() { return m_socket; }
 
 private:
     QTcpSocket m_socket;

@@ -185,27 +185,39 @@ TEST_F(DaemonTest, BadInputClosesThatConnectionWithItsReason) {
         deep.append(char(WireTag::Array)).append("\x01\0\0\0", 4);
     }
     deep.append(char(WireTag::Null));
+    enum class Stage { Connected, Hello, LoggedIn };
     struct Case {
         const char* name;
-        bool hello;
+        Stage stage;      // how far the connection gets before the bytes are sent
         QByteArray bytes; // raw, header included
         QString fault;
     };
     const std::vector<Case> cases{
-        {"garbage instead of hello", false, encodeFrame("\x63"),
+        {"garbage instead of hello", Stage::Connected, encodeFrame("\x63"),
          QStringLiteral("Mensaje mal formado: etiqueta de tipo desconocida 99")},
-        {"another protocol", false, encodeFrame(request([](WireWriter& w) {
+        {"another protocol", Stage::Connected, encodeFrame(request([](WireWriter& w) {
              w.writeArrayHeader(2);
              w.writeText(QStringLiteral("HTTP"));
              w.writeInt(1);
          })),
          QStringLiteral("El cliente no habla el protocolo del servidor de aplicaciones")},
-        {"oversized length", true, QByteArray("\x7f\xff\xff\xff", 4),
+        {"oversized length before the login", Stage::Hello, QByteArray("\x7f\xff\xff\xff", 4),
+         QStringLiteral("Trama de 2147483647 bytes, el máximo es 65536")},
+        {"a session's frame size before the login", Stage::Hello, QByteArray("\x00\x01\x00\x01", 4),
+         QStringLiteral("Trama de 65537 bytes, el máximo es 65536")},
+        {"oversized length", Stage::LoggedIn, QByteArray("\x7f\xff\xff\xff", 4),
          QStringLiteral("Trama de 2147483647 bytes, el máximo es 16777216")},
-        {"empty frame", true, QByteArray(4, '\0'), QStringLiteral("Trama vacía")},
-        {"garbage after the handshake", true, encodeFrame("\xff\x01"),
+        {"a request before the login is not decoded", Stage::Hello,
+         encodeFrame(request([](WireWriter& w) {
+                         w.writeArrayHeader(4);
+                         w.writeInt(int(Op::GetRecords));
+                     }) +
+                     QByteArray("\xff\xff\xff\xff")),
+         kNotLoggedIn},
+        {"empty frame", Stage::Hello, QByteArray(4, '\0'), QStringLiteral("Trama vacía")},
+        {"garbage after the handshake", Stage::LoggedIn, encodeFrame("\xff\x01"),
          QStringLiteral("Mensaje mal formado: etiqueta de tipo desconocida 255")},
-        {"deep nesting", true,
+        {"deep nesting", Stage::LoggedIn,
          encodeFrame(request([&](WireWriter& w) {
                          w.writeArrayHeader(3);
                          w.writeInt(int(Op::Invoke));
@@ -214,7 +226,17 @@ TEST_F(DaemonTest, BadInputClosesThatConnectionWithItsReason) {
                      }) +
                      deep),
          QStringLiteral("Mensaje mal formado: más de 32 niveles de listas anidadas")},
-        {"wrong type tag", true, encodeFrame(request([](WireWriter& w) {
+        {"more variants than the memory a request may take", Stage::LoggedIn,
+         encodeFrame(request([](WireWriter& w) {
+                         w.writeArrayHeader(3);
+                         w.writeInt(int(Op::Invoke));
+                         w.writeText(QStringLiteral("Doble"));
+                         w.writeArrayHeader(3000000);
+                     }) +
+                     QByteArray(3000000, char(WireTag::Null))),
+         QStringLiteral("Mensaje mal formado: el mensaje ocuparía más de 67108864 bytes en "
+                        "memoria")},
+        {"wrong type tag", Stage::LoggedIn, encodeFrame(request([](WireWriter& w) {
              w.writeArrayHeader(4);
              w.writeInt(int(Op::GetRecords));
              w.writeInt(5);
@@ -222,17 +244,17 @@ TEST_F(DaemonTest, BadInputClosesThatConnectionWithItsReason) {
              w.writeArrayHeader(0);
          })),
          QStringLiteral("Mensaje mal formado: se esperaba un texto y llegó la etiqueta 4")},
-        {"truncated request", true, encodeFrame(request([](WireWriter& w) {
+        {"truncated request", Stage::LoggedIn, encodeFrame(request([](WireWriter& w) {
              w.writeArrayHeader(3);
              w.writeInt(int(Op::Invoke));
          })),
          QStringLiteral("Mensaje mal formado: el mensaje termina antes de tiempo")},
-        {"unknown request", true, encodeFrame(request([](WireWriter& w) {
+        {"unknown request", Stage::LoggedIn, encodeFrame(request([](WireWriter& w) {
              w.writeArrayHeader(1);
              w.writeInt(77);
          })),
          QStringLiteral("Petición desconocida 77")},
-        {"bytes after the request", true,
+        {"bytes after the request", Stage::LoggedIn,
          encodeFrame(request([](WireWriter& w) {
                          w.writeArrayHeader(1);
                          w.writeInt(int(Op::GetProviderNames));
@@ -242,9 +264,11 @@ TEST_F(DaemonTest, BadInputClosesThatConnectionWithItsReason) {
     };
     for (const Case& c : cases) {
         RawClient raw(m_daemon->port());
-        if (c.hello) {
+        if (c.stage == Stage::Hello) {
             raw.sendHello();
             EXPECT_FALSE(raw.readFrame().isEmpty()) << c.name;
+        } else if (c.stage == Stage::LoggedIn) {
+            EXPECT_EQ(raw.login(QStringLiteral("clave")), 0) << c.name;
         }
         raw.send(c.bytes);
         EXPECT_EQ(raw.faultAndClose(), c.fault) << c.name;
@@ -256,8 +280,7 @@ TEST_F(DaemonTest, AClientGoneInTheMiddleOfAFrameChangesNothing) {
     auto other = loggedIn();
     {
         RawClient raw(m_daemon->port());
-        raw.sendHello();
-        raw.readFrame();
+        ASSERT_EQ(raw.login(QStringLiteral("clave")), 0);
         const QByteArray whole = encodeFrame(request([](WireWriter& w) {
             w.writeArrayHeader(4);
             w.writeInt(int(Op::ApplyUpdates));

@@ -84,6 +84,71 @@ TEST(ServeSettings, RefusesWhatItMustNotRunWith) {
     EXPECT_NO_THROW(allowed.validate());
 }
 
+TEST(ServeSettings, ReadsTheLimitsOfConnectionsLoginsAndCalls) {
+    QTemporaryDir dir;
+    const ServeSettings s = ServeSettings::load(
+        writeIni(dir, "[Server]\nMaxPendingLogins=30\nMaxPendingPerAddress=4\nLoginTimeout=3\n"
+                      "LoginFrameBytes=4096\nStatementTimeout=20\nStopTimeout=2\n"
+                      "[Login]\nFailureDelayMs=50\nMaxFailureDelayMs=900\nFailuresPerConnection=2\n"
+                      "FailuresPerUser=7\nFailuresPerAddress=40\nFailureWindow=60\nLockout=120\n"
+                      "HashPasses=3\nHashMemoryKiB=32768\nConcurrentChecks=2\nWaitingChecks=9\n"
+                      "CheckQueueTimeout=4\n"));
+    EXPECT_EQ(s.maxPendingLogins, 30);
+    EXPECT_EQ(s.maxPendingPerAddress, 4);
+    EXPECT_EQ(s.loginTimeoutSeconds, 3);
+    EXPECT_EQ(s.loginFrameBytes, 4096);
+    EXPECT_EQ(s.statementTimeoutSeconds, 20);
+    EXPECT_EQ(s.stopTimeoutSeconds, 2);
+    EXPECT_EQ(s.login.failureDelayMs, 50);
+    EXPECT_EQ(s.login.maxFailureDelayMs, 900);
+    EXPECT_EQ(s.login.failuresPerConnection, 2);
+    EXPECT_EQ(s.login.failuresPerUser, 7);
+    EXPECT_EQ(s.login.failuresPerAddress, 40);
+    EXPECT_EQ(s.login.failureWindowSeconds, 60);
+    EXPECT_EQ(s.login.lockoutSeconds, 120);
+    EXPECT_EQ(s.passwordHashing.opsLimit, 3u);
+    EXPECT_EQ(s.passwordHashing.memoryKiB, 32768u);
+    EXPECT_EQ(s.passwordHashing.maxConcurrentChecks, 2);
+    EXPECT_EQ(s.passwordHashing.maxWaitingChecks, 9);
+    EXPECT_EQ(s.passwordHashing.queueTimeoutMs, 4000);
+}
+
+TEST(ServeSettings, TheDefaultsAreTodaysHashAndSafeLimits) {
+    QTemporaryDir dir;
+    const ServeSettings s = ServeSettings::load(writeIni(dir, "[Server]\n"));
+    EXPECT_EQ(s.passwordHashing.opsLimit, 2u);      // libsodium's interactive level
+    EXPECT_EQ(s.passwordHashing.memoryKiB, 65536u); // 64 MiB
+    EXPECT_EQ(s.loginFrameBytes, 65536);
+    EXPECT_EQ(s.loginTimeoutSeconds, 10);
+}
+
+TEST(ServeSettings, RefusesLimitsOutOfRange) {
+    struct Case {
+        QByteArray ini;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"[Server]\nLoginFrameBytes=10\n",
+         QStringLiteral("Valor no válido en [Server] LoginFrameBytes del archivo de "
+                        "configuración: '10'")},
+        {"[Login]\nHashMemoryKiB=mucho\n",
+         QStringLiteral("Valor no válido en [Login] HashMemoryKiB del archivo de "
+                        "configuración: 'mucho'")},
+        {"[Login]\nFailureDelayMs=100\nMaxFailureDelayMs=50\n",
+         QStringLiteral("Valor no válido en [Login] MaxFailureDelayMs del archivo de "
+                        "configuración: '50'")},
+        {"[Server]\nStatementTimeout=0\n",
+         QStringLiteral("Valor no válido en [Server] StatementTimeout del archivo de "
+                        "configuración: '0'")},
+    };
+    for (const Case& c : cases) {
+        // A folder each: settings files read in the same second may be taken from a cache.
+        QTemporaryDir dir;
+        const QString file = writeIni(dir, c.ini);
+        EXPECT_EQ(failure([&] { ServeSettings::load(file); }), c.message) << c.ini.data();
+    }
+}
+
 TEST(RemoteSettings, ReadsPortAndTrust) {
     QTemporaryDir dir;
     const RemoteSettings s = RemoteSettings::load(

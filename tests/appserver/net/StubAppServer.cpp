@@ -1,5 +1,9 @@
 #include "StubAppServer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <QDateTime>
 
 namespace tarvik::appserver::net::test {
@@ -117,6 +121,14 @@ QVariant StubAppServer::invoke(const QString& method, QVariantList& args) {
             args.append(QVariant());
         }
         const QVariantList params = args[0].toList();
+        if (params.value(1).toString() == u"bloqueado" && params.value(2).toString() == u"clave") {
+            QVariantList data(14);
+            data[3] = QStringLiteral("Usuario bloqueado por el administrador");
+            data[4] = true;
+            args[1] = data;
+            args[2] = QString();
+            return 0;
+        }
         if (params.value(2).toString() != u"clave") {
             args[2] = QStringLiteral("Usuario o clave incorrectos");
             return 1;
@@ -131,6 +143,17 @@ QVariant StubAppServer::invoke(const QString& method, QVariantList& args) {
     if (method == u"Doble") {
         args[0] = args.value(0).toInt() * 2;
         return QStringLiteral("hecho");
+    }
+    if (method == u"Set_Appserver") {
+        std::lock_guard lock(m_db->mutex);
+        m_db->protocol = args.value(0).toString();
+        return {};
+    }
+    if (method == u"Espera") {
+        // A long call: waits the milliseconds asked for, a minute at most.
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::clamp(args.value(0).toInt(), 0, 60000)));
+        return QStringLiteral("despierto");
     }
     if (method == u"Falla") {
         throw EServerError(ServerError{QStringLiteral("No se pudo grabar"),

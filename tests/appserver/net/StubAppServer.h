@@ -16,6 +16,7 @@ struct StubDatabase {
     std::condition_variable changed;
     QMap<int, QString> rows;
     int sessionsOpened = 0;
+    QString protocol; // what the last Set_Appserver recorded
     int sessionsClosed = 0;
     bool holdApply = false;
     bool applyWaiting = false;
@@ -26,9 +27,11 @@ struct StubDatabase {
 };
 
 // A small server object for the network tests: ProgramLogin accepts password
-// "clave"; "Doble" doubles its first argument in place; "Falla" raises a server error
-// with its three texts; provider "Eco" returns :N generated rows, "Tabla" the shared
-// table, which ApplyUpdates changes in one step or not at all.
+// "clave" (user "bloqueado" gets the answer of a blocked user); "Doble" doubles its
+// first argument in place; "Espera" takes as many milliseconds as asked;
+// "Set_Appserver" records its first argument; "Falla" raises a server
+// error with its three texts; provider "Eco" returns :N generated rows, "Tabla" the shared table,
+// which ApplyUpdates changes in one step or not at all.
 class StubAppServer : public IAppServer {
 public:
     explicit StubAppServer(std::shared_ptr<StubDatabase> db);

@@ -76,5 +76,47 @@ TEST_F(TlsTest, APlainClientGetsNoSession) {
     EXPECT_EQ(m_db->sessionsOpened, 0);
 }
 
+// What a standard TLS client gets offered: TLS 1.2 only with an ephemeral
+// elliptic-curve key exchange and an authenticated cipher, TLS 1.3 as it comes.
+struct SuiteCase {
+    const char* name;
+    QStringList clientArgs;
+    bool accepted;
+};
+
+class TlsSuiteTest : public TlsTest, public ::testing::WithParamInterface<SuiteCase> {};
+
+TEST_P(TlsSuiteTest, OnlyForwardSecretAuthenticatedSuitesAreAccepted) {
+    QProcess client;
+    client.start(QStringLiteral("openssl"),
+                 QStringList{QStringLiteral("s_client"), QStringLiteral("-connect"),
+                             QStringLiteral("127.0.0.1:%1").arg(m_daemon->port()),
+                             QStringLiteral("-servername"), QStringLiteral("localhost")} +
+                     GetParam().clientArgs);
+    ASSERT_TRUE(client.waitForStarted());
+    client.closeWriteChannel();
+    ASSERT_TRUE(client.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(client.readAllStandardOutput());
+    const bool negotiated =
+        client.exitCode() == 0 && out.contains(u"Cipher is ") && !out.contains(u"Cipher is (NONE)");
+    EXPECT_EQ(negotiated, GetParam().accepted)
+        << out.toStdString() << client.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OpenSslClient, TlsSuiteTest,
+    ::testing::Values(
+        SuiteCase{"Tls12EcdheAesGcm", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"}, true},
+        SuiteCase{
+            "Tls12EcdheChaCha20", {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"}, true},
+        SuiteCase{"Tls13", {"-tls1_3"}, true},
+        SuiteCase{"Tls12RsaKeyExchange", {"-tls1_2", "-cipher", "AES256-SHA256"}, false},
+        SuiteCase{"Tls12RsaKeyExchangeGcm", {"-tls1_2", "-cipher", "AES128-GCM-SHA256"}, false},
+        SuiteCase{"Tls12EcdheCbc", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"}, false},
+        SuiteCase{"Tls12EcdheCbcSha384", {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-SHA384"}, false},
+        SuiteCase{
+            "Tls12FiniteFieldDhe", {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"}, false}),
+    [](const ::testing::TestParamInfo<SuiteCase>& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace tarvik::appserver::net::test
