@@ -8,8 +8,6 @@
 
 namespace tarvik {
 
-inline const QString kMTOMNamespace = QStringLiteral("Norvexa.MTOM.Documentation");
-
 // Base of the document-service client objects.
 class TIntegrationClientCustomObject {
 public:
