@@ -38,6 +38,7 @@ struct Exchange {
     curl_off_t moved = -1;
     QElapsedTimer sinceMoved;
     bool stalled = false;
+    char error[CURL_ERROR_SIZE] = {};
 };
 
 // Exceptions must not cross libcurl's C frames: keep the first one and stop the transfer.
@@ -137,6 +138,7 @@ HttpStatus CurlTransport::send(const HttpRequest& request, const BodySink& sink)
     setOption(h, CURLOPT_WRITEDATA, &exchange);
     setOption(h, CURLOPT_HEADERFUNCTION, &onHeader);
     setOption(h, CURLOPT_HEADERDATA, &exchange);
+    setOption(h, CURLOPT_ERRORBUFFER, exchange.error);
     if (!m_caFile.isEmpty()) {
         setOption(h, CURLOPT_CAINFO, m_caFile.constData());
     }
@@ -187,8 +189,16 @@ HttpStatus CurlTransport::send(const HttpRequest& request, const BodySink& sink)
         return HttpStatus{static_cast<int>(status), exchange.reason, true};
     }
     if (code != CURLE_OK) {
-        throw ETransportError(QStringLiteral("Error de comunicación con %1: %2")
-                                  .arg(request.url, QString::fromUtf8(curl_easy_strerror(code))));
+        QString message = QString::fromUtf8(curl_easy_strerror(code));
+        // For a refused certificate the detail says why (host name, unknown authority).
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR) {
+            const QString detail = QString::fromUtf8(exchange.error).trimmed();
+            if (!detail.isEmpty()) {
+                message += QStringLiteral(" (%1)").arg(detail);
+            }
+        }
+        throw ETransportError(
+            QStringLiteral("Error de comunicación con %1: %2").arg(request.url, message));
     }
     return HttpStatus{static_cast<int>(status), exchange.reason, false};
 }
