@@ -7,6 +7,7 @@
 // can read it: it comes from a file of mode 0600 (the settings file itself when it holds P6,
 // or --password-file), from TARVIK_PASSWORD, or is asked for on the terminal.
 #include "host/DemoEnvironment.h"
+#include "host/DemoQuery.h"
 #include "host/HostPassword.h"
 #include "host/ModuleHost.h"
 #include "platform/core/Exception.h"
@@ -148,6 +149,12 @@ int run(QApplication& app, QCommandLineParser& parser, const Options& o) {
     }
     window.show();
     QApplication::processEvents();
+    if (environment) {
+        // The session start leaves the grid empty until a query: the picture shows the log
+        // after the first one, as a newcomer would run it.
+        const DemoQueryResult query = runFirstQuery(window.embedded());
+        print(QStringLiteral("Consulta inicial: %1 registros").arg(query.rows));
+    }
     const QImage image = window.grab().toImage();
     window.unload();
     if (image.isNull() || !image.save(shot, "PNG")) {
