@@ -3,6 +3,8 @@
 #include "platform/core/Exception.h"
 #include "platform/report/ReportExpression.h"
 
+#include "support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 namespace tarvik::report::test {
@@ -53,17 +55,19 @@ TEST_P(ExpressionValues, ShowTheirValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Memo, ExpressionValues,
-    ::testing::Values(
-        Case{"Texto fijo", "Texto fijo"},
-        Case{"[QryGnEmpre.\"NOM_EMPR\"]", "Empresa Demostración S.A."},
-        Case{"NIT: [QryGnEmpre.\"NIT_EMPR\"]", "NIT: 900123456"},
-        Case{"[<QryGnEmpre.\"COD_EMPR\">]", "1"},
-        Case{"[qrygnempre.\"nom_empr\"]", "Empresa Demostración S.A."},
-        Case{"Página: [PAGE#]", "Página: 1"}, Case{"Fecha: [DATE]", "Fecha: 05/03/2024"},
-        Case{"Hora: [TIME]", "Hora: 14:07:09"}, Case{"Usuario: [gStCodUsua]", "Usuario: ADMIN"},
-        Case{"[ 'a ''b'' c' ]", "a 'b' c"}, Case{"[ValorEscrito(1500)]", "<1500>"},
-        Case{"[VALORESCRITO(<QryGnEmpre.\"NIT_EMPR\">)]", "<900123456>"},
-        Case{"[DATE] [TIME] [PAGE#]", "05/03/2024 14:07:09 1"}, Case{"a\nb", "a\nb"}));
+    ::testing::Values(Case{"Texto fijo", "Texto fijo"},
+                      Case{"[QryGnEmpre.\"NOM_EMPR\"]", "Empresa Demostración S.A."},
+                      Case{"NIT: [QryGnEmpre.\"NIT_EMPR\"]", "NIT: 900123456"},
+                      Case{"[<QryGnEmpre.\"COD_EMPR\">]", "1"},
+                      Case{"[qrygnempre.\"nom_empr\"]", "Empresa Demostración S.A."},
+                      Case{"Página: [PAGE#]", "Página: 1"},
+                      Case{"Fecha: [DATE]", "Fecha: 05/03/2024"},
+                      Case{"Hora: [TIME]", "Hora: 14:07:09"},
+                      Case{"Usuario: [gStCodUsua]", "Usuario: ADMIN"},
+                      Case{"[ 'a ''b'' c' ]", "a 'b' c"}, Case{"[ValorEscrito(1500)]", "<1500>"},
+                      Case{"[VALORESCRITO(<QryGnEmpre.\"NIT_EMPR\">)]", "<900123456>"},
+                      Case{"[DATE] [TIME] [PAGE#]", "05/03/2024 14:07:09 1"}, Case{"a\nb", "a\nb"}),
+    tarvik::test::NameFrom<&Case::text>());
 
 class ExpressionErrors : public ::testing::TestWithParam<Case> {};
 
@@ -87,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[a b]", "Expresión no válida en el reporte: [a b]"},
         Case{"[ValorEscrito(1]", "Expresión no válida en el reporte: [ValorEscrito(1]"},
         Case{"[Desconocida]", "Variable no declarada en el reporte: Desconocida"},
-        Case{"[Nada(1)]", "Función no declarada en el reporte: Nada"}));
+        Case{"[Nada(1)]", "Función no declarada en el reporte: Nada"}),
+    tarvik::test::NameFrom<&Case::text>());
 
 TEST(ReportVariables, DeclaredValueIsWhatTheHandlerStartsFrom) {
     Fixture fixture;
