@@ -28,6 +28,10 @@ struct ModeCase {
     bool accepted;
 };
 
+void PrintTo(const ModeCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class PasswordFileModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(PasswordFileModeTest, OnlyAFileOfTheOwnerAloneIsRead) {

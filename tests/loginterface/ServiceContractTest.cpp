@@ -16,6 +16,10 @@ struct HeaderCase {
     std::function<void(QXmlStreamWriter&)> write;
 };
 
+void PrintTo(const HeaderCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 bool fits(soap::XsdType type, const QString& text) {
     qint64 integer = 0;
     double number = 0;

@@ -134,7 +134,7 @@ soap::ServiceContract makeContract() {
                          QStringList reads) {
         result.name = QLatin1String(name) + QStringLiteral("Result");
         c.operations << soap::ContractOperation{
-            QLatin1String(name), std::move(parameters), {result}, std::move(reads)};
+            QLatin1String(name), std::move(parameters), {result}, std::move(reads), {}};
     };
     op("DeleteFileByKey", record, {}, either(key, searchKey));
     op("GetFileNameByKey", record, {}, either(key, searchKey));

@@ -185,6 +185,9 @@ private:
         }
         if (ns == c.interfaceNamespace) {
             for (const ContractOperation& op : c.operations) {
+                if (!op.messageType.isEmpty()) {
+                    continue;
+                }
                 for (const auto& [name, fields] :
                      {std::pair{op.name, &op.parameters},
                       std::pair{op.name + QStringLiteral("Response"), &op.results}}) {
@@ -253,11 +256,15 @@ private:
 
     void writeMessages() {
         for (const ContractOperation& op : c.operations) {
+            QString input = QStringLiteral("tns:") + op.name;
+            QString output = input + QStringLiteral("Response");
+            if (const ContractType* message = c.type(op.messageType)) {
+                input = output = prefixes.value(message->ns) + u':' + message->element;
+            }
             writeMessage(messageName(op.name, QStringLiteral("_InputMessage")),
-                         QStringLiteral("parameters"), QStringLiteral("tns:") + op.name);
+                         QStringLiteral("parameters"), input);
             writeMessage(messageName(op.name, QStringLiteral("_OutputMessage")),
-                         QStringLiteral("parameters"),
-                         QStringLiteral("tns:") + op.name + QStringLiteral("Response"));
+                         QStringLiteral("parameters"), output);
         }
         if (!c.headerElements.isEmpty()) {
             const QString prefix = prefixes.value(c.headerNamespace) + u':';

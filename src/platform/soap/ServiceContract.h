@@ -41,6 +41,9 @@ struct ContractOperation {
     QList<ContractField> parameters;
     QList<ContractField> results;
     QStringList headers; // names of the header elements the operation reads
+    // Set when a record of the contract is itself the message, sent and answered as its
+    // global element instead of the wrapped parameters.
+    QString messageType;
 };
 
 // What a SOAP service publishes: the one description that its proxies call by and that its

@@ -110,16 +110,19 @@ soap::ServiceContract makeContract() {
                            false,
                            false},
              of("pDataOUT", array.name), text("pStError")},
+            {},
             {}};
     }
     c.operations << soap::ContractOperation{
         QStringLiteral("GetEspecificactionByLenguage"),
         {text("LangId"), text("ProgramId")},
         {of("GetEspecificactionByLenguageResult", response.name)},
+        {},
         {}};
     c.operations << soap::ContractOperation{QStringLiteral("TranslateByAPI"),
                                             {text("Text"), text("Source"), text("Target")},
                                             {of("TranslateByAPIResult", response.name)},
+                                            {},
                                             {}};
     return c;
 }

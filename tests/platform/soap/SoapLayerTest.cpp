@@ -258,6 +258,10 @@ struct LimitCase {
     const char* error; // empty when the document is read
 };
 
+void PrintTo(const LimitCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class XmlLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 QByteArray repeated(const QByteArray& piece, int count) {
