@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -132,6 +133,9 @@ DataSetResult dataSetOpen(SDCOMConnection& connection, const QString& sql) {
     log.setProviderName(QStringLiteral("SPrvdrGnRexan"));
     log.setReadOnly(true);
     log.SetCommandText(sql);
+    // Memory freed by earlier runs goes back to the system first, so what the open takes
+    // shows in the resident size instead of hiding in the heap's free lists.
+    malloc_trim(0);
     const long before = residentKb();
     QElapsedTimer timer;
     timer.start();

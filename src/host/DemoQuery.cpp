@@ -5,12 +5,18 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 namespace tarvik {
+
+namespace {
+constexpr qint64 kPatienceMs = 30'000;
+const QString kNotFinished = QStringLiteral("La consulta inicial no terminó");
+} // namespace
 
 DemoQueryResult runFirstQuery(QWidget* form) {
     auto* qbe = form ? form->findChild<QAbstractButton*>(QStringLiteral("DBQbe1")) : nullptr;
@@ -19,8 +25,37 @@ DemoQueryResult runFirstQuery(QWidget* form) {
     }
     DemoQueryResult result;
     QPointer<QWidget> answered;
+    QPointer<QWidget> dialog;
     QTimer answer;
+    QElapsedTimer clock;
+    clock.start();
     QObject::connect(&answer, &QTimer::timeout, [&] {
+        // A window that cannot be answered (disabled, say) must not hold the picture back
+        // for ever: after a while every window of the query is closed and that is said.
+        if (clock.elapsed() > kPatienceMs) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    box->reject();
+                } else if (window->objectName() == u"QQBE" && window->isVisible()) {
+                    window->hide();
+                }
+            }
+            if (!result.messages.contains(kNotFinished)) {
+                result.messages << kNotFinished;
+            }
+            return;
+        }
+        // The dialog is found among the windows: it runs a modal loop of its own.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!dialog && window->objectName() == u"QQBE" && window->isVisible()) {
+                if (auto* accept =
+                        window->findChild<QAbstractButton*>(QStringLiteral("SpdBttnAceptar"))) {
+                    dialog = window;
+                    QTimer::singleShot(0, accept, &QAbstractButton::click);
+                    return;
+                }
+            }
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == answered) {
             return;
@@ -28,9 +63,20 @@ DemoQueryResult runFirstQuery(QWidget* form) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             answered = box;
             result.messages << box->text();
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            QAbstractButton* button =
-                yes ? yes : static_cast<QAbstractButton*>(box->defaultButton());
+            // Yes to the question whether to query every row; otherwise the box's own
+            // accepting or default button.
+            QAbstractButton* button = nullptr;
+            for (const QMessageBox::ButtonRole role :
+                 {QMessageBox::YesRole, QMessageBox::AcceptRole}) {
+                for (QAbstractButton* candidate : box->buttons()) {
+                    if (!button && box->buttonRole(candidate) == role) {
+                        button = candidate;
+                    }
+                }
+            }
+            if (!button) {
+                button = box->defaultButton();
+            }
             // Queued: the answer opens no loop inside this timer's slot, which would stop
             // the timer from firing for the next window.
             if (button) {
@@ -39,13 +85,6 @@ DemoQueryResult runFirstQuery(QWidget* form) {
                 QTimer::singleShot(0, box, &QMessageBox::reject);
             }
             return;
-        }
-        if (modal->objectName() == u"QQBE") {
-            if (auto* accept =
-                    modal->findChild<QAbstractButton*>(QStringLiteral("SpdBttnAceptar"))) {
-                answered = modal;
-                QTimer::singleShot(0, accept, &QAbstractButton::click);
-            }
         }
     });
     answer.start(10);
