@@ -58,11 +58,18 @@ std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings) {
 void initDatabase(const DatabaseSettings& settings) {
     MaintenanceConnection c(settings);
     SchemaManager(c.db(), c.engine()).upgrade();
+    c.engine().prepareClientAccess(c.db(), settings);
 }
 
 DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions& options) {
     MaintenanceConnection c(settings);
     return fillDemoTables(c.db(), c.engine(), options);
+}
+
+void pointDemoServiceAddresses(const DatabaseSettings& settings, const QString& documentUrl,
+                               const QString& translationUrl) {
+    MaintenanceConnection c(settings);
+    pointDemoServices(c.db(), documentUrl, translationUrl);
 }
 
 void setMailbox(const DatabaseSettings& settings, const QString& user, const QString& mailbox,

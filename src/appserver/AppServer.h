@@ -19,6 +19,10 @@ void initDatabase(const DatabaseSettings& settings);
 // Fills an initialised, empty database with demo data; see fillDemoTables.
 DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions& options);
 
+// See pointDemoServices.
+void pointDemoServiceAddresses(const DatabaseSettings& settings, const QString& documentUrl,
+                               const QString& translationUrl);
+
 // Gives a user a mailbox and its password, sealed with the settings' mailbox key (an
 // empty password clears it). Throws EServerError when the user does not exist, and
 // Exception when there is a password but no key.

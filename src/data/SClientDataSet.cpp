@@ -76,7 +76,10 @@ void SClientDataSet::DoAutoApply() {
 void SClientDataSet::MarnelReconcileError(TClientDataSet* dataSet, const EReconcileError& error,
                                           TUpdateKind updateKind, TReconcileAction& action) {
     action = HandleReconcileError(dataSet, updateKind, error);
-    if (action != TReconcileAction::raCancel && dataSet) {
+    // A refused delete has no record left to correct: editing would edit whatever
+    // record is current instead, and the audit trail would take its values for the
+    // deleted row's.
+    if (action != TReconcileAction::raCancel && dataSet && updateKind != TUpdateKind::ukDelete) {
         dataSet->Edit();
     }
 }

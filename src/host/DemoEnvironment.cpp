@@ -200,32 +200,9 @@ void DemoEnvironment::writeDictionary(const QString& folder) {
 }
 
 // The demo rows name the services' default ports; they get the ports actually used.
+// The addresses are the server's own data, so they are written as init writes them.
 void DemoEnvironment::pointServicesAt(const QString& documentUrl, const QString& translationUrl) {
-    SDCOMConnection connection;
-    logIn(connection, password(kDemoUser));
-    SClientDataSet services;
-    services.setRemoteServer(&connection);
-    services.setProviderName(QStringLiteral("SPrvdrGnWebse"));
-    services.Params().CreateParam(TFieldType::ftSmallint, QStringLiteral("P_COD_EMPR"));
-    services.Params().CreateParam(TFieldType::ftString, QStringLiteral("P_TIP_SERV"));
-    for (int company = 1; company <= 3; ++company) {
-        for (const auto& [type, url] : {std::pair{QStringLiteral("G"), documentUrl},
-                                        std::pair{QStringLiteral("EML"), translationUrl}}) {
-            services.Close();
-            services.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(company);
-            services.Params().ParamByName(QStringLiteral("P_TIP_SERV")).setAsString(type);
-            services.Open();
-            if (services.IsEmpty()) {
-                continue;
-            }
-            services.Edit();
-            services.FieldByName(QStringLiteral("WES_URLU"))->setAsString(url);
-            services.Post();
-            if (services.ChangeCount() > 0) {
-                services.ApplyUpdates(0);
-            }
-        }
-    }
+    appserver::pointDemoServiceAddresses(m_database, documentUrl, translationUrl);
 }
 
 } // namespace tarvik

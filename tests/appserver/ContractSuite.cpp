@@ -51,6 +51,11 @@ std::unique_ptr<IAppServer> AppServerContractTest::session(const QString& user) 
     return server;
 }
 
+void AppServerContractTest::chooseCompany(IAppServer& server, int company) {
+    QVariantList args{QVariantList{company}};
+    server.invoke(QStringLiteral("AsignaEmpresa"), args);
+}
+
 std::string targetName(const ::testing::TestParamInfo<ContractTarget>& info) {
     return info.param.name;
 }

@@ -33,6 +33,8 @@ protected:
               const QString* password = nullptr);
     // A session logged in as the user; fails the test when the login is refused.
     std::unique_ptr<IAppServer> session(const QString& user = QStringLiteral("TARVIK"));
+    // AsignaEmpresa: 0 for every company of the user.
+    static void chooseCompany(IAppServer& server, int company);
 
     std::unique_ptr<TestDatabase> m_database;
     DemoCredentials m_credentials;

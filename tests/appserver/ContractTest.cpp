@@ -34,6 +34,8 @@ int executeSql(IAppServer& server, const QVariantList& statement, QVariant& resu
 // The delta of one inserted row over the packet's fields, values by field name.
 Delta insertDelta(const DataPacket& shape, const QVariantMap& values) {
     Delta d;
+    d.tableName = shape.tableName;
+    d.keyFields = shape.keyFields;
     d.fields = shape.fields;
     DeltaRow row;
     row.kind = TUpdateKind::ukInsert;
@@ -47,6 +49,8 @@ Delta insertDelta(const DataPacket& shape, const QVariantMap& values) {
 
 Delta modifyDelta(const DataPacket& current, qsizetype r, const QVariantMap& changes) {
     Delta d;
+    d.tableName = current.tableName;
+    d.keyFields = current.keyFields;
     d.fields = current.fields;
     DeltaRow row;
     row.kind = TUpdateKind::ukModify;
@@ -117,15 +121,9 @@ TEST_P(AppServerContractTest, RefusalsDoNotTellUnknownUserFromWrongPassword) {
 }
 
 TEST_P(AppServerContractTest, ProgramMarkedForTheHandOffAnswersTwo) {
-    auto admin = session();
-    QVariant result;
+    m_database->execute(
+        QStringLiteral("UPDATE GN_PROGR SET REQ_LANZ = 'S' WHERE COD_PROG = 'QGnRexan'"));
     QString msg;
-    ASSERT_EQ(executeSql(*admin,
-                         {QStringLiteral("UPDATE GN_PROGR SET REQ_LANZ = 'S' WHERE COD_PROG = "
-                                         "'QGnRexan'")},
-                         result, msg),
-              0)
-        << msg.toStdString();
     auto server = connect();
     QVariantList data;
     EXPECT_EQ(login(*server, QStringLiteral("TARVIK"), data, msg), 2);
@@ -212,6 +210,7 @@ TEST_P(AppServerContractTest, NothingButLoginIsServedBeforeALogin) {
     QVariant result;
     QString msg;
     auto other = session();
+    chooseCompany(*other, 0);
     executeSql(*other, {QStringLiteral("SELECT 1")}, result, msg);
     EXPECT_EQ(other
                   ->AS_GetRecords(QStringLiteral("DtsPTemporal"),
@@ -243,17 +242,14 @@ TEST_P(AppServerContractTest, CompanyChoiceIsLimitedToTheUsersCompanies) {
 }
 
 TEST_P(AppServerContractTest, ProvidersAnswerWithTheDeclaredColumnTypes) {
+    // A company without a country, so a small-integer column comes back null; the
+    // administrator adds it, with the user in it.
+    m_database->execute(
+        QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (9, 'Sin país')"));
+    m_database->execute(
+        QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('TARVIK', 9)"));
     auto server = session();
-    // A company without a country, so a small-integer column comes back null.
-    DataPacket shape = server->AS_GetRecords(
-        QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM GN_EMPRE WHERE 1 = 0"), {});
-    ASSERT_TRUE(server
-                    ->AS_ApplyUpdates(QStringLiteral("DtsPTemporal"),
-                                      insertDelta(shape, {{QStringLiteral("COD_EMPR"), 9},
-                                                          {QStringLiteral("NOM_EMPR"),
-                                                           QStringLiteral("Sin país")}}),
-                                      -1)
-                    .ok());
+    chooseCompany(*server, 0);
     struct Case {
         QString provider;
         QString text;
@@ -443,25 +439,30 @@ TEST_P(AppServerContractTest, AppliesInsertModifyAndDelete) {
 }
 
 TEST_P(AppServerContractTest, DeltaWithAKeyViolationWritesNothing) {
+    m_database->execute(QStringLiteral("INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TEM_NOTA) "
+                                       "VALUES ('FrmGnRexan', 1, 'Existente')"));
     auto server = session();
     const QString provider = QStringLiteral("DtsPTemporal");
     const DataPacket shape =
-        server->AS_GetRecords(provider, QStringLiteral("SELECT * FROM GN_EMPRE WHERE 1 = 0"), {});
-    Delta d = insertDelta(shape, {{QStringLiteral("COD_EMPR"), 7},
-                                  {QStringLiteral("NOM_EMPR"), QStringLiteral("Nueva")}});
-    d.rows.append(insertDelta(shape, {{QStringLiteral("COD_EMPR"), 1},
-                                      {QStringLiteral("NOM_EMPR"), QStringLiteral("Repetida")}})
+        server->AS_GetRecords(provider, QStringLiteral("SELECT * FROM GN_NOTAS WHERE 1 = 0"), {});
+    const QString form = QStringLiteral("FrmGnRexan");
+    Delta d = insertDelta(shape, {{QStringLiteral("FOR_NOTA"), form},
+                                  {QStringLiteral("RMT_NOTA"), 7},
+                                  {QStringLiteral("TEM_NOTA"), QStringLiteral("Nueva")}});
+    d.rows.append(insertDelta(shape, {{QStringLiteral("FOR_NOTA"), form},
+                                      {QStringLiteral("RMT_NOTA"), 1},
+                                      {QStringLiteral("TEM_NOTA"), QStringLiteral("Repetida")}})
                       .rows[0]);
-    d.rows.append(insertDelta(shape, {{QStringLiteral("COD_EMPR"), 2}}).rows[0]);
+    d.rows.append(insertDelta(shape, {{QStringLiteral("FOR_NOTA"), form}}).rows[0]);
     const ApplyResult r = server->AS_ApplyUpdates(provider, d, -1);
     ASSERT_EQ(r.errorCount, 2);
     EXPECT_EQ(r.errors[0].row, 1);
     EXPECT_EQ(r.errors[0].kind, TUpdateKind::ukInsert);
     EXPECT_EQ(r.errors[0].message, QStringLiteral("Ya existe un registro con la misma clave en "
-                                                  "GN_EMPRE"));
+                                                  "GN_NOTAS"));
     EXPECT_FALSE(r.errors[0].engineMessage.isEmpty());
     EXPECT_EQ(r.errors[1].row, 2);
-    EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE")).toInt(), 3);
+    EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS")).toInt(), 1);
 
     // maxErrors 0 stops at the first failing row.
     EXPECT_EQ(server->AS_ApplyUpdates(provider, d, 0).errorCount, 1);
@@ -470,31 +471,35 @@ TEST_P(AppServerContractTest, DeltaWithAKeyViolationWritesNothing) {
 TEST_P(AppServerContractTest, ModifyOfARowChangedMeanwhileIsRefused) {
     auto mine = session();
     auto theirs = session(QStringLiteral("DIGITA"));
-    const QString provider = QStringLiteral("DtsGnEmpre");
-    const ParamList company{param("PSM_COD_EMPR", TFieldType::ftSmallint, 2)};
-    const DataPacket read = mine->AS_GetRecords(provider, {}, company);
+    const QString provider = QStringLiteral("SPrvdrGnRexan");
+    const QString text = QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE = :R");
+    const ParamList one{param("R", TFieldType::ftInteger,
+                              m_database->scalar(QStringLiteral(
+                                  "SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1")))};
+    const DataPacket read = mine->AS_GetRecords(provider, text, one);
     ASSERT_EQ(read.rows.rowCount(), 1);
     ASSERT_TRUE(theirs
                     ->AS_ApplyUpdates(provider,
-                                      modifyDelta(theirs->AS_GetRecords(provider, {}, company), 0,
-                                                  {{QStringLiteral("NOM_EMPR"),
-                                                    QStringLiteral("Cambiada por otro")}}),
+                                      modifyDelta(theirs->AS_GetRecords(provider, text, one), 0,
+                                                  {{QStringLiteral("NOM_FILE"),
+                                                    QStringLiteral("Cambiado por otro")}}),
                                       -1)
                     .ok());
     const ApplyResult r = mine->AS_ApplyUpdates(
-        provider, modifyDelta(read, 0, {{QStringLiteral("NOM_EMPR"), QStringLiteral("Mía")}}), -1);
+        provider, modifyDelta(read, 0, {{QStringLiteral("NOM_FILE"), QStringLiteral("Mío")}}), -1);
     ASSERT_EQ(r.errorCount, 1);
     EXPECT_EQ(r.errors[0].message, kStale);
     ASSERT_EQ(r.errors[0].currentValues.size(), read.fields.size());
     EXPECT_EQ(
-        r.errors[0].currentValues[read.indexOf(QStringLiteral("NOM_EMPR"))].toString().trimmed(),
-        QStringLiteral("Cambiada por otro"));
+        r.errors[0].currentValues[read.indexOf(QStringLiteral("NOM_FILE"))].toString().trimmed(),
+        QStringLiteral("Cambiado por otro"));
 
     // A row deleted meanwhile gives the same answer.
     Delta gone;
+    gone.tableName = read.tableName;
     gone.fields = read.fields;
     DeltaRow row{TUpdateKind::ukDelete, read.rows.row(0), {}, {}};
-    row.oldValues[read.indexOf(QStringLiteral("COD_EMPR"))] = 42;
+    row.oldValues[read.indexOf(QStringLiteral("RMT_LOGE"))] = 4242;
     gone.rows.append(row);
     const ApplyResult g = mine->AS_ApplyUpdates(provider, gone, -1);
     ASSERT_EQ(g.errorCount, 1);
@@ -503,6 +508,7 @@ TEST_P(AppServerContractTest, ModifyOfARowChangedMeanwhileIsRefused) {
 
 TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
     auto server = session();
+    chooseCompany(*server, 0);
     const QDateTime when(QDate(2025, 6, 1), QTime(8, 0, 0));
     QVariant result;
     QString msg;
@@ -530,17 +536,18 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
 
     // A statement failing half-way leaves every row as it was.
     EXPECT_EQ(executeSql(*server,
-                         {QStringLiteral("UPDATE GN_EMPRE SET COD_EMPR = 3 WHERE COD_EMPR IN "
+                         {QStringLiteral("UPDATE GN_REXAN SET RMT_LOGE = 1 WHERE COD_EMPR IN "
                                          "(1, 2)")},
                          result, msg),
               1);
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Error al ejecutar la instrucción: ")))
         << msg.toStdString();
-    EXPECT_EQ(m_database
-                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE WHERE COD_EMPR "
-                                          "IN (1, 2)"))
+    EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE RMT_LOGE = 1"))
                   .toInt(),
-              2);
+              1);
+    EXPECT_EQ(
+        m_database->scalar(QStringLiteral("SELECT COUNT(DISTINCT RMT_LOGE) FROM GN_REXAN")).toInt(),
+        kRexanRows);
     EXPECT_EQ(executeSql(*server, {QStringLiteral("DELETE FROM GN_REXAN WHERE NO_EXISTE = 1")},
                          result, msg),
               1);
@@ -557,6 +564,83 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
     EXPECT_EQ(result.toInt(), third);
     EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN")).toInt(),
               kRexanRows - third);
+}
+
+TEST_P(AppServerContractTest, EjecutarSqlBindsTheMainQueryParametersFromATrailingArray) {
+    const QDateTime when(QDate(2025, 6, 2), QTime(10, 0, 0));
+    const QString deleteText =
+        QStringLiteral("DELETE \r\nGN_REXAN WHERE COD_EMPR = :P_COD_EMPR AND ACT_USUA = :USU");
+    const QString updateText =
+        QStringLiteral("UPDATE GN_REXAN SET ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
+                       "ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = :P_COD_EMPR");
+    const auto pairs = [](std::initializer_list<std::pair<const char*, QVariant>> list) {
+        QVariantList out;
+        for (const auto& [name, value] : list) {
+            out.append(QVariant(QVariantList{QString::fromLatin1(name), value}));
+        }
+        return QVariant(out);
+    };
+    struct Case {
+        const char* name;
+        QVariantList statement;
+        int status;
+        QString message;                  // on failure
+        const char* remainingCompanyRows; // count query on success, checked against expected
+    };
+    const QString user = QStringLiteral("DIGITA");
+    const QList<Case> cases{
+        {"DeleteBindsNamedValues",
+         {deleteText, pairs({{":P_COD_EMPR", 2}, {"usu", QStringLiteral("TARVIK")}})},
+         0,
+         {},
+         "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2 AND ACT_USUA = 'TARVIK'"},
+        {"UpdateBindsAuditValuesAndNamedValues",
+         {updateText, user, when, QStringLiteral("M"), pairs({{"P_COD_EMPR", 2}})},
+         0,
+         {},
+         "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2 AND ACT_USUA <> 'DIGITA'"},
+        {"ValueWithQuotesStaysAValue",
+         {deleteText, pairs({{"P_COD_EMPR", 2}, {"USU", QStringLiteral("X' OR '1'='1")}})},
+         0,
+         {},
+         nullptr},
+        {"MissingValueIsRefused",
+         {deleteText, pairs({{"P_COD_EMPR", 2}})},
+         1,
+         QStringLiteral("El parámetro USU de la instrucción no tiene valor"),
+         nullptr},
+        {"PairCannotReplaceAnAuditValue",
+         {updateText, user, when, QStringLiteral("M"),
+          pairs({{"P_COD_EMPR", 2}, {"PST_COD_USUA", QStringLiteral("TARVIK")}})},
+         1,
+         QStringLiteral("El parámetro PST_COD_USUA de la instrucción se repite"),
+         nullptr},
+        {"PairWithoutANameIsRefused",
+         {deleteText, pairs({{"", 2}})},
+         1,
+         QStringLiteral("Un parámetro de la instrucción no tiene nombre"),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = session();
+        chooseCompany(*server, 2);
+        const int before =
+            m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN")).toInt();
+        QVariant result;
+        QString msg;
+        EXPECT_EQ(executeSql(*server, c.statement, result, msg), c.status) << msg.toStdString();
+        if (c.status != 0) {
+            EXPECT_EQ(msg, c.message);
+        }
+        if (c.remainingCompanyRows != nullptr) {
+            EXPECT_GT(result.toInt(), 0);
+            EXPECT_EQ(m_database->scalar(QString::fromLatin1(c.remainingCompanyRows)).toInt(), 0);
+        } else {
+            EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN")).toInt(),
+                      before);
+        }
+    }
 }
 
 TEST_P(AppServerContractTest, GenericRunsRegisteredFunctionsOnly) {

@@ -126,3 +126,14 @@ QVariant TestDatabase::scalar(const QString& sql) {
 }
 
 } // namespace tarvik::appserver::testing
+
+namespace tarvik::appserver::testing {
+
+void TestDatabase::execute(const QString& sql) {
+    QSqlQuery q(direct());
+    if (!q.exec(sql)) {
+        throw Exception(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+    }
+}
+
+} // namespace tarvik::appserver::testing

@@ -32,6 +32,9 @@ public:
     QSqlDatabase direct();
     // The first column of the first row of a query on the direct connection.
     QVariant scalar(const QString& sql);
+    // A statement on the direct connection, as the database's administrator would
+    // run it (the server's own data is not written by clients).
+    void execute(const QString& sql);
 
 private:
     TestEngine m_engine;

@@ -7,8 +7,9 @@
 using namespace tarvik;
 
 namespace {
-const QString kWebse =
-    QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = :P_COD_EMPR ORDER BY TIP_SERV");
+// The log is a table clients write; its rows of one company, in key order.
+const QString kLog =
+    QStringLiteral("SELECT * FROM GN_REXAN WHERE COD_EMPR = :P_COD_EMPR ORDER BY RMT_LOGE");
 
 class SClientDataSetTest : public ::testing::Test {
 protected:
@@ -20,16 +21,16 @@ protected:
         cds->SetCommandText(text);
         return cds;
     }
-    SClientDataSet* webse(int company = 1) {
-        SClientDataSet* cds = dataSet(QStringLiteral("SPrvdrGnWebse"), kWebse);
+    SClientDataSet* log(int company = 1) {
+        SClientDataSet* cds = dataSet(QStringLiteral("SPrvdrGnRexan"), kLog);
         cds->Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(company);
         cds->Open();
         return cds;
     }
-    QString storedUrl(const QString& type) {
-        SClientDataSet* check = webse();
-        EXPECT_TRUE(check->Locate(QStringLiteral("TIP_SERV"), type));
-        return check->FieldByName(QStringLiteral("WES_URLU"))->AsString();
+    QString storedFile(int rmt) {
+        SClientDataSet* check = log();
+        EXPECT_TRUE(check->Locate(QStringLiteral("RMT_LOGE"), rmt));
+        return check->FieldByName(QStringLiteral("NOM_FILE"))->AsString();
     }
 
     test::InProcessSession server;
@@ -57,7 +58,7 @@ TEST_F(SClientDataSetTest, CommandTextAndSqlListStayEqual) {
 }
 
 TEST_F(SClientDataSetTest, SameCommandTextClosesButSameSqlListDoesNot) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = log();
     ASSERT_TRUE(cds->Active());
     TStringList same;
     same.setText(cds->SQL().Text());
@@ -87,53 +88,59 @@ TEST_F(SClientDataSetTest, StoredSettingsAreDiscarded) {
 }
 
 TEST_F(SClientDataSetTest, PostAndDeleteReachTheServerAtOnce) {
-    SClientDataSet* cds = webse();
-    ASSERT_TRUE(cds->Locate(QStringLiteral("TIP_SERV"), QStringLiteral("G")));
+    SClientDataSet* cds = log();
+    ASSERT_GE(cds->RecordCount(), 2);
+    cds->First();
+    const int first = cds->FieldByName(QStringLiteral("RMT_LOGE"))->AsInteger();
     cds->Edit();
-    cds->FieldByName(QStringLiteral("WES_URLU"))
-        ->setAsString(QStringLiteral("http://127.0.0.1:1/nuevo"));
+    cds->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("nuevo.pdf"));
     cds->Post();
     EXPECT_EQ(cds->ChangeCount(), 0);
-    EXPECT_EQ(storedUrl(QStringLiteral("G")), u"http://127.0.0.1:1/nuevo");
+    EXPECT_EQ(storedFile(first), u"nuevo.pdf");
 
     const int before = cds->RecordCount();
-    ASSERT_TRUE(cds->Locate(QStringLiteral("TIP_SERV"), QStringLiteral("EML")));
+    cds->Last();
     cds->Delete();
     EXPECT_EQ(cds->ChangeCount(), 0);
-    EXPECT_EQ(webse()->RecordCount(), before - 1);
+    EXPECT_EQ(log()->RecordCount(), before - 1);
 }
 
 TEST_F(SClientDataSetTest, WithoutAutoApplyChangesWaitInTheLog) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = log();
     cds->setAutoApply(false);
-    const QString original = storedUrl(QStringLiteral("G"));
-    ASSERT_TRUE(cds->Locate(QStringLiteral("TIP_SERV"), QStringLiteral("G")));
+    cds->First();
+    const int first = cds->FieldByName(QStringLiteral("RMT_LOGE"))->AsInteger();
+    const QString original = storedFile(first);
     cds->Edit();
-    cds->FieldByName(QStringLiteral("WES_URLU"))->setAsString(QStringLiteral("http://pendiente"));
+    cds->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("pendiente.pdf"));
     cds->Post();
     EXPECT_EQ(cds->ChangeCount(), 1);
-    EXPECT_EQ(storedUrl(QStringLiteral("G")), original);
+    EXPECT_EQ(storedFile(first), original);
     EXPECT_EQ(cds->ApplyUpdates(-1), 0);
-    EXPECT_EQ(storedUrl(QStringLiteral("G")), u"http://pendiente");
+    EXPECT_EQ(storedFile(first), u"pendiente.pdf");
 }
 
 TEST_F(SClientDataSetTest, RefusedRowGoesThroughTheReconcileDialog) {
     test::ScopedDialogScript dialogs;
     dialogs << DialogAnswer::option(1); // cancel the change
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = log();
+    cds->First();
+    const int taken = cds->FieldByName(QStringLiteral("RMT_LOGE"))->AsInteger();
     cds->Append();
     cds->FieldByName(QStringLiteral("ACT_USUA"))->setAsString(QStringLiteral("TARVIK"));
     cds->FieldByName(QStringLiteral("ACT_HORA"))->setValue(QDateTime::currentDateTime());
     cds->FieldByName(QStringLiteral("ACT_ESTA"))->setAsString(QStringLiteral("A"));
     cds->FieldByName(QStringLiteral("COD_EMPR"))->setAsInteger(1);
-    cds->FieldByName(QStringLiteral("TIP_SERV"))->setAsString(QStringLiteral("G"));
+    cds->FieldByName(QStringLiteral("RMT_LOGE"))->setAsInteger(taken); // the key is taken
+    cds->FieldByName(QStringLiteral("COD_RETO"))->setAsInteger(0);
+    cds->FieldByName(QStringLiteral("MEN_RETO"))->setAsString(QStringLiteral("repetido"));
     const int rows = cds->RecordCount();
     EXPECT_NO_THROW(cds->Post());
     ASSERT_EQ(dialogs->calls().size(), 1u);
     EXPECT_EQ(dialogs->calls()[0].kind, DialogKind::Option);
     EXPECT_EQ(cds->ChangeCount(), 0) << "the cancelled insert leaves nothing pending";
     EXPECT_EQ(cds->RecordCount(), rows);
-    EXPECT_EQ(webse()->RecordCount(), rows) << "nothing was written";
+    EXPECT_EQ(log()->RecordCount(), rows) << "nothing was written";
 }
 
 TEST_F(SClientDataSetTest, ApplyFailureCarriesTheComponentName) {
@@ -153,7 +160,7 @@ TEST_F(SClientDataSetTest, ApplyFailureCarriesTheComponentName) {
 }
 
 TEST_F(SClientDataSetTest, PostWithoutChangesSendsNothing) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = log();
     cds->Edit();
     cds->Post();
     EXPECT_EQ(cds->ChangeCount(), 0);

@@ -16,8 +16,9 @@ using namespace tarvik;
 
 namespace {
 
-const QString kWebse =
-    QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = :P_COD_EMPR ORDER BY TIP_SERV");
+// The log of one company: a table clients write.
+const QString kLog =
+    QStringLiteral("SELECT * FROM GN_REXAN WHERE COD_EMPR = :P_COD_EMPR ORDER BY RMT_LOGE");
 
 // One GN_LOGBO row as an independent reader sees it, by column name.
 struct LogRow {
@@ -101,9 +102,9 @@ protected:
         cds->setSMainTable(table);
         return cds;
     }
-    SClientDataSet* webse() {
+    SClientDataSet* watched() {
         SClientDataSet* cds =
-            dataSet(QStringLiteral("SPrvdrGnWebse"), kWebse, QStringLiteral(" GN_WEBSE "));
+            dataSet(QStringLiteral("SPrvdrGnRexan"), kLog, QStringLiteral(" GN_REXAN "));
         cds->Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(1);
         cds->Open();
         return cds;
@@ -169,36 +170,35 @@ protected:
 } // namespace
 
 TEST_F(TQDatasetLogTest, EditWritesChangedKeyAndReportedFields) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     TQDatasetLog* log = logger(cds);
-    log->setFieldsToReportOnEdit(QStringLiteral("wes_serv;BDE_MOTO"));
-    ASSERT_TRUE(cds->Locate(QStringLiteral("TIP_SERV"), QStringLiteral("G")));
-    const QString url = text(cds, "WES_URLU");
-    const QString type = text(cds, "TIP_SERV");
-    const QString service = text(cds, "WES_SERV");
-    const QString engine = text(cds, "BDE_MOTO");
+    log->setFieldsToReportOnEdit(QStringLiteral("men_reto;DEP_ZELN"));
+    cds->First();
+    const QString file = text(cds, "NOM_FILE");
+    const QString key = text(cds, "RMT_LOGE");
+    const QString message = text(cds, "MEN_RETO");
+    const QString dependency = text(cds, "DEP_ZELN");
 
     cds->Edit();
-    cds->FieldByName(QStringLiteral("WES_URLU"))->setAsString(QStringLiteral("http://nuevo"));
+    cds->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("nuevo.pdf"));
     cds->Post();
 
     const QList<LogRow> rows = logRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].tipo, u"E");
     EXPECT_EQ(rows[0].usua, u"TARVIK");
-    EXPECT_EQ(rows[0].tabl, u"GN_WEBSE");
-    EXPECT_EQ(rows[0].regi, QStringLiteral("COD_EMPR: Anterior = 1, Actual = 1\r\n") +
-                                editLine(cds, QStringLiteral("TIP_SERV"), type) +
-                                editLine(cds, QStringLiteral("WES_URLU"), url) +
-                                editLine(cds, QStringLiteral("WES_SERV"), service) +
-                                editLine(cds, QStringLiteral("BDE_MOTO"), engine));
-    EXPECT_TRUE(rows[0].regi.contains(QStringLiteral("Anterior = ") + url +
-                                      QStringLiteral(", Actual = http://nuevo")));
+    EXPECT_EQ(rows[0].tabl, u"GN_REXAN");
+    EXPECT_EQ(rows[0].regi, editLine(cds, QStringLiteral("RMT_LOGE"), key) +
+                                editLine(cds, QStringLiteral("MEN_RETO"), message) +
+                                editLine(cds, QStringLiteral("DEP_ZELN"), dependency) +
+                                editLine(cds, QStringLiteral("NOM_FILE"), file));
+    EXPECT_TRUE(rows[0].regi.contains(QStringLiteral("Anterior = ") + file +
+                                      QStringLiteral(", Actual = nuevo.pdf")));
     EXPECT_EQ(rows[0].empl, 0);
 
-    SClientDataSet* check = webse();
-    ASSERT_TRUE(check->Locate(QStringLiteral("TIP_SERV"), QStringLiteral("G")));
-    EXPECT_EQ(text(check, "WES_URLU"), u"http://nuevo") << "the user's change went through";
+    SClientDataSet* check = watched();
+    check->First();
+    EXPECT_EQ(text(check, "NOM_FILE"), u"nuevo.pdf") << "the user's change went through";
 }
 
 TEST_F(TQDatasetLogTest, EditThatChangesNothingStillWritesTheKeyFields) {
@@ -293,7 +293,7 @@ TEST_F(TQDatasetLogTest, InsertsWriteNothingAndDeleteWritesEveryDataField) {
 }
 
 TEST_F(TQDatasetLogTest, DeleteWithoutEmployeeFieldWritesZero) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     logger(cds);
     cds->Delete();
     const QList<LogRow> rows = logRows();
@@ -303,10 +303,10 @@ TEST_F(TQDatasetLogTest, DeleteWithoutEmployeeFieldWritesZero) {
 }
 
 TEST_F(TQDatasetLogTest, DisabledLoggerWritesNothing) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     logger(cds)->setEnabled(false);
     cds->Edit();
-    cds->FieldByName(QStringLiteral("WES_URLU"))->setAsString(QStringLiteral("http://otro"));
+    cds->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("otro.pdf"));
     cds->Post();
     cds->Delete();
     EXPECT_TRUE(logRows().isEmpty());
@@ -315,15 +315,15 @@ TEST_F(TQDatasetLogTest, DisabledLoggerWritesNothing) {
 TEST_F(TQDatasetLogTest, PlainClientDataSetIsLoggedUnderTheTableOfItsCommandText) {
     TClientDataSet cds;
     cds.setRemoteServer(&server.connection);
-    cds.setProviderName(QStringLiteral("SPrvdrGnWebse"));
-    cds.SetCommandText(QStringLiteral("select * from gn_webse where COD_EMPR = :P_COD_EMPR"));
+    cds.setProviderName(QStringLiteral("SPrvdrGnRexan"));
+    cds.SetCommandText(QStringLiteral("select * from gn_rexan where COD_EMPR = :P_COD_EMPR"));
     cds.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(1);
     cds.Open();
     TQDatasetLog* log = logger(&cds);
     cds.Delete();
     const QList<LogRow> rows = logRows();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].tabl, u"GN_WEBSE");
+    EXPECT_EQ(rows[0].tabl, u"GN_REXAN");
     EXPECT_EQ(cds.ChangeCount(), 1) << "the watched dataset applies its own changes";
     log->SetDataSet(nullptr);
 }
@@ -332,7 +332,7 @@ TEST_F(TQDatasetLogTest, RowCarriesServerTimeAndClientIdentity) {
     // The local clock is fixed far away: the time written must come from the server.
     test::ScopedClock clock(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
     const ScopedEnv named("COMPUTERNAME", QByteArray("PC-AUDITORIA"));
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     logger(cds);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     cds->Delete();
@@ -357,9 +357,9 @@ TEST_F(TQDatasetLogTest, PreparationFailuresAbortTheChangeWithTheirMessage) {
     memoria.Append();
     memoria.FieldByName(QStringLiteral("COD_EMPR"))->setAsInteger(1);
     memoria.Post();
-    SClientDataSet* noTable = webse();
+    SClientDataSet* noTable = watched();
     noTable->setSMainTable(QStringLiteral("   "));
-    SClientDataSet* noUser = webse();
+    SClientDataSet* noUser = watched();
 
     struct Case {
         TDataSet* dataSet;
@@ -388,7 +388,7 @@ TEST_F(TQDatasetLogTest, PreparationFailuresAbortTheChangeWithTheirMessage) {
         EXPECT_EQ(c.dataSet->RecordCount(), rows) << c.message.toStdString();
 
         c.dataSet->Edit();
-        c.dataSet->Fields().last()->setAsString(QStringLiteral("1"));
+        c.dataSet->FieldByName(QStringLiteral("COD_EMPR"))->setAsString(QStringLiteral("1"));
         try {
             c.dataSet->Post();
             ADD_FAILURE() << "no failure on post for " << c.message.toStdString();
@@ -398,18 +398,18 @@ TEST_F(TQDatasetLogTest, PreparationFailuresAbortTheChangeWithTheirMessage) {
         EXPECT_EQ(c.dataSet->State(), TDataSetState::dsEdit) << "the post did not happen";
         c.dataSet->Cancel();
     }
-    EXPECT_EQ(webse()->RecordCount(), noUser->RecordCount()) << "nothing was deleted";
+    EXPECT_EQ(watched()->RecordCount(), noUser->RecordCount()) << "nothing was deleted";
     EXPECT_TRUE(logRows().isEmpty());
 }
 
 TEST_F(TQDatasetLogTest, ReadOnlyQueryIsRefusedForTheTrail) {
     // The platform refuses to edit or delete a read-only dataset on its own; one that
     // became read-only while being edited reaches the logger.
-    SClientDataSet* client = webse();
+    SClientDataSet* client = watched();
     TClientDataSet plain;
     plain.setRemoteServer(&server.connection);
-    plain.setProviderName(QStringLiteral("SPrvdrGnWebse"));
-    plain.SetCommandText(kWebse);
+    plain.setProviderName(QStringLiteral("SPrvdrGnRexan"));
+    plain.SetCommandText(kLog);
     plain.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(1);
     plain.Open();
     for (TClientDataSet* cds : {static_cast<TClientDataSet*>(client), &plain}) {
@@ -460,7 +460,7 @@ TEST_F(TQDatasetLogTest, ServerFailureWhileWritingAbortsTheChange) {
 }
 
 TEST_F(TQDatasetLogTest, PreviousHandlerRunsFirstAndItsAbortLogsNothing) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     QStringList calls;
     bool refuse = false;
     cds->BeforeDelete = [&](TDataSet*) {
@@ -488,8 +488,8 @@ TEST_F(TQDatasetLogTest, PreviousHandlerRunsFirstAndItsAbortLogsNothing) {
 }
 
 TEST_F(TQDatasetLogTest, DestroyingOrRepointingGivesTheHandlersBack) {
-    SClientDataSet* first = webse();
-    SClientDataSet* second = webse();
+    SClientDataSet* first = watched();
+    SClientDataSet* second = watched();
     int edits = 0;
     int posts = 0;
     first->BeforeEdit = [&](TDataSet*) { ++edits; };
@@ -541,7 +541,7 @@ TEST_F(TQDatasetLogTest, WatchedDataSetMayGoFirst) {
 TEST_F(TQDatasetLogTest, ActivityTimerStopsAfterCloseTime) {
     const QDateTime start(QDate(2024, 5, 6), QTime(7, 0));
     test::ScopedClock clock(start);
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     TQDatasetLog* log = logger(cds);
     auto* timer = log->findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
@@ -564,8 +564,8 @@ TEST_F(TQDatasetLogTest, ActivityTimerStopsAfterCloseTime) {
 }
 
 TEST_F(TQDatasetLogTest, ListKeepsOneLoggerPerDataSet) {
-    SClientDataSet* first = webse();
-    SClientDataSet* second = webse();
+    SClientDataSet* first = watched();
+    SClientDataSet* second = watched();
     TQDatasetLogList list(&owner, QStringLiteral("TARVIK"));
     EXPECT_EQ(list.IndexOf(first), -1);
     EXPECT_EQ(list.Add(first), 0);
@@ -599,7 +599,7 @@ TEST_F(TQDatasetLogTest, ListKeepsOneLoggerPerDataSet) {
 }
 
 TEST_F(TQDatasetLogTest, ListWithoutOwnerGivesLoggersToTheApplication) {
-    SClientDataSet* cds = webse();
+    SClientDataSet* cds = watched();
     TQDatasetLogList list;
     EXPECT_EQ(list.Owner(), nullptr);
     ASSERT_EQ(list.Add(cds), 0);
@@ -610,3 +610,36 @@ TEST_F(TQDatasetLogTest, ListWithoutOwnerGivesLoggersToTheApplication) {
 }
 
 #include "TQDatasetLogTest.moc"
+
+TEST_F(TQDatasetLogTest, SkippedRefusedDeleteLeavesTheNextEditItsOwnValues) {
+    test::ScopedDialogScript dialogs;
+    dialogs << DialogAnswer::option(0) << DialogAnswer::option(0); // "Omitir" each time
+    SClientDataSet* cds = watched();
+    logger(cds);
+    cds->First();
+    const QString gone = text(cds, "RMT_LOGE");
+    // Another user deletes the row first, so this delete is refused.
+    SClientDataSet* other = watched();
+    other->First();
+    other->Delete();
+    cds->Delete();
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(cds->State(), TDataSetState::dsBrowse) << "no edit was left on another record";
+    const QString current = text(cds, "RMT_LOGE");
+    ASSERT_NE(current, gone);
+    const QString file = text(cds, "NOM_FILE");
+
+    cds->Edit();
+    cds->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("despues.pdf"));
+    cds->Post();
+    const QList<LogRow> rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].tipo, u"D");
+    EXPECT_EQ(rows[1].tipo, u"E");
+    EXPECT_TRUE(rows[1].regi.startsWith(
+        QStringLiteral("RMT_LOGE: Anterior = %1, Actual = %1\r\n").arg(current)))
+        << rows[1].regi.toStdString();
+    EXPECT_TRUE(rows[1].regi.contains(
+        QStringLiteral("NOM_FILE: Anterior = %1, Actual = despues.pdf").arg(file)))
+        << rows[1].regi.toStdString();
+}

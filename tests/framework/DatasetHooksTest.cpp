@@ -24,19 +24,34 @@ protected:
         return count(QStringLiteral("SELECT COUNT(*) FROM GN_WEBSE WHERE COD_EMPR = 1"));
     }
     int auditRows() { return count(QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")); }
+    // A started form on the log of company 1, which clients write.
+    TestMasterForm& startOnTheLog() {
+        form = std::make_unique<TestMasterForm>(QStringLiteral("GN_REXAN"),
+                                                QStringLiteral("SPrvdrGnRexan"));
+        form->DoCreate();
+        form->DoShow();
+        form->DBQbe1->Qquery(QString());
+        EXPECT_EQ(form->CdsMain->RecordCount(), logRows());
+        return *form;
+    }
+    int logRows() {
+        return count(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1"));
+    }
 };
 
 TEST_F(DatasetHooksTest, DeleteAsksAndGoesAheadOnOk) {
-    TestMasterForm& f = startWithRows();
+    TestMasterForm& f = startOnTheLog();
+    const int before = logRows();
+    ASSERT_GT(before, 0);
     dialogs << DialogAnswer::press(DialogButton::OK);
     f.CdsMain->Delete();
     ASSERT_EQ(dialogs->calls().size(), 1u);
     EXPECT_EQ(dialogs->calls()[0].text, QStringLiteral("Eliminar Registro ?"));
     EXPECT_EQ(dialogs->calls()[0].caption, QStringLiteral("Prueba Maestro"));
     EXPECT_EQ(dialogs->calls()[0].buttons, Buttons::OKCancel());
-    EXPECT_EQ(services(), 1);
+    EXPECT_EQ(logRows(), before - 1);
     EXPECT_EQ(auditRows(), 1);
-    EXPECT_EQ(f.Panel4->Caption(), QStringLiteral("2"));
+    EXPECT_EQ(f.Panel4->Caption(), QString::number(before));
 }
 
 TEST_F(DatasetHooksTest, CancelledDeleteChangesNothing) {
@@ -90,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Permissions, RefusalTest,
 
 TEST_F(DatasetHooksTest, HandlersAssignedBeforeAreKeptAndCalledOnce) {
     QStringList calls;
-    form = std::make_unique<TestMasterForm>();
+    form = std::make_unique<TestMasterForm>(QStringLiteral("GN_REXAN"),
+                                            QStringLiteral("SPrvdrGnRexan"));
     SClientDataSet* data = form->CdsMain;
     data->AfterOpen = [&](TDataSet*) { calls.append(QStringLiteral("open")); };
     data->BeforeDelete = [&](TDataSet*) { calls.append(QStringLiteral("delete")); };
@@ -159,10 +175,10 @@ TEST_F(DatasetHooksTest, DownArrowOnTheLastRowAddsNothingWithoutInsertRights) {
 }
 
 TEST_F(DatasetHooksTest, BeforePostMaestroStampsTheServerTime) {
-    TestMasterForm& f = startWithRows();
+    TestMasterForm& f = startOnTheLog();
     f.EnlazarBeforePost(f.CdsMain);
     f.CdsMain->Edit();
-    f.CdsMain->FieldByName(QStringLiteral("WES_SERV"))->setAsString(QStringLiteral("Otro"));
+    f.CdsMain->FieldByName(QStringLiteral("NOM_FILE"))->setAsString(QStringLiteral("otro.pdf"));
     f.CdsMain->Post();
     // One for the stamp, one for the audit row of the edit.
     EXPECT_EQ(shape.count(QStringLiteral("BuscarFechaServidor")), 2);

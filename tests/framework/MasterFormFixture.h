@@ -91,17 +91,19 @@ private:
     ServerShape& m_shape;
 };
 
-// A master form on the web-service table, small enough to check row by row.
+// A master form on the web-service table, small enough to check row by row; or on
+// another table through its provider (a form that writes needs a table clients write).
 class TestMasterForm : public TfrmFormaMaestro {
 public:
-    TestMasterForm() {
+    explicit TestMasterForm(const QString& table = QStringLiteral("GN_WEBSE"),
+                            const QString& provider = QStringLiteral("SPrvdrGnWebse")) {
         setObjectName(QStringLiteral("FrmPruebaMaestro"));
         CdsMain = new SClientDataSet(this);
         CdsMain->setObjectName(QStringLiteral("CdsMain"));
-        CdsMain->setProviderName(QStringLiteral("SPrvdrGnWebse"));
+        CdsMain->setProviderName(provider);
         CdsMain->setRemoteServer(DCOMCnction);
-        CdsMain->setSMainTable(QStringLiteral("GN_WEBSE"));
-        CdsMain->SetCommandText(QStringLiteral("SELECT * FROM GN_WEBSE"));
+        CdsMain->setSMainTable(table);
+        CdsMain->SetCommandText(QStringLiteral("SELECT * FROM %1").arg(table));
         DBQbe1->setDataset(CdsMain);
         dtsFrm->setDataSet(CdsMain);
         NotasTarvik->setTituloForma(QStringLiteral("Prueba Maestro"));

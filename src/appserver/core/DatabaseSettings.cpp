@@ -66,6 +66,18 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     } else {
         s.password = qEnvironmentVariable("TARVIK_DB_PASSWORD");
     }
+    s.clientUser = ini.value(QStringLiteral("ClientUser"));
+    if (ini.contains(QStringLiteral("ClientPasswordFile"))) {
+        const QString path = besideIni(iniFile, ini.value(QStringLiteral("ClientPasswordFile")));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw Exception(QStringLiteral("No se puede leer el archivo de contraseña %1: %2")
+                                .arg(path, file.errorString()));
+        }
+        s.clientPassword = QString::fromUtf8(file.readAll()).trimmed();
+    } else {
+        s.clientPassword = qEnvironmentVariable("TARVIK_DB_CLIENT_PASSWORD");
+    }
     const QString keyFile =
         TIniFile(iniFile).ReadString(QStringLiteral("Mail"), QStringLiteral("KeyFile"), QString());
     if (!keyFile.isEmpty()) {
@@ -86,6 +98,18 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     s.maxResultRows = bound(QStringLiteral("MaxResultRows"), s.maxResultRows, 1);
     s.maxResultBytes = bound(QStringLiteral("MaxResultMB"), s.maxResultBytes, qint64(1024) * 1024);
     return s;
+}
+
+QString DatabaseSettings::clientRole() const {
+    if (!clientUser.trimmed().isEmpty()) {
+        return clientUser.trimmed();
+    }
+    const QString owner = user.trimmed().isEmpty() ? QStringLiteral("tarvik") : user.trimmed();
+    return owner + QLatin1String("_cliente");
+}
+
+QString DatabaseSettings::clientRolePassword() const {
+    return clientPassword.isEmpty() ? password : clientPassword;
 }
 
 QString DatabaseSettings::engineName() const {

@@ -17,6 +17,10 @@ struct DatabaseSettings {
     QString name;
     QString user;
     QString password;
+    // PostgreSQL: the role the clients' own statements run under (default: user +
+    // "_cliente") and its password (default: the owner's).
+    QString clientUser;
+    QString clientPassword;
     // The key that seals the users' mailbox passwords (MailboxPassword); empty when
     // the server has none, and then no mailbox password leaves it.
     QByteArray mailboxKey;
@@ -24,13 +28,17 @@ struct DatabaseSettings {
     qint64 maxResultRows = 5000000;
     qint64 maxResultBytes = qint64(512) * 1024 * 1024;
 
+    QString clientRole() const;
+    QString clientRolePassword() const;
+
     // Section [Database] of an INI file: Engine, Path, Host, Port, Name, User and
     // Password, or PasswordFile (a file holding it), or else the environment variable
-    // TARVIK_DB_PASSWORD; MaxResultRows and MaxResultMB bound a provider's result.
-    // Section [Mail]: KeyFile, the file of the mailbox-password key (64 hexadecimal
-    // digits). Sections and keys are compared without regard to case; a relative Path
-    // or PasswordFile is taken from the INI file's folder. Throws Exception when the
-    // file or the password file cannot be read.
+    // TARVIK_DB_PASSWORD; ClientUser and ClientPasswordFile (or TARVIK_DB_CLIENT_PASSWORD);
+    // MaxResultRows and MaxResultMB bound a provider's result. Section [Mail]: KeyFile,
+    // the file of the mailbox-password key (64 hexadecimal digits). Sections and keys
+    // are compared without regard to case; a relative Path or PasswordFile is taken from
+    // the INI file's folder. Throws Exception when the file or the password file cannot
+    // be read.
     static DatabaseSettings load(const QString& iniFile);
 
     // "sqlite" or "postgresql", lower-cased, "sqlite" when empty.

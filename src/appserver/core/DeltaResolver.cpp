@@ -34,6 +34,31 @@ QVariant valueAt(const QVariantList& values, qsizetype i) {
 DeltaResolver::DeltaResolver(QSqlDatabase& db, const Engine& engine, const TableDef& table)
     : m_db(db), m_engine(engine), m_table(table) {}
 
+void DeltaResolver::limitToCompanies(const QList<int>& companies) {
+    if (hasCompanyColumn(m_table)) {
+        m_companies = companies;
+    }
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::checkCompany(const Delta& delta,
+                                                                  const DeltaRow& row) const {
+    if (!m_companies || row.kind == TUpdateKind::ukDelete) {
+        return std::nullopt;
+    }
+    const ColumnDef* company = m_table.column(kCompanyColumn);
+    const qsizetype i = m_columns.indexOf(company);
+    if (i < 0 || !(delta.fields[i].providerFlags & pfInUpdate)) {
+        return std::nullopt; // not written: a modify keeps the row's own, an insert has none
+    }
+    const QVariant value = toFieldValue(company->type, valueAt(row.newValues, i));
+    if (isNullValue(value) || !m_companies->contains(value.toInt())) {
+        return Failure{QStringLiteral("La empresa %1 no está entre las empresas de la sesión")
+                           .arg(value.toString()),
+                       {}};
+    }
+    return std::nullopt;
+}
+
 bool DeltaResolver::exec(const QString& sql) {
     QSqlQuery q(m_db);
     return q.exec(sql);
@@ -126,6 +151,16 @@ bool DeltaResolver::locate(const Delta& delta, const DeltaRow& row, Binding& whe
             return false;
         }
     }
+    if (m_companies) {
+        // A row of another company is not found, as if it did not exist.
+        QStringList codes;
+        for (const int c : *m_companies) {
+            codes.append(QString::number(c));
+        }
+        terms.append(codes.isEmpty()
+                         ? QStringLiteral("1 = 0")
+                         : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u',')));
+    }
     where.sql = terms.join(QLatin1String(" AND "));
     return true;
 }
@@ -134,6 +169,9 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
                                                               const DeltaRow& row) {
     Binding statement;
     try {
+        if (std::optional<Failure> refused = checkCompany(delta, row)) {
+            return refused;
+        }
         if (row.kind == TUpdateKind::ukInsert) {
             QStringList names;
             QStringList marks;

@@ -6,6 +6,7 @@
 #include "platform/db/DataPacket.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 namespace tarvik::appserver {
 
@@ -17,6 +18,10 @@ namespace tarvik::appserver {
 class DeltaResolver {
 public:
     DeltaResolver(QSqlDatabase& db, const Engine& engine, const TableDef& table);
+
+    // On a table with a company column, rows are found, written and moved only
+    // within these companies.
+    void limitToCompanies(const QList<int>& companies);
 
     // Throws EServerError when the transaction itself cannot be started or committed.
     ApplyResult apply(const Delta& delta, int maxErrors);
@@ -42,6 +47,8 @@ private:
     const Engine& m_engine;
     const TableDef& m_table;
     QList<const ColumnDef*> m_columns; // per delta field, nullptr when not a column
+    std::optional<QList<int>> m_companies;
+    std::optional<Failure> checkCompany(const Delta& delta, const DeltaRow& row) const;
 };
 
 } // namespace tarvik::appserver

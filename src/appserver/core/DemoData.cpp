@@ -310,4 +310,20 @@ DemoCredentials fillDemoTables(QSqlDatabase& db, const Engine& engine, const Dem
     return credentials;
 }
 
+void pointDemoServices(QSqlDatabase& db, const QString& documentUrl,
+                       const QString& translationUrl) {
+    for (const auto& [type, url] : {std::pair{QStringLiteral("G"), documentUrl},
+                                    std::pair{QStringLiteral("EML"), translationUrl}}) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE GN_WEBSE SET WES_URLU = ? WHERE TIP_SERV = ?"));
+        q.bindValue(0, url);
+        q.bindValue(1, type);
+        if (!q.exec()) {
+            throw EServerError(
+                {QStringLiteral("No fue posible actualizar las direcciones de los servicios"),
+                 engineText(q.lastError()), q.lastQuery()});
+        }
+    }
+}
+
 } // namespace tarvik::appserver

@@ -32,4 +32,8 @@ struct DemoCredentials {
 // EServerError; a database that already holds users is refused untouched.
 DemoCredentials fillDemoTables(QSqlDatabase& db, const Engine& engine, const DemoOptions& options);
 
+// Points the demo companies' web-service rows (server data, which no client writes)
+// at the development services actually started. Throws EServerError.
+void pointDemoServices(QSqlDatabase& db, const QString& documentUrl, const QString& translationUrl);
+
 } // namespace tarvik::appserver

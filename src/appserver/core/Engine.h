@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientConnection.h"
 #include "DatabaseSettings.h"
 #include "Schema.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlError>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace tarvik::appserver {
 
@@ -36,6 +38,17 @@ public:
     virtual QString blobTypeName() const = 0;
 
     virtual QDateTime serverNow(QSqlDatabase& db) const = 0;
+
+    // Run by init after the schema: whatever the engine needs so that client
+    // statements run confined (roles, grants, policies). Throws EServerError naming
+    // what is missing.
+    virtual void prepareClientAccess(QSqlDatabase& db, const DatabaseSettings& settings) const = 0;
+
+    // The database session a server session runs its client's SQL on, beside the
+    // server's own connection (server), named after connectionName.
+    virtual std::unique_ptr<ClientConnection> openClient(const DatabaseSettings& settings,
+                                                         const QString& connectionName,
+                                                         QSqlDatabase& server) const = 0;
 
     // True when a failed statement spoils the rest of its transaction, so each row of
     // a delta runs under its own savepoint.

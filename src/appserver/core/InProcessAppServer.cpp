@@ -3,7 +3,6 @@
 #include "DeltaResolver.h"
 #include "GenericFunctions.h"
 #include "MailboxPassword.h"
-#include "Providers.h"
 #include "RecordFetcher.h"
 #include "SchemaManager.h"
 #include "SqlText.h"
@@ -29,13 +28,72 @@ QVariantList asList(const QVariant& v) {
     return isNullValue(v) ? QVariantList() : QVariantList{v};
 }
 
-void refusePrivateTables(const QStringList& words, const QString& statement) {
-    for (const QString& w : words) {
-        if (isPrivateTable(w)) {
-            throw serverError(QStringLiteral("La instrucción usa una tabla reservada del servidor"),
-                              {}, statement);
+bool isNamedValueList(const QVariant& v) {
+    if (v.metaType().id() != QMetaType::QVariantList) {
+        return false;
+    }
+    for (const QVariant& pair : v.toList()) {
+        if (pair.metaType().id() != QMetaType::QVariantList || pair.toList().size() != 2) {
+            return false;
         }
     }
+    return true;
+}
+
+// The values of a group statement: the audit values of a group update as items 1 to
+// 3, and an optional last item of [name, value] pairs for the main query's own
+// parameters. A name given twice is refused, so no pair can replace an audit value.
+ParamList groupStatementParams(const QVariantList& items) {
+    QVariantList rest = items.mid(1);
+    QVariantList pairs;
+    if (!rest.isEmpty() && isNamedValueList(rest.last())) {
+        pairs = rest.takeLast().toList();
+    }
+    ParamList params;
+    if (rest.size() >= 3) {
+        params = {{QStringLiteral("PST_COD_USUA"), TFieldType::ftString, rest[0]},
+                  {QStringLiteral("PDT_ACT_HORA"), TFieldType::ftDateTime, rest[1]},
+                  {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, rest[2]}};
+    }
+    for (const QVariant& pair : pairs) {
+        const QVariantList nv = pair.toList();
+        QString name = nv[0].toString().trimmed();
+        if (name.startsWith(u':')) {
+            name.remove(0, 1);
+        }
+        if (name.isEmpty()) {
+            throw serverError(QStringLiteral("Un parámetro de la instrucción no tiene nombre"));
+        }
+        for (const ParamValue& p : params) {
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+                throw serverError(
+                    QStringLiteral("El parámetro %1 de la instrucción se repite").arg(name));
+            }
+        }
+        params.append({name, TFieldType::ftUnknown, nv[1]});
+    }
+    return params;
+}
+
+// The flags of the permission string, in the order of AS_PERMI.
+constexpr int kEditRight = 0;
+constexpr int kInsertRight = 1;
+constexpr int kDeleteRight = 2;
+
+// The one table the engine names for the result columns; nullptr when the columns
+// come from several tables or none (the rows are then read-only).
+const TableDef* tableOfColumns(const QStringList& columnTables) {
+    QString table;
+    for (const QString& t : columnTables) {
+        if (t.isEmpty()) {
+            continue;
+        }
+        if (!table.isEmpty() && table.compare(t, Qt::CaseInsensitive) != 0) {
+            return nullptr;
+        }
+        table = t;
+    }
+    return table.isEmpty() ? nullptr : findTable(table);
 }
 } // namespace
 
@@ -67,9 +125,19 @@ void InProcessAppServer::cancelCall() {
     if (m_cancel) {
         m_cancel();
     }
+    // The client's statements run on the client session's own connections.
+    const std::lock_guard lock(m_clientCancelMutex);
+    if (m_clientCancel) {
+        m_clientCancel();
+    }
 }
 
 InProcessAppServer::~InProcessAppServer() {
+    {
+        const std::lock_guard lock(m_clientCancelMutex);
+        m_clientCancel = {};
+    }
+    m_client.reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -79,17 +147,6 @@ void InProcessAppServer::requireLogin() const {
     if (!m_loggedIn) {
         throw serverError(QStringLiteral("Debe iniciar sesión antes de usar el servidor"));
     }
-}
-
-const TableDef* InProcessAppServer::targetTable(const QString& provider) const {
-    const ProviderDef* def = findProvider(provider);
-    if (def == nullptr) {
-        return nullptr;
-    }
-    if (!def->table.isEmpty()) {
-        return findTable(def->table);
-    }
-    return firstTableAfterFrom(sqlWords(m_lastCommand.value(def->name.toLower())));
 }
 
 DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QString& commandText,
@@ -104,24 +161,92 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
         throw serverError(
             QStringLiteral("El proveedor %1 no recibió la instrucción a consultar").arg(def->name));
     }
+    // The words only help to type expression columns; what may be read and written
+    // is decided by the engine.
     const QStringList words = sqlWords(text);
-    refusePrivateTables(words, text);
-    m_lastCommand.insert(def->name.toLower(), text);
-
+    const QList<const TableDef*> named = tablesNamedIn(words);
     const QString failure = QStringLiteral("Error al consultar el proveedor %1").arg(def->name);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    prepareAndBind(query, parseParameters(text), params, failure, text);
-    if (!query.exec()) {
-        throw serverError(failure, engineText(query.lastError()), text);
-    }
-    const TableDef* target =
-        def->table.isEmpty() ? firstTableAfterFrom(words) : findTable(def->table);
-    RecordFetcher fetcher(target, tablesNamedIn(words));
-    fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
-    DataPacket packet = fetcher.fetch(query, failure, text);
+    DataPacket packet;
+    m_client->read(parseParameters(text), params, failure, text,
+                   [&](QSqlQuery& query, const QStringList& columnTables) {
+                       const TableDef* target = def->table.isEmpty() ? tableOfColumns(columnTables)
+                                                                     : findTable(def->table);
+                       RecordFetcher fetcher(target, named);
+                       fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
+                       packet = fetcher.fetch(query, failure, text, columnTables);
+                   });
     MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;
+}
+
+const TableDef* InProcessAppServer::deltaTable(const ProviderDef& def, const Delta& delta) const {
+    // A provider of one table takes deltas for that table only; the generic ones for
+    // the table the packet was read from, which the delta names.
+    const QString name =
+        delta.tableName.trimmed().isEmpty() ? def.table : delta.tableName.trimmed();
+    const TableDef* table = name.isEmpty() ? nullptr : findTable(name);
+    if (table == nullptr) {
+        throw serverError(QStringLiteral("Los cambios no indican una tabla que el proveedor %1 "
+                                         "pueda actualizar")
+                              .arg(def.name));
+    }
+    if (!def.table.isEmpty() && def.table.compare(table->name, Qt::CaseInsensitive) != 0) {
+        throw serverError(
+            QStringLiteral("El proveedor %1 solo actualiza la tabla %2").arg(def.name, def.table));
+    }
+    if (!isClientWritable(table->name)) {
+        throw serverError(QStringLiteral("La tabla %1 es del servidor; los clientes no la "
+                                         "modifican")
+                              .arg(table->name));
+    }
+    if (!delta.keyFields.isEmpty()) {
+        bool same = delta.keyFields.size() == table->primaryKey.size();
+        for (qsizetype i = 0; same && i < delta.keyFields.size(); ++i) {
+            same = delta.keyFields[i].compare(table->primaryKey[i], Qt::CaseInsensitive) == 0;
+        }
+        if (!same) {
+            throw serverError(
+                QStringLiteral("La clave de los cambios no es la de la tabla %1").arg(table->name));
+        }
+    }
+    for (const FieldInfo& f : delta.fields) {
+        // Expression columns travel read-only and without provider flags.
+        const bool expression = f.readOnly && f.providerFlags == 0;
+        if (!expression && table->column(f.name) == nullptr) {
+            throw serverError(
+                QStringLiteral("La tabla %1 no tiene la columna %2").arg(table->name, f.name));
+        }
+    }
+    return table;
+}
+
+bool InProcessAppServer::hasRight(int flag) const {
+    return m_rights.mid(flag, 1) == u"S";
+}
+
+void InProcessAppServer::checkRights(const TableDef& table, const Delta& delta) const {
+    if (mainTableOf(m_program).compare(table.name, Qt::CaseInsensitive) != 0) {
+        return;
+    }
+    for (const DeltaRow& row : delta.rows) {
+        switch (row.kind) {
+        case TUpdateKind::ukInsert:
+            if (!hasRight(kInsertRight)) {
+                throw serverError(QStringLiteral("Usuario No Tiene Permiso De Inserción"));
+            }
+            break;
+        case TUpdateKind::ukDelete:
+            if (!hasRight(kDeleteRight)) {
+                throw serverError(QStringLiteral("Usuario No Tiene Permiso De Borrado"));
+            }
+            break;
+        case TUpdateKind::ukModify:
+            if (!hasRight(kEditRight)) {
+                throw serverError(QStringLiteral("Usuario No Tiene Permiso De Modificación"));
+            }
+            break;
+        }
+    }
 }
 
 ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const Delta& delta,
@@ -131,16 +256,14 @@ ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const D
     if (def == nullptr) {
         throw serverError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
     }
-    const TableDef* table = targetTable(provider);
-    if (table == nullptr) {
-        throw serverError(QStringLiteral("No se puede determinar la tabla que actualiza el "
-                                         "proveedor %1")
-                              .arg(def->name));
+    if (delta.isEmpty()) {
+        return {};
     }
-    if (isPrivateTable(table->name)) {
-        throw serverError(QStringLiteral("La instrucción usa una tabla reservada del servidor"));
-    }
-    return DeltaResolver(m_db, *m_engine, *table).apply(delta, maxErrors);
+    const TableDef* table = deltaTable(*def, delta);
+    checkRights(*table, delta);
+    DeltaResolver resolver(m_db, *m_engine, *table);
+    resolver.limitToCompanies(m_companies);
+    return resolver.apply(delta, maxErrors);
 }
 
 QStringList InProcessAppServer::AS_GetProviderNames() {
@@ -179,18 +302,12 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
         msg = QStringLiteral("Solo se ejecutan instrucciones DELETE y UPDATE");
         return 1;
     }
-    for (const QString& w : words) {
-        if (isPrivateTable(w)) {
-            msg = QStringLiteral("La instrucción usa una tabla reservada del servidor");
-            return 1;
-        }
-    }
-    // The audit values of a group update arrive as items 1 to 3.
     ParamList params;
-    if (items.size() >= 4) {
-        params = {{QStringLiteral("PST_COD_USUA"), TFieldType::ftString, items[1]},
-                  {QStringLiteral("PDT_ACT_HORA"), TFieldType::ftDateTime, items[2]},
-                  {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, items[3]}};
+    try {
+        params = groupStatementParams(items);
+    } catch (const EServerError& e) {
+        msg = e.error().message;
+        return 1;
     }
     const ParsedStatement parsed = parseParameters(statement);
     for (const QString& name : parsed.names) {
@@ -203,35 +320,23 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
             return 1;
         }
     }
-    if (!m_db.transaction()) {
-        msg = QStringLiteral("No fue posible iniciar la transacción: %1")
-                  .arg(engineText(m_db.lastError()));
-        return 1;
-    }
-    QSqlQuery query(m_db);
     const QString failure = QStringLiteral("Error al ejecutar la instrucción");
     try {
-        prepareAndBind(query, parsed, params, failure, statement);
+        result = m_client->write(parsed, params, failure, statement, [&](const GroupWrite& w) {
+            if (w.kind == TUpdateKind::ukDelete && !hasRight(kDeleteRight)) {
+                throw serverError(QStringLiteral("Usuario No Tiene Permiso De Borrado"));
+            }
+            if (w.kind == TUpdateKind::ukModify && !hasRight(kEditRight)) {
+                throw serverError(
+                    QStringLiteral("Usuario No Tiene Permiso De Actualización en Grupo"));
+            }
+        });
     } catch (const EServerError& e) {
-        m_db.rollback();
         msg = e.error().engineMessage.isEmpty()
                   ? e.error().message
-                  : QStringLiteral("%1: %2").arg(failure, e.error().engineMessage);
+                  : QStringLiteral("%1: %2").arg(e.error().message, e.error().engineMessage);
         return 1;
     }
-    if (!query.exec()) {
-        msg = QStringLiteral("%1: %2").arg(failure, engineText(query.lastError()));
-        m_db.rollback();
-        return 1;
-    }
-    const int affected = query.numRowsAffected();
-    query.finish();
-    if (!m_db.commit()) {
-        msg = QStringLiteral("%1: %2").arg(failure, engineText(m_db.lastError()));
-        m_db.rollback();
-        return 1;
-    }
-    result = affected;
     return 0;
 }
 

@@ -3,10 +3,12 @@
 #include "AppServerContract.h"
 #include "DatabaseSettings.h"
 #include "Engine.h"
+#include "Providers.h"
 
-#include <QHash>
 #include <QSqlDatabase>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tarvik::appserver {
 
@@ -41,7 +43,10 @@ public:
 
 private:
     void requireLogin() const;
-    const TableDef* targetTable(const QString& provider) const;
+    const TableDef* deltaTable(const ProviderDef& provider, const Delta& delta) const;
+    void checkRights(const TableDef& table, const Delta& delta) const;
+    bool hasRight(int flag) const;
+    void refreshCompanies();
     QVariant serverSetting(const QString& name, const QVariant& fallback);
     QList<int> companiesOf(const QString& user);
 
@@ -58,9 +63,15 @@ private:
     int m_company = 0;
     QString m_protocol;
     QString m_computer;
-    // Per provider (lower-cased name), the last command text it ran: a generic
-    // provider resolves its deltas on the table that text reads.
-    QHash<QString, QString> m_lastCommand;
+    // The nine flags of the login's permission string for the program.
+    QString m_rights;
+    // The companies whose rows the session reads and writes: the user's.
+    QList<int> m_companies;
+    // Where the client's own SQL runs, confined by the engine, and how another thread
+    // stops what runs there.
+    std::unique_ptr<ClientConnection> m_client;
+    std::mutex m_clientCancelMutex;
+    std::function<void()> m_clientCancel;
 };
 
 } // namespace tarvik::appserver

@@ -42,7 +42,12 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     m_loggedIn = false;
     m_user.clear();
     m_userType.clear();
+    m_rights.clear();
     m_company = 0;
+    m_companies.clear();
+    if (m_client) {
+        m_client->setSession({}, {});
+    }
     msg = QString();
     data = QVariantList();
 
@@ -155,11 +160,14 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
 
     // A blocked user gets the answer that explains the refusal, but no session.
     if (!blocked) {
-        m_loggedIn = true;
         m_user = code;
         m_userType = type;
         m_program = program;
+        m_rights = flags;
         m_company = companyCodes.contains(company) ? company : 0;
+        // Only a session whose client statements can be confined is logged in.
+        refreshCompanies();
+        m_loggedIn = true;
     }
     return needsHandOff ? 2 : 0;
 }
@@ -182,6 +190,21 @@ void InProcessAppServer::AsignaEmpresa(QVariant& company) {
                             {}});
     }
     m_company = code;
+}
+
+void InProcessAppServer::refreshCompanies() {
+    // A session reads and writes the rows of every company of its user, whichever
+    // one is chosen (company 0 stands for all of them); never another's.
+    m_companies = companiesOf(m_user);
+    // The client's own database session exists only once someone has logged in.
+    if (!m_client) {
+        auto client =
+            m_engine->openClient(m_settings, m_connectionName + QLatin1String("-cliente"), m_db);
+        const std::lock_guard lock(m_clientCancelMutex);
+        m_clientCancel = client->canceller();
+        m_client = std::move(client);
+    }
+    m_client->setSession(m_user, m_companies);
 }
 
 } // namespace tarvik::appserver

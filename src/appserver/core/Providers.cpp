@@ -41,6 +41,13 @@ const ProviderDef* findProvider(const QString& name) {
     return nullptr;
 }
 
+QString mainTableOf(const QString& program) {
+    if (program.trimmed().compare(QLatin1String("QGnRexan"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("GN_REXAN");
+    }
+    return {};
+}
+
 QStringList providerNames() {
     QStringList names;
     for (const ProviderDef& p : providers()) {

@@ -22,4 +22,8 @@ const ProviderDef* findProvider(const QString& name);
 
 QStringList providerNames();
 
+// The table of a program's main dataset, whose deltas the program's rights govern;
+// empty for a program the server does not know.
+QString mainTableOf(const QString& program);
+
 } // namespace tarvik::appserver

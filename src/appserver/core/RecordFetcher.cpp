@@ -108,15 +108,17 @@ const TableDef* firstTableAfterFrom(const QStringList& words) {
 RecordFetcher::RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables)
     : m_target(targetTable), m_named(std::move(namedTables)) {}
 
-QList<FieldInfo> RecordFetcher::describe(const QSqlRecord& record) const {
+QList<FieldInfo> RecordFetcher::describe(const QSqlRecord& record,
+                                         const QStringList& columnTables) const {
     QList<FieldInfo> fields;
     fields.reserve(record.count());
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         const TableDef* owner = nullptr;
         const ColumnDef* column = nullptr;
-        if (!f.tableName().isEmpty()) {
-            owner = findTable(f.tableName());
+        const QString engineTable = i < columnTables.size() ? columnTables[i] : f.tableName();
+        if (!engineTable.isEmpty()) {
+            owner = findTable(engineTable);
             column = owner != nullptr ? owner->column(f.name()) : nullptr;
         }
         if (column == nullptr && m_target != nullptr) {
@@ -173,15 +175,16 @@ void RecordFetcher::checkLimits(const RowStore& rows, const QString& statement, 
 }
 
 DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
-                                const QString& statement) const {
+                                const QString& statement, const QStringList& columnTables) const {
     DataPacket packet;
-    packet.fields = describe(query.record());
+    packet.fields = describe(query.record(), columnTables);
     QList<TFieldType> types;
     types.reserve(packet.fields.size());
     for (const FieldInfo& f : packet.fields) {
         types.append(f.type);
     }
     if (m_target != nullptr) {
+        packet.tableName = m_target->name;
         packet.keyFields = m_target->primaryKey;
     }
     packet.rows = RowStore(types);

@@ -24,11 +24,12 @@ public:
     RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables);
     void setLimits(Limits limits) { m_limits = limits; }
 
-    // Throws EServerError when the engine fails while rows arrive.
-    DataPacket fetch(QSqlQuery& query, const QString& failureMessage,
-                     const QString& statement) const;
+    // Throws EServerError when the engine fails while rows arrive. columnTables, when
+    // given, is the table the engine names for each column (instead of the driver's).
+    DataPacket fetch(QSqlQuery& query, const QString& failureMessage, const QString& statement,
+                     const QStringList& columnTables = {}) const;
 
-    QList<FieldInfo> describe(const QSqlRecord& record) const;
+    QList<FieldInfo> describe(const QSqlRecord& record, const QStringList& columnTables = {}) const;
 
 private:
     void checkLimits(const RowStore& rows, const QString& statement, bool last) const;

@@ -218,6 +218,36 @@ bool isPrivateTable(const QString& tableName) {
     return tableName.compare(QLatin1String("AS_CLAVE"), Qt::CaseInsensitive) == 0;
 }
 
+bool isProtectedColumn(const QString& tableName, const QString&) {
+    return isPrivateTable(tableName);
+}
+
+const QStringList& clientWritableTables() {
+    static const QStringList tables{QStringLiteral("GN_REXAN"), QStringLiteral("GN_LOGBO"),
+                                    QStringLiteral("GN_NOTAS"), QStringLiteral("GN_NFILE"),
+                                    QStringLiteral("GN_CONOT"), QStringLiteral("GN_CWORD"),
+                                    QStringLiteral("GN_DREPO")};
+    return tables;
+}
+
+bool isClientWritable(const QString& tableName) {
+    return clientWritableTables().contains(tableName.trimmed(), Qt::CaseInsensitive);
+}
+
+bool hasCompanyColumn(const TableDef& table) {
+    return table.column(kCompanyColumn) != nullptr;
+}
+
+QList<const TableDef*> companyTables() {
+    QList<const TableDef*> list;
+    for (const TableDef& t : schemaTables()) {
+        if (hasCompanyColumn(t)) {
+            list.append(&t);
+        }
+    }
+    return list;
+}
+
 int latestSchemaVersion() {
     return 1;
 }

@@ -65,7 +65,7 @@ void scan(const QString& text, Code onCode, Quoted onQuoted) {
 }
 } // namespace
 
-ParsedStatement parseParameters(const QString& commandText) {
+ParsedStatement parseParameters(const QString& commandText, MarkerStyle style) {
     ParsedStatement out;
     out.sql.reserve(commandText.size());
     scan(
@@ -85,7 +85,11 @@ ParsedStatement parseParameters(const QString& commandText) {
                         ++end;
                     }
                     out.names.append(code.mid(i + 1, end - i - 1).toString());
-                    out.sql += u'?';
+                    if (style == MarkerStyle::Numbered) {
+                        out.sql += u'$' + QString::number(out.names.size());
+                    } else {
+                        out.sql += u'?';
+                    }
                     i = end - 1;
                     continue;
                 }
@@ -139,11 +143,9 @@ QMetaType nullType(TFieldType type) {
 }
 } // namespace
 
-void prepareAndBind(QSqlQuery& query, const ParsedStatement& statement, const ParamList& params,
-                    const QString& failureMessage, const QString& originalText) {
-    if (!query.prepare(statement.sql)) {
-        throw EServerError({failureMessage, engineText(query.lastError()), originalText});
-    }
+QVariantList boundValues(const ParsedStatement& statement, const ParamList& params,
+                         const QString& originalText) {
+    QVariantList values;
     for (int i = 0; i < statement.names.size(); ++i) {
         const QString& name = statement.names[i];
         const ParamValue* p = findParam(params, name);
@@ -161,7 +163,19 @@ void prepareAndBind(QSqlQuery& query, const ParsedStatement& statement, const Pa
                 value = QVariant(nullType(p->type));
             }
         }
-        query.bindValue(i, value);
+        values.append(value);
+    }
+    return values;
+}
+
+void prepareAndBind(QSqlQuery& query, const ParsedStatement& statement, const ParamList& params,
+                    const QString& failureMessage, const QString& originalText) {
+    const QVariantList values = boundValues(statement, params, originalText);
+    if (!query.prepare(statement.sql)) {
+        throw EServerError({failureMessage, engineText(query.lastError()), originalText});
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        query.bindValue(i, values[i]);
     }
 }
 

@@ -15,7 +15,10 @@ struct ParsedStatement {
     QString sql;
     QStringList names; // one per marker, in order; a name may repeat
 };
-ParsedStatement parseParameters(const QString& commandText);
+// Markers "?" for the SQL drivers, or "$1", "$2" ... for PostgreSQL's own calls.
+enum class MarkerStyle { Question, Numbered };
+ParsedStatement parseParameters(const QString& commandText,
+                                MarkerStyle style = MarkerStyle::Question);
 
 // Prepares the statement on the query and binds each marker from params (matched by
 // name without regard to case, a leading ':' ignored); a name without a value binds
@@ -23,6 +26,11 @@ ParsedStatement parseParameters(const QString& commandText);
 // its declared type.
 void prepareAndBind(QSqlQuery& query, const ParsedStatement& statement, const ParamList& params,
                     const QString& failureMessage, const QString& originalText);
+
+// The value bound for each marker of the statement, converted as prepareAndBind
+// converts it (an invalid QVariant of the null type for a null).
+QVariantList boundValues(const ParsedStatement& statement, const ParamList& params,
+                         const QString& originalText);
 
 // The words of the text outside quotes and comments, upper-cased, in order.
 QStringList sqlWords(const QString& text);

@@ -133,7 +133,9 @@ QList<FieldInfo> readFields(WireReader& r) {
 }
 
 void writeDelta(WireWriter& w, const Delta& delta) {
-    w.writeArrayHeader(2);
+    w.writeArrayHeader(4);
+    w.writeText(delta.tableName);
+    w.writeValue(QVariant(delta.keyFields));
     writeFields(w, delta.fields);
     w.writeArrayHeader(delta.rows.size());
     for (const DeltaRow& row : delta.rows) {
@@ -149,8 +151,10 @@ void writeDelta(WireWriter& w, const Delta& delta) {
 }
 
 Delta readDelta(WireReader& r) {
-    expectCount(r.readArrayHeader(), 2, "lote de cambios");
+    expectCount(r.readArrayHeader(), 4, "lote de cambios");
     Delta delta;
+    delta.tableName = r.readText();
+    delta.keyFields = readTextList(r);
     delta.fields = readFields(r);
     const qsizetype count = r.readArrayHeader();
     delta.rows.reserve(count);
@@ -204,9 +208,10 @@ ApplyResult readApplyResult(WireReader& r) {
 }
 
 void writePacketHeader(WireWriter& w, const DataPacket& packet) {
-    w.writeArrayHeader(5);
+    w.writeArrayHeader(6);
     w.writeInt(int(Status::Ok));
     writeFields(w, packet.fields);
+    w.writeText(packet.tableName);
     w.writeValue(QVariant(packet.keyFields));
     w.writeArrayHeader(packet.rows.columnCount());
     for (const TFieldType type : packet.rows.columnTypes()) {
@@ -219,6 +224,7 @@ void writePacketHeader(WireWriter& w, const DataPacket& packet) {
 DataPacket readPacketHeader(WireReader& r, qsizetype& rowCount) {
     DataPacket packet;
     packet.fields = readFields(r);
+    packet.tableName = r.readText();
     packet.keyFields = readTextList(r);
     const qsizetype columns = r.readArrayHeader();
     QList<TFieldType> types;

@@ -162,7 +162,7 @@ DataPacket RemoteAppServer::AS_GetRecords(const QString& provider, const QString
     writeParams(w, params);
     DataPacket packet;
     qsizetype rowCount = 0;
-    call(w.data(), 4, [&](WireReader& r) { packet = readPacketHeader(r, rowCount); });
+    call(w.data(), 5, [&](WireReader& r) { packet = readPacketHeader(r, rowCount); });
     packet.rows.reserve(rowCount);
     while (packet.rows.rowCount() < rowCount) {
         const QByteArray chunk = receive();

@@ -1,8 +1,11 @@
 #include "PostgresEngine.h"
 
+#include "PostgresClientConnection.h"
+
 #include "platform/remote/IAppServer.h"
 
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <libpq-fe.h>
 #include <memory>
@@ -36,6 +39,175 @@ QSqlDatabase PostgresEngine::open(const DatabaseSettings& settings, const QStrin
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
     return db;
+}
+
+namespace {
+// What would let one client session reach another: signalling other backends, and
+// large objects (stored outside every table, never removed, readable by anyone).
+const QStringList kClientMustNotRun{
+    QStringLiteral("pg_terminate_backend(integer, bigint)"),
+    QStringLiteral("pg_cancel_backend(integer)"),
+    QStringLiteral("lo_creat(integer)"),
+    QStringLiteral("lo_create(oid)"),
+    QStringLiteral("lo_from_bytea(oid, bytea)"),
+    QStringLiteral("lo_import(text)"),
+    QStringLiteral("lo_import(text, oid)"),
+    QStringLiteral("lo_open(oid, integer)"),
+    QStringLiteral("lo_put(oid, bigint, bytea)"),
+    QStringLiteral("lo_get(oid)"),
+    QStringLiteral("lo_get(oid, bigint, integer)"),
+    QStringLiteral("lo_unlink(oid)"),
+};
+
+QString identifier(const QString& name) {
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+class Setup {
+public:
+    explicit Setup(QSqlDatabase& db) : m_db(db) {}
+    void exec(const QString& sql) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql)) {
+            throw EServerError({QStringLiteral("No fue posible preparar el acceso de los clientes"),
+                                engineText(q.lastError()), sql});
+        }
+    }
+    QVariant scalar(const QString& sql, const QVariantList& values) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < values.size(); ++i) {
+            q.bindValue(i, values[i]);
+        }
+        if (!ok || !q.exec()) {
+            throw EServerError({QStringLiteral("No fue posible preparar el acceso de los clientes"),
+                                engineText(q.lastError()), sql});
+        }
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    QSqlDatabase& m_db;
+};
+} // namespace
+
+void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSettings& settings) const {
+    const QString role = settings.clientRole();
+    const QString who = identifier(role);
+    Setup setup(db);
+    const QString roleQuery = QStringLiteral(
+        "SELECT CASE WHEN rolsuper OR rolbypassrls OR rolcreaterole OR rolcreatedb THEN 2 "
+        "ELSE 1 END FROM pg_roles WHERE rolname = ?");
+    if (setup.scalar(roleQuery, {role}).toInt() == 0) {
+        QSqlField password(QStringLiteral("p"), QMetaType::fromType<QString>());
+        password.setValue(settings.clientRolePassword());
+        QSqlQuery create(db);
+        if (!create.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                             .arg(who, db.driver()->formatValue(password))) &&
+            setup.scalar(roleQuery, {role}).toInt() == 0) {
+            throw EServerError(
+                {QStringLiteral("Falta el rol %1 con el que se ejecutan las instrucciones de los "
+                                "clientes; créelo como superusuario (véase el README)")
+                     .arg(role),
+                 engineText(create.lastError()),
+                 {}});
+        }
+    }
+    if (setup.scalar(roleQuery, {role}).toInt() == 2) {
+        throw EServerError({QStringLiteral("El rol %1 de los clientes no puede tener privilegios "
+                                           "de superusuario, BYPASSRLS, CREATEROLE ni CREATEDB")
+                                .arg(role),
+                            {},
+                            {}});
+    }
+    if (!db.transaction()) {
+        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
+                            engineText(db.lastError()),
+                            {}});
+    }
+    try {
+        // The companies of each client session, by its backend; only the server writes it.
+        setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_SESIO (PID INTEGER NOT NULL, "
+                                  "COD_EMPR SMALLINT NOT NULL)"));
+        setup.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS AS_SESIO_PID ON AS_SESIO (PID)"));
+        setup.exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION tarvik_empresas_sesion() RETURNS SMALLINT[] "
+            "LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS "
+            "$$ SELECT COALESCE(array_agg(COD_EMPR), '{}') FROM AS_SESIO "
+            "WHERE PID = pg_backend_pid() $$"));
+        setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_empresas_sesion() FROM PUBLIC"));
+        setup.exec(
+            QStringLiteral("GRANT EXECUTE ON FUNCTION tarvik_empresas_sesion() TO %1").arg(who));
+        setup.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(who));
+        setup.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(who));
+        for (const TableDef& t : schemaTables()) {
+            if (isPrivateTable(t.name)) {
+                continue;
+            }
+            QStringList readable;
+            for (const ColumnDef& c : t.columns) {
+                if (!isProtectedColumn(t.name, c.name)) {
+                    readable.append(c.name);
+                }
+            }
+            if (readable.size() == t.columns.size()) {
+                setup.exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t.name, who));
+            } else {
+                setup.exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
+                               .arg(readable.join(QLatin1String(", ")), t.name, who));
+            }
+            if (isClientWritable(t.name)) {
+                setup.exec(QStringLiteral("GRANT UPDATE, DELETE ON %1 TO %2").arg(t.name, who));
+            }
+            if (hasCompanyColumn(t)) {
+                const QString inSession =
+                    QStringLiteral("%1 = ANY (tarvik_empresas_sesion())").arg(kCompanyColumn);
+                setup.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t.name));
+                setup.exec(
+                    QStringLiteral("DROP POLICY IF EXISTS tarvik_empresas ON %1").arg(t.name));
+                setup.exec(QStringLiteral("CREATE POLICY tarvik_empresas ON %1 TO %2 USING (%3) "
+                                          "WITH CHECK (%3)")
+                               .arg(t.name, who, inSession));
+            }
+        }
+        // Takes effect when init runs as the functions' owner (the superuser);
+        // otherwise the check below says what is left to do.
+        for (const QString& f : kClientMustNotRun) {
+            setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
+        }
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString text = engineText(db.lastError());
+        db.rollback();
+        throw EServerError(
+            {QStringLiteral("No fue posible preparar el acceso de los clientes"), text, {}});
+    }
+    QStringList missing;
+    for (const QString& f : kClientMustNotRun) {
+        if (setup
+                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
+                .toBool()) {
+            missing.append(f);
+        }
+    }
+    if (!missing.isEmpty()) {
+        throw EServerError({QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2; "
+                                           "revoque EXECUTE a PUBLIC como superusuario de la "
+                                           "base de datos (véase el README)")
+                                .arg(role, missing.join(QLatin1String(", "))),
+                            {},
+                            {}});
+    }
+}
+
+std::unique_ptr<ClientConnection> PostgresEngine::openClient(const DatabaseSettings& settings,
+                                                             const QString& connectionName,
+                                                             QSqlDatabase& server) const {
+    return std::make_unique<PostgresClientConnection>(settings, connectionName, server);
 }
 
 QString PostgresEngine::blobTypeName() const {

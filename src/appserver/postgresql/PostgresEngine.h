@@ -15,6 +15,10 @@ public:
                       OpenMode mode) const override;
     QString blobTypeName() const override;
     QDateTime serverNow(QSqlDatabase& db) const override;
+    void prepareClientAccess(QSqlDatabase& db, const DatabaseSettings& settings) const override;
+    std::unique_ptr<ClientConnection> openClient(const DatabaseSettings& settings,
+                                                 const QString& connectionName,
+                                                 QSqlDatabase& server) const override;
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
     std::function<void()> canceller(QSqlDatabase& db) const override;

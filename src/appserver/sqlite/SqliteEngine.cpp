@@ -1,7 +1,10 @@
 #include "SqliteEngine.h"
 
+#include "SqliteClientConnection.h"
+
 #include "platform/remote/IAppServer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -29,6 +32,17 @@ QSqlDatabase SqliteEngine::open(const DatabaseSettings& settings, const QString&
         throw EServerError(
             {QStringLiteral("No existe la base de datos %1").arg(settings.path), {}, {}});
     }
+    // The file holds the password hashes: only the server's account may read it.
+    if (mode == OpenMode::Create && !QFileInfo::exists(settings.path)) {
+        QFile file(settings.path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            throw EServerError(
+                {QStringLiteral("No fue posible crear la base de datos %1").arg(settings.path),
+                 file.errorString(),
+                 {}});
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(settings.path);
     // Several server sessions share the file; a writer waits for another's commit.
@@ -47,6 +61,17 @@ QSqlDatabase SqliteEngine::open(const DatabaseSettings& settings, const QString&
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     return db;
+}
+
+void SqliteEngine::prepareClientAccess(QSqlDatabase&, const DatabaseSettings& settings) const {
+    // A file made before the server kept it private is made private now.
+    QFile(settings.path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::unique_ptr<ClientConnection> SqliteEngine::openClient(const DatabaseSettings& settings,
+                                                           const QString& connectionName,
+                                                           QSqlDatabase&) const {
+    return std::make_unique<SqliteClientConnection>(settings, connectionName);
 }
 
 QString SqliteEngine::blobTypeName() const {

@@ -44,10 +44,13 @@ void ChangeLog::noteInsert(quint32 rowId) {
 
 void ChangeLog::noteDelete(quint32 rowId, const QVariantList& stored, int position) {
     const auto it = m_entries.find(rowId);
+    // Every delete is a move of its own: undo puts the newest back first.
+    const quint64 sequence = ++m_sequence;
     if (it == m_entries.end()) {
         m_originals.appendRow(stored);
-        m_entries[rowId] = Entry{rowId, TUpdateStatus::usDeleted, int(m_originals.rowCount() - 1),
-                                 position, ++m_sequence};
+        m_entries[rowId] = Entry{
+            rowId,   TUpdateStatus::usDeleted, int(m_originals.rowCount() - 1), position, sequence,
+            sequence};
         return;
     }
     if (it->second.status == TUpdateStatus::usInserted) {
@@ -56,7 +59,7 @@ void ChangeLog::noteDelete(quint32 rowId, const QVariantList& stored, int positi
     }
     it->second.status = TUpdateStatus::usDeleted;
     it->second.position = position;
-    it->second.lastMove = m_sequence;
+    it->second.lastMove = sequence;
 }
 
 void ChangeLog::replaceOriginal(quint32 rowId, const QVariantList& values) {

@@ -136,6 +136,8 @@ void TClientDataSet::InternalOpen() {
                         TIndexOption::ixPrimary | TIndexOption::ixUnique);
     }
     openRows(std::move(packet.fields), std::move(packet.rows));
+    m_tableName = packet.tableName;
+    m_keyFields = packet.keyFields;
     bindFields(m_columns);
 }
 
@@ -145,6 +147,8 @@ void TClientDataSet::InternalClose() {
     m_ids.shrink_to_fit();
     m_log.reset({});
     m_columns.clear();
+    m_tableName.clear();
+    m_keyFields.clear();
     m_rewrites = 0;
 }
 
@@ -241,6 +245,8 @@ TUpdateStatus TClientDataSet::UpdateStatus() const {
 
 tarvik::Delta TClientDataSet::delta() const {
     tarvik::Delta delta;
+    delta.tableName = m_tableName;
+    delta.keyFields = m_keyFields;
     delta.fields = m_columns;
     for (const ChangeLog::Entry& entry : m_log.entries()) {
         DeltaRow row;
@@ -363,9 +369,11 @@ void TClientDataSet::reconcile(const std::vector<ChangeLog::Entry>& sent,
         if (!m_log.find(entry.rowId)) {
             continue;
         }
+        // The handler sees the refused row, or, for a row no longer in the dataset
+        // (a delete), the record now current, never a stale buffer.
         const int index = indexOfId(entry.rowId);
-        if (index >= 0 && State() == TDataSetState::dsBrowse) {
-            resync(index);
+        if (State() == TDataSetState::dsBrowse) {
+            resync(index >= 0 ? index : currentIndex());
         }
         TReconcileAction action = TReconcileAction::raSkip;
         OnReconcileError(this, EReconcileError(error, delta.rows[error.row]), error.kind, action);

@@ -127,6 +127,9 @@ private:
     bool m_loadMode = false;
 
     QList<FieldInfo> m_columns;
+    // Where the open's rows came from; the delta names them for the server.
+    QString m_tableName;
+    QStringList m_keyFields;
     RowStore m_rows;
     std::vector<quint32> m_ids; // stable id of the row at each position
     quint32 m_nextId = 0;

@@ -99,7 +99,8 @@ private:
 // What a provider returns for a command text: column descriptions and the rows.
 struct DataPacket {
     QList<FieldInfo> fields;
-    QStringList keyFields; // the fields of the provider table's primary key
+    QString tableName;     // the table the rows were read from; empty: read-only rows
+    QStringList keyFields; // the fields of that table's primary key
     RowStore rows;
 
     int indexOf(const QString& fieldName) const; // case-insensitive, -1 when absent
@@ -129,7 +130,11 @@ struct DeltaRow {
     bool operator==(const DeltaRow&) const = default;
 };
 
+// The changes to the rows of one data packet, sent back with the packet's table and
+// key fields: the server applies them to that table only.
 struct Delta {
+    QString tableName;
+    QStringList keyFields;
     QList<FieldInfo> fields;
     QList<DeltaRow> rows;
 

@@ -218,6 +218,7 @@ void apply(quint16 port, const QString& password, int rows, std::atomic<bool>& s
     const DataPacket shape = server->AS_GetRecords(
         QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM GN_LOGBO WHERE 1 = 0"), {});
     Delta delta;
+    delta.tableName = shape.tableName;
     delta.fields = shape.fields;
     for (int i = 0; i < rows; ++i) {
         DeltaRow row;

@@ -120,7 +120,9 @@ TEST_F(PostgresqlSessionsTest, ConnectionsWithoutALoginOpenNoDatabaseSession) {
     auto user = connect();
     QVariantList args = loginArgs(m_password);
     ASSERT_EQ(user->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
-    EXPECT_EQ(backends(), before + 1);
+    // A logged-in session has two: the server's own and the one its client's
+    // statements run on, as the client role.
+    EXPECT_EQ(backends(), before + 2);
 }
 
 TEST_P(HostileRealServerTest, ABlockedUserIsLoggedInAtNoLayer) {

@@ -31,8 +31,11 @@ QByteArray call(FrameChannel& channel, const QByteArray& request) {
     return reply;
 }
 
-Delta auditRows(const QList<FieldInfo>& fields, const QString& user, int count) {
+Delta auditRows(const DataPacket& shape, const QString& user, int count) {
+    const QList<FieldInfo>& fields = shape.fields;
     Delta delta;
+    delta.tableName = shape.tableName;
+    delta.keyFields = shape.keyFields;
     delta.fields = fields;
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < count; ++i) {
@@ -118,7 +121,7 @@ int main(int argc, char** argv) {
         apply.writeArrayHeader(4);
         apply.writeInt(int(Op::ApplyUpdates));
         apply.writeText(QStringLiteral("DtsPTemporal"));
-        writeDelta(apply, auditRows(shape.fields, args[2], args[4].toInt()));
+        writeDelta(apply, auditRows(shape, args[2], args[4].toInt()));
         apply.writeInt(-1);
         QByteArray frame = encodeFrame(apply.data());
         if (args[5] == u"half") {

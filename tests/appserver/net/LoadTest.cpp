@@ -53,6 +53,7 @@ QString runSession(quint16 port, const QString& password, int session) {
     for (qsizetype r = 0; r < log.rows.rowCount(); ++r) {
         const int rmt = log.rows.value(r, key).toInt();
         Delta edit;
+        edit.tableName = log.tableName;
         edit.fields = log.fields;
         DeltaRow row{TUpdateKind::ukModify, log.rows.row(r), log.rows.row(r), {}};
         row.newValues[message] = editText(session, rmt);
@@ -62,6 +63,7 @@ QString runSession(quint16 port, const QString& password, int session) {
         edit.rows.append(row);
 
         Delta trail;
+        trail.tableName = audit.tableName;
         trail.fields = audit.fields;
         const QVariantMap values{
             {QStringLiteral("LOG_TIPO"), QStringLiteral("E")},

@@ -366,6 +366,48 @@ TEST_F(ClientDataSetTest, CancelUpdatesAndRevertRecordRestoreTheRowsRead) {
     EXPECT_EQ(cds.delta().rows[0].newValues, employee(3, QStringLiteral("c"), 3000.0));
 }
 
+// Each step: 'e' edits the row with that code, 'd' deletes it, 'i' inserts a new one
+// before the current row. Undoing them all must give back the rows as read, in order.
+struct UndoCase {
+    const char* name;
+    std::vector<std::pair<char, int>> steps;
+};
+
+class UndoOrderTest : public ClientDataSetTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoOrderTest, CancelUpdatesPutsEveryRowBackInItsPlace) {
+    cds.Open();
+    const QList<QVariantList> read = clientRows();
+    for (const auto& [kind, cod] : GetParam().steps) {
+        switch (kind) {
+        case 'e':
+            editName(cod, QStringLiteral("cambiado"));
+            break;
+        case 'd':
+            deleteRow(cod);
+            break;
+        default:
+            cds.First();
+            cds.Insert();
+            field("COD")->setAsInteger(cod);
+            cds.Post();
+            break;
+        }
+    }
+    cds.CancelUpdates();
+    EXPECT_EQ(clientRows(), read);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChangeLog, UndoOrderTest,
+    ::testing::Values(UndoCase{"TwoDeletesAtTheSamePlace", {{'d', 1}, {'d', 2}}},
+                      UndoCase{"EveryRowDeletedFromTheTop", {{'d', 1}, {'d', 2}, {'d', 3}}},
+                      UndoCase{"EditedRowDeletedAfterAnother", {{'e', 2}, {'d', 1}, {'d', 2}}},
+                      UndoCase{"DeleteAfterAnInsertAtTheTop", {{'i', 7}, {'d', 1}, {'d', 2}}},
+                      UndoCase{"EditedLastRowDeletedFirst", {{'e', 3}, {'d', 3}, {'d', 1}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(ClientDataSetTest, CommandTextParametersAndReadOnly) {
     cds.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setAsInteger(8);
     cds.SetCommandText(QStringLiteral("SELECT * FROM GN_REXAN WHERE COD_EMPR = :P_COD_EMPR AND "

@@ -1,0 +1,358 @@
+#include "PostgresClientConnection.h"
+
+#include "PostgresEngine.h"
+
+#include "appserver/core/Engine.h"
+#include "appserver/core/Schema.h"
+
+#include "platform/remote/IAppServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace tarvik::appserver {
+
+namespace {
+const QString kOnlyGroup = QStringLiteral("Solo se ejecuta una instrucción DELETE o UPDATE sobre "
+                                          "una tabla que los clientes modifican");
+const QString kReserved = QStringLiteral("La instrucción usa una tabla reservada del servidor");
+const QString kNotWritable =
+    QStringLiteral("La instrucción modifica una tabla o columna que los clientes no modifican");
+// SQLSTATE of a missing privilege.
+constexpr const char* kDenied = "42501";
+
+const QString kLost = QStringLiteral("Se perdió la conexión con la base de datos; se restableció "
+                                     "la sesión, repita la operación");
+
+PGconn* connectionOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+const PGresult* resultOf(const QSqlQuery& query) {
+    const QVariant v = query.result() != nullptr ? query.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_result*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<PGresult* const*>(v.constData());
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// A bound value as PostgreSQL's text input, the way the SQL driver writes it.
+QByteArray textOf(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? "t" : "f";
+    case QMetaType::QDateTime:
+        return QLocale::c()
+            .toString(value.toDateTime().toUTC(), u"yyyy-MM-ddThh:mm:ss.zzz")
+            .append(u'Z')
+            .toUtf8();
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QTime:
+        return value.toTime().toString(u"hh:mm:ss.zzz").toUtf8();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(value.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return "\\x" + value.toByteArray().toHex();
+    default:
+        return value.toString().toUtf8();
+    }
+}
+
+void collectWrites(const QJsonObject& node, QList<GroupWrite>& writes, bool& other) {
+    if (node.value(QLatin1String("Node Type")).toString() == u"ModifyTable") {
+        const QString operation = node.value(QLatin1String("Operation")).toString();
+        const QString table = node.value(QLatin1String("Relation Name")).toString().toUpper();
+        if (operation == u"Delete") {
+            writes.append({TUpdateKind::ukDelete, table});
+        } else if (operation == u"Update") {
+            writes.append({TUpdateKind::ukModify, table});
+        } else {
+            other = true;
+        }
+    }
+    for (const QJsonValue& child : node.value(QLatin1String("Plans")).toArray()) {
+        collectWrites(child.toObject(), writes, other);
+    }
+}
+} // namespace
+
+PostgresClientConnection::PostgresClientConnection(const DatabaseSettings& settings,
+                                                   const QString& connectionName,
+                                                   QSqlDatabase& server)
+    : m_settings(settings), m_name(connectionName), m_server(server) {
+    connect();
+}
+
+PostgresClientConnection::~PostgresClientConnection() {
+    QSqlQuery q(m_server);
+    if (q.prepare(QStringLiteral("DELETE FROM AS_SESIO WHERE PID = ?"))) {
+        q.bindValue(0, m_backend);
+        q.exec(); // a leftover row only lists companies for a backend that is gone
+    }
+    disconnect();
+}
+
+void PostgresClientConnection::connect() {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_db.setHostName(m_settings.host);
+    m_db.setPort(m_settings.port);
+    m_db.setDatabaseName(m_settings.name);
+    m_db.setUserName(m_settings.clientRole());
+    m_db.setPassword(m_settings.clientRolePassword());
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!m_db.open()) {
+        const QString text = engineText(m_db.lastError());
+        disconnect();
+        throw EServerError({QStringLiteral("No fue posible conectar con la base de datos como %1; "
+                                           "ejecute \"tarvik-appserver init\"")
+                                .arg(m_settings.clientRole()),
+                            text,
+                            {}});
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SET TIME ZONE 'UTC'")) ||
+        !q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next()) {
+        const QString text = engineText(q.lastError());
+        disconnect();
+        throw EServerError({QStringLiteral("No fue posible preparar la sesión"), text, {}});
+    }
+    m_backend = q.value(0).toInt();
+    {
+        const std::lock_guard lock(m_cancel->mutex);
+        m_cancel->cancel = PostgresEngine().canceller(m_db);
+    }
+    publishCompanies();
+}
+
+std::function<void()> PostgresClientConnection::canceller() {
+    return [slot = m_cancel] {
+        const std::lock_guard lock(slot->mutex);
+        if (slot->cancel) {
+            slot->cancel();
+        }
+    };
+}
+
+void PostgresClientConnection::disconnect() {
+    {
+        const std::lock_guard lock(m_cancel->mutex);
+        m_cancel->cancel = {};
+    }
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void PostgresClientConnection::setSession(const QString&, const QList<int>& companies) {
+    m_companies = companies;
+    publishCompanies();
+}
+
+void PostgresClientConnection::publishCompanies() {
+    const auto fail = [](const QSqlQuery& q) {
+        return EServerError({QStringLiteral("No fue posible registrar las empresas de la sesión"),
+                             engineText(q.lastError()), q.lastQuery()});
+    };
+    if (!m_server.transaction()) {
+        throw EServerError({QStringLiteral("No fue posible registrar las empresas de la sesión"),
+                            engineText(m_server.lastError()),
+                            {}});
+    }
+    try {
+        QSqlQuery q(m_server);
+        q.prepare(QStringLiteral("DELETE FROM AS_SESIO WHERE PID = ?"));
+        q.bindValue(0, m_backend);
+        if (!q.exec()) {
+            throw fail(q);
+        }
+        q.prepare(QStringLiteral("INSERT INTO AS_SESIO (PID, COD_EMPR) VALUES (?, ?)"));
+        for (const int c : m_companies) {
+            q.bindValue(0, m_backend);
+            q.bindValue(1, c);
+            if (!q.exec()) {
+                throw fail(q);
+            }
+        }
+    } catch (...) {
+        m_server.rollback();
+        throw;
+    }
+    if (!m_server.commit()) {
+        const QString text = engineText(m_server.lastError());
+        m_server.rollback();
+        throw EServerError(
+            {QStringLiteral("No fue posible registrar las empresas de la sesión"), text, {}});
+    }
+}
+
+void PostgresClientConnection::recoverLostConnection(const QString& originalText) {
+    PGconn* conn = connectionOf(m_db);
+    if (conn != nullptr && PQstatus(conn) == CONNECTION_OK) {
+        QSqlQuery probe(m_db);
+        if (probe.exec(QStringLiteral("SELECT 1"))) {
+            return;
+        }
+    }
+    disconnect();
+    connect();
+    throw EServerError({kLost, {}, originalText});
+}
+
+QStringList PostgresClientConnection::columnTables(const QSqlQuery& query) {
+    QStringList tables;
+    const PGresult* result = resultOf(query);
+    const int columns = query.record().count();
+    for (int i = 0; i < columns; ++i) {
+        const Oid oid = result != nullptr ? PQftable(result, i) : InvalidOid;
+        if (oid == InvalidOid) {
+            tables.append(QString());
+            continue;
+        }
+        auto it = m_tableNames.find(oid);
+        if (it == m_tableNames.end()) {
+            QSqlQuery q(m_server);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT relname FROM pg_class WHERE oid = ?"));
+            q.bindValue(0, qlonglong(oid));
+            const QString name = q.exec() && q.next() ? q.value(0).toString().toUpper() : QString();
+            it = m_tableNames.insert(oid, name);
+        }
+        tables.append(*it);
+    }
+    return tables;
+}
+
+void PostgresClientConnection::read(const ParsedStatement& statement, const ParamList& params,
+                                    const QString& failureMessage, const QString& originalText,
+                                    const Consumer& consume) {
+    if (!m_db.transaction()) {
+        recoverLostConnection(originalText);
+        throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});
+    }
+    try {
+        QSqlQuery mode(m_db);
+        if (!mode.exec(QStringLiteral("SET TRANSACTION READ ONLY"))) {
+            throw EServerError({failureMessage, engineText(mode.lastError()), originalText});
+        }
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        prepareAndBind(query, statement, params, failureMessage, originalText);
+        if (!query.exec()) {
+            throw EServerError({query.lastError().nativeErrorCode() == QLatin1String(kDenied)
+                                    ? kReserved
+                                    : failureMessage,
+                                engineText(query.lastError()), originalText});
+        }
+        consume(query, columnTables(query));
+        query.finish();
+    } catch (const EServerError&) {
+        m_db.rollback();
+        recoverLostConnection(originalText);
+        throw;
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    m_db.rollback(); // nothing to keep: the transaction only read
+}
+
+GroupWrite PostgresClientConnection::plannedWrite(const ParsedStatement& statement,
+                                                  const ParamList& params,
+                                                  const QString& failureMessage,
+                                                  const QString& originalText) {
+    const QVariantList values = boundValues(statement, params, originalText);
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    texts.reserve(std::size_t(values.size()));
+    for (const QVariant& v : values) {
+        texts.push_back(isNullValue(v) ? QByteArray() : textOf(v));
+        pointers.push_back(isNullValue(v) ? nullptr : texts.back().constData());
+    }
+    const QByteArray sql = "EXPLAIN (FORMAT JSON) " + statement.sql.toUtf8();
+    const Result plan(PQexecParams(connectionOf(m_db), sql.constData(), int(pointers.size()),
+                                   nullptr, pointers.data(), nullptr, nullptr, 0));
+    if (PQresultStatus(plan.get()) != PGRES_TUPLES_OK || PQntuples(plan.get()) != 1) {
+        if (qstrcmp(PQresultErrorField(plan.get(), PG_DIAG_SQLSTATE), kDenied) == 0) {
+            throw EServerError({kNotWritable,
+                                QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed(),
+                                originalText});
+        }
+        throw EServerError({failureMessage,
+                            QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed(),
+                            originalText});
+    }
+    const QJsonArray plans = QJsonDocument::fromJson(PQgetvalue(plan.get(), 0, 0)).array();
+    QList<GroupWrite> writes;
+    bool other = false;
+    for (const QJsonValue& p : plans) {
+        collectWrites(p.toObject().value(QLatin1String("Plan")).toObject(), writes, other);
+    }
+    if (other || writes.size() != 1) {
+        throw EServerError({kOnlyGroup, {}, originalText});
+    }
+    return writes.first();
+}
+
+int PostgresClientConnection::write(const ParsedStatement& statement, const ParamList& params,
+                                    const QString& failureMessage, const QString& originalText,
+                                    const std::function<void(const GroupWrite&)>& approve) {
+    if (!m_db.transaction()) {
+        recoverLostConnection(originalText);
+        throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});
+    }
+    int changed = 0;
+    try {
+        // The plan is the engine's own reading of the statement: one write, on one table.
+        const GroupWrite planned =
+            plannedWrite(parseParameters(originalText, MarkerStyle::Numbered), params,
+                         failureMessage, originalText);
+        if (!isClientWritable(planned.table)) {
+            throw EServerError({QStringLiteral("La tabla %1 es del servidor; los clientes no la "
+                                               "modifican")
+                                    .arg(planned.table),
+                                {},
+                                originalText});
+        }
+        approve(planned);
+        QSqlQuery query(m_db);
+        prepareAndBind(query, statement, params, failureMessage, originalText);
+        if (!query.exec()) {
+            throw EServerError({failureMessage, engineText(query.lastError()), originalText});
+        }
+        changed = query.numRowsAffected();
+    } catch (const EServerError&) {
+        m_db.rollback();
+        recoverLostConnection(originalText);
+        throw;
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    if (!m_db.commit()) {
+        const QString text = engineText(m_db.lastError());
+        m_db.rollback();
+        throw EServerError({failureMessage, text, originalText});
+    }
+    return changed;
+}
+
+} // namespace tarvik::appserver

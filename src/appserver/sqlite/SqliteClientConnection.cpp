@@ -1,0 +1,466 @@
+#include "SqliteClientConnection.h"
+
+#include "appserver/core/Engine.h"
+#include "appserver/core/Schema.h"
+
+#include "platform/remote/IAppServer.h"
+
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+namespace tarvik::appserver {
+
+namespace {
+const QString kReserved = QStringLiteral("La instrucción usa una tabla reservada del servidor");
+const QString kOnlyReads = QStringLiteral("El proveedor solo ejecuta consultas que leen datos");
+const QString kOnlyGroup = QStringLiteral("Solo se ejecuta una instrucción DELETE o UPDATE sobre "
+                                          "una tabla que los clientes modifican");
+// Our own triggers; a client cannot create objects, so no other name starts so.
+const QString kTriggerPrefix = QStringLiteral("TARVIK_");
+// The functions our triggers call to write a row of a company table; a client
+// statement may not call them itself.
+const QString kUsersTable = QStringLiteral("GN_USUAR");
+const QString kMailboxColumn = QStringLiteral("PAS_MBOX");
+const QString kDeleteFunction = QStringLiteral("tarvik_borra_fila");
+const QString kUpdateFunction = QStringLiteral("tarvik_cambia_fila");
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+sqlite3_stmt* statementOf(const QSqlQuery& query) {
+    const QVariant v = query.result() != nullptr ? query.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+QString upper(const char* s) {
+    return s == nullptr ? QString() : QString::fromUtf8(s).toUpper();
+}
+} // namespace
+
+struct SqliteClientConnection::Guard {
+    enum class Mode { Server, Read, Write };
+    Mode mode = Mode::Server;
+    sqlite3* handle = nullptr;
+    QList<int> companies;
+    QStringList shadowed; // company tables behind a temporary view, upper-cased
+    QList<GroupWrite> writes;
+    QString denial; // why the statement being prepared was refused
+
+    int deny(const QString& why) {
+        if (denial.isEmpty()) {
+            denial = why;
+        }
+        return SQLITE_DENY;
+    }
+
+    int authorize(int action, const char* a1, const char* a2, const char* database,
+                  const char* inner) {
+        if (mode == Mode::Server) {
+            return SQLITE_OK;
+        }
+        const QString table = upper(a1);
+        const QString column = upper(a2);
+        const QString db = upper(database);
+        const QString via = upper(inner);
+        const bool ours = via.startsWith(kTriggerPrefix);
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            if (column.startsWith(kTriggerPrefix) && !ours) {
+                return deny(kOnlyGroup);
+            }
+            if (column == u"LOAD_EXTENSION") {
+                return deny(kReserved);
+            }
+            return SQLITE_OK;
+        case SQLITE_READ:
+            if (!db.isEmpty() && db != u"MAIN" && db != u"TEMP") {
+                return deny(kReserved);
+            }
+            if (isPrivateTable(table)) {
+                return deny(kReserved);
+            }
+            if (isProtectedColumn(table, column)) {
+                return deny(QStringLiteral("La columna %1 de %2 está reservada al servidor")
+                                .arg(column, table));
+            }
+            if (db == u"MAIN" && shadowed.contains(table) && via != table && !ours) {
+                return deny(
+                    QStringLiteral("La tabla %1 solo se lee a través de la sesión").arg(table));
+            }
+            return SQLITE_OK;
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE: {
+            if (mode != Mode::Write) {
+                return deny(kOnlyReads);
+            }
+            if (ours && db == u"MAIN") {
+                return SQLITE_OK;
+            }
+            if (!via.isEmpty()) {
+                return deny(kOnlyGroup);
+            }
+            if (!isClientWritable(table)) {
+                return deny(QStringLiteral("La tabla %1 es del servidor; los clientes no la "
+                                           "modifican")
+                                .arg(table));
+            }
+            if (db == u"MAIN" && shadowed.contains(table)) {
+                return deny(QStringLiteral("La tabla %1 solo se modifica con las empresas de la "
+                                           "sesión")
+                                .arg(table));
+            }
+            const GroupWrite write{
+                action == SQLITE_DELETE ? TUpdateKind::ukDelete : TUpdateKind::ukModify, table};
+            bool known = false;
+            for (const GroupWrite& w : writes) {
+                known = known || (w.kind == write.kind && w.table == write.table);
+            }
+            if (!known) {
+                writes.append(write);
+            }
+            return SQLITE_OK;
+        }
+        default:
+            // Inserts, schema changes, transactions, savepoints, ATTACH, PRAGMA ...
+            return deny(mode == Mode::Read ? kOnlyReads : kOnlyGroup);
+        }
+    }
+
+    // The body of a company view's INSTEAD OF trigger: deletes or updates the main
+    // table's row by its key, only within the session's companies. Arguments: table,
+    // the row's old key values, and for an update every new column value.
+    void writeRow(bool remove, sqlite3_context* context, int argc, sqlite3_value** argv) {
+        const auto fail = [&](const QString& message) {
+            sqlite3_result_error(context, message.toUtf8().constData(), -1);
+        };
+        const TableDef* table =
+            argc > 0 ? findTable(QString::fromUtf8(
+                           reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))))
+                     : nullptr;
+        if (table == nullptr || !isClientWritable(table->name) || !hasCompanyColumn(*table)) {
+            fail(kOnlyGroup);
+            return;
+        }
+        const int keys = int(table->primaryKey.size());
+        const int columns = int(table->columns.size());
+        if (argc != 1 + keys + (remove ? 0 : columns)) {
+            fail(kOnlyGroup);
+            return;
+        }
+        QStringList codes;
+        for (const int c : companies) {
+            codes.append(QString::number(c));
+        }
+        const QString inSession =
+            codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
+                            : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+        QStringList where;
+        for (const QString& k : table->primaryKey) {
+            where.append(k + QLatin1String(" = ?"));
+        }
+        where.append(inSession);
+        QString sql;
+        QList<sqlite3_value*> values;
+        if (remove) {
+            sql = QStringLiteral("DELETE FROM main.%1 WHERE %2")
+                      .arg(table->name, where.join(QLatin1String(" AND ")));
+        } else {
+            QStringList sets;
+            for (int c = 0; c < columns; ++c) {
+                sets.append(table->columns[c].name + QLatin1String(" = ?"));
+                sqlite3_value* v = argv[1 + keys + c];
+                values.append(v);
+                if (table->columns[c].name == kCompanyColumn &&
+                    !companies.contains(sqlite3_value_int(v))) {
+                    fail(QStringLiteral("Un registro no puede pasar a una empresa ajena a la "
+                                        "sesión"));
+                    return;
+                }
+            }
+            sql = QStringLiteral("UPDATE main.%1 SET %2 WHERE %3")
+                      .arg(table->name, sets.join(QLatin1String(", ")),
+                           where.join(QLatin1String(" AND ")));
+        }
+        for (int k = 0; k < keys; ++k) {
+            values.append(argv[1 + k]);
+        }
+        const Mode previous = mode;
+        mode = Mode::Server;
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i) {
+            rc = sqlite3_bind_value(stmt, i + 1, values[i]);
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+        }
+        const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        mode = previous;
+        if (rc != SQLITE_DONE) {
+            fail(error);
+            return;
+        }
+        sqlite3_result_null(context);
+    }
+};
+
+namespace {
+void deleteRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    static_cast<SqliteClientConnection::Guard*>(sqlite3_user_data(context))
+        ->writeRow(true, context, argc, argv);
+}
+
+void updateRow(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    static_cast<SqliteClientConnection::Guard*>(sqlite3_user_data(context))
+        ->writeRow(false, context, argc, argv);
+}
+
+int authorizer(void* data, int action, const char* a1, const char* a2, const char* db,
+               const char* inner) {
+    return static_cast<SqliteClientConnection::Guard*>(data)->authorize(action, a1, a2, db, inner);
+}
+
+// Sets the guard's mode for a scope and puts it back to the server's.
+class ModeScope {
+public:
+    ModeScope(SqliteClientConnection::Guard& guard, SqliteClientConnection::Guard::Mode mode)
+        : m_guard(guard) {
+        m_guard.mode = mode;
+        m_guard.denial.clear();
+        m_guard.writes.clear();
+    }
+    ~ModeScope() { m_guard.mode = SqliteClientConnection::Guard::Mode::Server; }
+    ModeScope(const ModeScope&) = delete;
+    ModeScope& operator=(const ModeScope&) = delete;
+
+private:
+    SqliteClientConnection::Guard& m_guard;
+};
+} // namespace
+
+namespace {
+QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& name, bool readOnly) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(settings.path);
+    db.setConnectOptions(readOnly
+                             ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.open();
+    return db;
+}
+} // namespace
+
+SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
+                                               const QString& connectionName)
+    : m_name(connectionName), m_guard(std::make_unique<Guard>()) {
+    m_write = openConnection(settings, m_name, false);
+    m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
+    sqlite3* write = handleOf(m_write);
+    sqlite3* read = handleOf(m_read);
+    m_guard->handle = write;
+    if (write == nullptr || read == nullptr ||
+        sqlite3_create_function(write, kDeleteFunction.toUtf8().constData(), -1, SQLITE_UTF8,
+                                m_guard.get(), &deleteRow, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(write, kUpdateFunction.toUtf8().constData(), -1, SQLITE_UTF8,
+                                m_guard.get(), &updateRow, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_set_authorizer(write, &authorizer, m_guard.get()) != SQLITE_OK ||
+        sqlite3_set_authorizer(read, &authorizer, m_guard.get()) != SQLITE_OK) {
+        const QString text =
+            engineText(m_write.isOpen() ? m_read.lastError() : m_write.lastError());
+        close();
+        throw EServerError(
+            {QStringLiteral("No fue posible abrir la base de datos %1").arg(settings.path),
+             text,
+             {}});
+    }
+    setSession({}, {});
+}
+
+SqliteClientConnection::~SqliteClientConnection() {
+    close();
+}
+
+void SqliteClientConnection::close() {
+    for (QSqlDatabase* db : {&m_read, &m_write}) {
+        if (sqlite3* handle = handleOf(*db)) {
+            sqlite3_set_authorizer(handle, nullptr, nullptr);
+        }
+        const QString name = db->connectionName();
+        db->close();
+        *db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void SqliteClientConnection::serverExec(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        throw EServerError(
+            {QStringLiteral("No fue posible preparar la sesión"), engineText(q.lastError()), sql});
+    }
+}
+
+std::function<void()> SqliteClientConnection::canceller() {
+    sqlite3* read = handleOf(m_read);
+    sqlite3* write = handleOf(m_write);
+    // sqlite3_interrupt is the one call SQLite allows from another thread.
+    return [read, write] {
+        sqlite3_interrupt(read);
+        sqlite3_interrupt(write);
+    };
+}
+
+void SqliteClientConnection::setSession(const QString& user, const QList<int>& companies) {
+    QStringList codes;
+    for (const int c : companies) {
+        codes.append(QString::number(c));
+    }
+    // Without companies the condition still reads the column (see the users' view).
+    const QString inSession =
+        codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
+                        : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+    m_guard->shadowed.clear();
+    for (const TableDef* t : companyTables()) {
+        for (QSqlDatabase* db : {&m_read, &m_write}) {
+            // Dropping the view drops its triggers.
+            serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
+            serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
+                                .arg(t->name, inSession));
+        }
+        m_guard->shadowed.append(t->name.toUpper());
+        if (!isClientWritable(t->name) || t->primaryKey.isEmpty()) {
+            continue;
+        }
+        // Trigger bodies may not name main.TABLE, and the plain name is the view:
+        // the rows are written by the server's own functions, on the main table.
+        QStringList oldKey;
+        for (const QString& k : t->primaryKey) {
+            oldKey.append(QStringLiteral("OLD.") + k);
+        }
+        QStringList newValues;
+        for (const ColumnDef& c : t->columns) {
+            newValues.append(QStringLiteral("NEW.") + c.name);
+        }
+        serverExec(m_write,
+                   QStringLiteral("CREATE TEMP TRIGGER %1BORRA_%2 INSTEAD OF DELETE ON %2 BEGIN "
+                                  "SELECT %3('%2', %4); END")
+                       .arg(kTriggerPrefix, t->name, kDeleteFunction, oldKey.join(u',')));
+        serverExec(m_write,
+                   QStringLiteral("CREATE TEMP TRIGGER %1CAMBIA_%2 INSTEAD OF UPDATE ON %2 BEGIN "
+                                  "SELECT %3('%2', %4, %5); END")
+                       .arg(kTriggerPrefix, t->name, kUpdateFunction, oldKey.join(u','),
+                            newValues.join(u',')));
+    }
+    // The users' table shows each session only its own user's mailbox password.
+    QString own = user.trimmed().toUpper();
+    own.replace(u'\'', QLatin1String("''"));
+    QStringList columns;
+    for (const ColumnDef& c : findTable(kUsersTable)->columns) {
+        columns.append(c.name == kMailboxColumn
+                           ? QStringLiteral("CASE WHEN UPPER(COD_USUA) = '%1' THEN %2 END AS %2")
+                                 .arg(own, c.name)
+                           : c.name);
+    }
+    for (QSqlDatabase* db : {&m_read, &m_write}) {
+        serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(kUsersTable));
+        // The condition reads a column inside the view (the engine would drop a test it
+        // knows to be true), so even a read of no column reaches the table through it.
+        serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM main.%1 WHERE "
+                                       "LENGTH(COD_USUA) >= 0")
+                            .arg(kUsersTable, columns.join(QLatin1String(", "))));
+    }
+    m_guard->shadowed.append(kUsersTable);
+    m_guard->companies = companies;
+}
+
+void SqliteClientConnection::prepare(QSqlQuery& query, const ParsedStatement& statement,
+                                     const ParamList& params, const QString& failureMessage,
+                                     const QString& originalText) {
+    try {
+        prepareAndBind(query, statement, params, failureMessage, originalText);
+    } catch (const EServerError& e) {
+        if (!m_guard->denial.isEmpty()) {
+            throw EServerError({m_guard->denial, e.error().engineMessage, originalText});
+        }
+        throw;
+    }
+}
+
+void SqliteClientConnection::read(const ParsedStatement& statement, const ParamList& params,
+                                  const QString& failureMessage, const QString& originalText,
+                                  const Consumer& consume) {
+    QSqlQuery query(m_read);
+    query.setForwardOnly(true);
+    // The guard stays on while rows arrive: a statement the engine compiles again
+    // meets the same rules.
+    ModeScope scope(*m_guard, Guard::Mode::Read);
+    prepare(query, statement, params, failureMessage, originalText);
+    sqlite3_stmt* stmt = statementOf(query);
+    if (stmt == nullptr || sqlite3_stmt_readonly(stmt) == 0) {
+        throw EServerError({kOnlyReads, {}, originalText});
+    }
+    if (!query.exec()) {
+        throw EServerError({failureMessage, engineText(query.lastError()), originalText});
+    }
+    QStringList tables;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        tables.append(record.field(i).tableName().toUpper());
+    }
+    consume(query, tables);
+    query.finish();
+}
+
+int SqliteClientConnection::write(const ParsedStatement& statement, const ParamList& params,
+                                  const QString& failureMessage, const QString& originalText,
+                                  const std::function<void(const GroupWrite&)>& approve) {
+    sqlite3* handle = handleOf(m_write);
+    if (!m_write.transaction()) {
+        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
+                            engineText(m_write.lastError()), originalText});
+    }
+    try {
+        QSqlQuery query(m_write);
+        int changed = 0;
+        {
+            ModeScope scope(*m_guard, Guard::Mode::Write);
+            prepare(query, statement, params, failureMessage, originalText);
+            sqlite3_stmt* stmt = statementOf(query);
+            if (stmt == nullptr || m_guard->writes.size() != 1) {
+                throw EServerError({kOnlyGroup, {}, originalText});
+            }
+            approve(m_guard->writes.first());
+            // Rows changed by the views' triggers count too.
+            const int before = sqlite3_total_changes(handle);
+            if (!query.exec()) {
+                throw EServerError({failureMessage, engineText(query.lastError()), originalText});
+            }
+            query.finish();
+            changed = sqlite3_total_changes(handle) - before;
+        }
+        if (!m_write.commit()) {
+            throw EServerError({failureMessage, engineText(m_write.lastError()), originalText});
+        }
+        return changed;
+    } catch (...) {
+        m_write.rollback();
+        throw;
+    }
+}
+
+} // namespace tarvik::appserver
