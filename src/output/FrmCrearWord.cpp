@@ -2,6 +2,7 @@
 
 #include "controls/CodeLists.h"
 #include "data/SClientDataSet.h"
+#include "framework/dialogs/FrmInfoP50.h"
 #include "output/ArchivoCombinacion.h"
 #include "output/ListasCampos.h"
 #include "output/ObjetosUsuario.h"
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 namespace tarvik {
 
@@ -238,14 +240,22 @@ void TFrmCrearWord::GenerarArchivoPlano(const QString& archivo, const TStrings& 
     for (int i = 0; i < etiquetas.Count() && i < nombres.Count(); ++i) {
         columns.append(data.FieldByName(nombres[i]));
     }
-    data.First();
-    while (!data.Eof()) {
-        QStringList values;
-        for (const TField* field : columns) {
-            values.append(field->AsString());
+    {
+        auto progress = std::make_unique<TFrmInfoP50>(this);
+        progress->Inicializar(data.RecordCount(), true);
+        data.First();
+        while (!data.Eof() && progress->ContinuarProceso()) {
+            progress->NombreItemActual(QStringLiteral("Generando Registros..."));
+            progress->MensajeDelProceso(QStringLiteral("Combinación con Word"));
+            QStringList values;
+            for (const TField* field : columns) {
+                values.append(field->AsString());
+            }
+            lines.append(LineaArchivoPlano(values));
+            data.Next();
+            progress->ItemActualTerminado();
         }
-        lines.append(LineaArchivoPlano(values));
-        data.Next();
+        progress->Finalizar();
     }
     try {
         EscribirArchivoPlano(archivo, lines);
