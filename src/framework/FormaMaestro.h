@@ -24,6 +24,7 @@ class TField;
 class TMainMenu;
 class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TQDatasetLog;
 class TQDatasetLogList;
 class TQNavegador;
@@ -73,15 +74,27 @@ public:
     TMenuItem* mnuArchivo = nullptr;
     TMenuItem* Imprimir3 = nullptr;
     TMenuItem* Imprimir1 = nullptr;
+    TMenuItem* PrepararPgina1 = nullptr;
+    TMenuItem* Exportar1 = nullptr;
+    TMenuItem* Texto1 = nullptr;
+    TMenuItem* MnuIExportXML = nullptr;
     TMenuItem* mnuEdicion = nullptr;
+    TMenuItem* Cortar1 = nullptr;
+    TMenuItem* Copiar1 = nullptr;
+    TMenuItem* Pegar1 = nullptr;
+    TMenuItem* QBE1 = nullptr;
+    TMenuItem* Tabla1 = nullptr;
     TMenuItem* BorradoenGrupo1 = nullptr;
     TMenuItem* LogRegistro1 = nullptr;
     TMenuItem* LogGeneral1 = nullptr;
     TMenuItem* ActualizacionenGrupo1 = nullptr;
     TMenuItem* LogRegistro2 = nullptr;
     TMenuItem* LogGeneral2 = nullptr;
+    // "Herramientas": its entries are made at the session start (CrearMenuHerramientas).
+    TMenuItem* Correo1 = nullptr;
     TMenuItem* mnuAyuda = nullptr;
     TMenuItem* Ayuda1 = nullptr;
+    TMenuItem* N4 = nullptr;
     TMenuItem* zzz1 = nullptr;
     TMenuItem* AcercadeTarviK1 = nullptr;
     TMenuItem* InfoBde = nullptr;
@@ -92,6 +105,15 @@ public:
     TSpeedButton* SpBAyuda = nullptr;
     TSpeedButton* SpExportaExcel = nullptr;
     TSpeedButton* spAccessExport = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    TSpeedButton* SpeedButton4 = nullptr;
+    TPopupMenu* PpMGrilla = nullptr;
+    TMenuItem* ColorFoco1 = nullptr;
+    TMenuItem* DesactivarColores1 = nullptr;
+    TMenuItem* ColoresDefault1 = nullptr;
+    TMenuItem* ColorFilaA1 = nullptr;
+    TMenuItem* ColorFilaB1 = nullptr;
 
     // The dataset the form is about: the one its QBE button queries.
     TDataSet* mainDataSet() const;
@@ -147,6 +169,9 @@ public:
     void MostrarPrograma();
     void ActualizarGlyphNotas();
     void CargarImagenesMenu();
+    // Appends the export entries to Exportar1 and the eight tools entries to Correo1;
+    // their positions under Correo1 are fixed (0 mail, 1 and 5 lines, 2 reports,
+    // 3 graphs, 4 Word, 6 column sum, 7 calculator).
     void CrearMenuHerramientas();
     void CrearMenuColumnas();
     void CrearFiltroFechas();
@@ -160,6 +185,32 @@ public:
     // The system variables of the program; nothing without variable codes.
     void MnuIGnZentfClick();
     void GuardarColoresGrilla();
+    // Grid and record tools.
+    void SpeedButton1Click();
+    void DBGFrmDblClick();
+    void Tabla1Click();
+    void QBE1Click();
+    void DBQbe1Click(QObject* sender);
+    void SpeedButton2Click();
+    void spCopiarClick();
+    void SpeedButton4Click();
+    void SpbPegarClick();
+    // The sum of the focused numeric column over the records of the main query.
+    void SumatoriaColumna();
+    void SetupColumnaGrilla(QObject* sender);
+    void DBGFrmKeyPress(QChar& key);
+    // Tab outside a grid moves the focus (backwards with Shift) and is consumed.
+    void FormKeyPress(int& key, Qt::KeyboardModifiers shift);
+    void ObjectMouseEnter(QObject* sender);
+    void ObjectMouseLeave(QObject* sender);
+    void ColorFoco1Click(QObject* sender);
+    void ColorFilaA1Click(QObject* sender);
+    void ColorFilaB1Click(QObject* sender);
+    void CustomColor(QObject* sender);
+    void DesactivarColores1Click();
+    void ColoresDefault1Click();
+    // The calculator: the program named in textos.ini ([HERRAMIENTAS] Calculadora).
+    void zzz1Click();
 
     // What the session start learnt from the server.
     QString gStSvrVersion;
@@ -185,6 +236,8 @@ private:
     void buildComponents();
     void buildMenu();
     void buildToolbar();
+    void buildGridMenu();
+    void conectarHerramientas();
     void buildStatusBar();
     void CrearMenuParametros();
     void CrearMenuZentflags();
