@@ -80,6 +80,28 @@ bool ArchivoDentroDeCarpetas(const QString& path, const QStringList& carpetas) {
     return false;
 }
 
+namespace {
+QStringList& carpetasElegidas() {
+    static QStringList folders;
+    return folders;
+}
+} // namespace
+
+void RecordarCarpetaElegida(const QString& carpeta) {
+    if (!carpeta.trimmed().isEmpty() && !carpetasElegidas().contains(carpeta)) {
+        carpetasElegidas().append(carpeta);
+    }
+}
+
+QStringList CarpetasCombinacionPermitidas() {
+    QStringList folders = carpetasElegidas();
+    const QString proposed = CarpetaCombinacionWord();
+    if (!proposed.isEmpty()) {
+        folders.prepend(proposed);
+    }
+    return folders;
+}
+
 QString CarpetaDe(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash < 0 ? QString() : path.left(slash + 1);

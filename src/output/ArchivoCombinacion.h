@@ -33,6 +33,11 @@ void EscribirArchivoPlano(const QString& path, const QStringList& lines);
 // the folders.
 bool ArchivoDentroDeCarpetas(const QString& path, const QStringList& carpetas);
 
+// The folders a user chose with the folder buttons of the merge forms in this session;
+// with the proposed folder they are where deleting a merge may remove files.
+void RecordarCarpetaElegida(const QString& carpeta);
+QStringList CarpetasCombinacionPermitidas();
+
 // The folder of a path with a trailing separator, and its file name.
 QString CarpetaDe(const QString& path);
 QString NombreArchivoDe(const QString& path);

@@ -425,6 +425,7 @@ void TFrmCrearWord::elegirCarpeta(TLabel* label) {
         dialogService().selectFolder(QStringLiteral("Seleccione la Carpeta"), label->Caption());
     if (folder && !folder->isEmpty()) {
         label->setCaption(folder->endsWith(u'/') ? *folder : *folder + u'/');
+        RecordarCarpetaElegida(label->Caption());
     }
 }
 
