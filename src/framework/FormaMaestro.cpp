@@ -170,6 +170,7 @@ void TfrmFormaMaestro::buildComponents() {
 
     buildStatusBar();
     conectarHerramientas();
+    conectarMenusTablas();
 }
 
 void TfrmFormaMaestro::buildMenu() {

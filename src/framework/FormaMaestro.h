@@ -177,6 +177,32 @@ public:
     void CrearFiltroFechas();
     void MostrarDependencias(QObject* sender);
 
+    // The submenus of the tools menu built from the program's saved reports, graphs,
+    // Word merges and rules (positions 2, 3, 4 and 5 under Correo1).
+    void CargarMenuReportes();
+    void CargarMenuGraficas();
+    void CargarMenuWord();
+    void CargarMenuReglas();
+    // The number of a saved entry from its caption ("&12 Ventas" gives 12); throws
+    // EConvertError when the caption holds none.
+    static int ObtenerCodigoMenu(const QString& caption);
+    void GenerarReportes1Click();
+    void SpdBttnCorreoClick();
+    void Correo2Click();
+    void SpdBttnGraphClick();
+    void EditarGraficaDinamicaClick();
+    void Eliminar2Click();
+    void ClickGraficaDinamica(TMenuItem* sender);
+    void SpdBttnReportesClick();
+    void ClickReporteDinamico(TMenuItem* sender);
+    void EliminarReportesDinamicos1Click();
+    void EditarReporteDinamicos1Click();
+    void SpBAyudaClick();
+    void ClickCombinacionWord(TMenuItem* sender);
+    void EliminarCombinacionWord1Click();
+    void EditarCombinacionWord1Click();
+    TMenuItem* GenerarReportes1 = nullptr;
+
     // The help menu and the parameters menu.
     void Ayuda1Click();
     // The about box with the session's title, program, versions and dates.
@@ -283,6 +309,17 @@ private:
     EventHook<> m_modalEndHook;
     std::vector<std::unique_ptr<BeforePostEntry>> ListaBeforePost;
     std::unique_ptr<HostLibrary> gHQVeError;
+    std::unique_ptr<HostLibrary> gHQVeManRepo;
+    std::unique_ptr<HostLibrary> gHQVerGrafica;
+    std::unique_ptr<HostLibrary> gHQVeCorreo;
+
+    void conectarMenusTablas();
+    void conectarEntradasHerramientas();
+    HostLibrary& libreria(std::unique_ptr<HostLibrary>& handle, const char* file,
+                          const QString& missing);
+    template <typename Handler>
+    void cargarMenu(int position, const QString& sql, const QString& parameter,
+                    const QString& prefix, Handler saved);
 };
 
 } // namespace tarvik
