@@ -1,4 +1,4 @@
-#include "FormInput.h"
+#include "support/FormInput.h"
 
 #include "controls/CodeLists.h"
 #include "data/InProcessSession.h"
