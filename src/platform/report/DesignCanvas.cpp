@@ -21,7 +21,8 @@ QString bandCaption(const Band& band) {
         return QStringLiteral("Encabezado: ") + band.name();
     case BandType::MasterData:
         return QStringLiteral("Datos: ") + band.name() +
-               (band.dataSetName().isEmpty() ? QString() : QStringLiteral(" (") + band.dataSetName() + u')');
+               (band.dataSetName().isEmpty() ? QString()
+                                             : QStringLiteral(" (") + band.dataSetName() + u')');
     case BandType::PageFooter:
         return QStringLiteral("Pie de página: ") + band.name();
     }
