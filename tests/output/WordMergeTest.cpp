@@ -8,6 +8,7 @@
 #include "output/ObjetosUsuario.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ProductFolder.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Label.h"
@@ -261,6 +262,26 @@ TEST_F(WordMergeForm, CreatedEndToEndAndReadBack) {
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT TRIM(ACT_ESTA) || TRIM(ACT_USUA) FROM GN_CWORD")).toString(),
         u"ATARVIK");
+}
+
+TEST_F(WordMergeForm, WordProcessorOfTheInstallationOpensTheTemplate) {
+    QDir().mkpath(ProductFolder::versionFolder());
+    QFile ini(ProductFolder::textosIni());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[WORD]\r\nProcesador=lowriter\r\n");
+    ini.close();
+    generate();
+    shell->setResult({false, QStringLiteral("no existe")});
+    mouseClick(form->BitBtnCrearP);
+    ASSERT_EQ(shell->requests().size(), 1u);
+    EXPECT_EQ(shell->requests()[0].kind, RecordingShell::Request::Kind::StartProgram);
+    EXPECT_EQ(shell->requests()[0].arguments,
+              (QStringList{QStringLiteral("lowriter"),
+                           folder + QStringLiteral("CW_Plan01_FrmGnRexan.docx")}));
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(dialogs->calls()[0].text,
+              u"No Fue Posible Abrir la Aplicación Word\rPosiblemente No se encuentra instalado.");
+    EXPECT_EQ(dialogs->calls()[0].type, MessageType::Error);
 }
 
 TEST_F(WordMergeForm, AnsweringNoLeavesTheDataFileByteForByte) {
