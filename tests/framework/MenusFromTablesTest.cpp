@@ -2,14 +2,24 @@
 
 #include "../appserver/TestDatabase.h"
 #include "appserver/core/DemoData.h"
+#include "controls/CodeLists.h"
+#include "framework/dialogs/ModalForm.h"
+#include "output/FrmUDRepor.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/FormInput.h"
+
+#include <QPushButton>
 
 namespace tarvik::test {
 namespace {
 
 using appserver::testing::TestDatabase;
 using appserver::testing::TestEngine;
+using report::PreparedItem;
+using report::PreparedText;
+using report::ReportPreview;
 
 QStringList captions(const TMenuItem* menu) {
     QStringList list;
@@ -129,6 +139,64 @@ TEST_P(MenusFromTables, BuiltFromTheProgramsRowsOnTheFirstQbeClick) {
     EXPECT_EQ(form->Correo1->Items(4)->Count(), 5);
     form->CargarMenuWord();
     EXPECT_EQ(captions(form->Correo1->Items(4)), fixed);
+}
+
+TEST_P(MenusFromTables, UserReportSavedThroughItsFormRunsAgainOnEachEngine) {
+    form->CdsMain->SetCommandText(
+        QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = 1 ORDER BY TIP_SERV"));
+    form->CdsMain->Open();
+    firstQbeClick();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    ModalRunnerOverride runner([](TForm& shown) {
+        shown.show();
+        auto& reports = dynamic_cast<TFrmUDRepor&>(shown);
+        mouseClick(reports.SpeedButton1); // nothing selected: nothing moves
+        EXPECT_EQ(reports.QLCSele->count(), 0);
+        mouseClick(reports.QLCDisp->viewport(),
+                   reports.QLCDisp
+                       ->visualItemRect(reports.QLCDisp->item(
+                           reports.QLCDisp->Codigos().IndexOf(QStringLiteral("TIP_SERV"))))
+                       .center());
+        mouseClick(reports.SpeedButton1);
+        mouseClick(reports.BitBtn5);
+        mouseClick(reports.BitBtnGuardar);
+        EXPECT_TRUE(reports.CreoReporte());
+        mouseClick(reports.BitBtn2);
+    });
+    mouseClick(form->SpdBttnReportes);
+    EXPECT_EQ(dialogs->unexpectedCount(), 0);
+    const QStringList reports = captions(form->Correo1->Items(2));
+    ASSERT_EQ(reports.size(), 7) << reports.join(u'|').toStdString();
+    EXPECT_TRUE(reports.contains(u"&13 Reporte Dinámico 4"_qs)) << reports.join(u'|').toStdString();
+    EXPECT_EQ(database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_DREPO WHERE RMT_DREP = 13 "
+                                          "AND REP_PLAN IS NOT NULL"))
+                  .toInt(),
+              1);
+
+    // The stored template runs again from its entry on this engine.
+    for (int i = 0; i < form->Correo1->Items(2)->Count(); ++i) {
+        if (form->Correo1->Items(2)->Items(i)->Caption() == u"&13 Reporte Dinámico 4") {
+            form->Correo1->Items(2)->Items(i)->Click();
+        }
+    }
+    ReportPreview* preview = form->findChild<ReportPreview*>();
+    ASSERT_NE(preview, nullptr);
+    QStringList texts;
+    for (const PreparedItem& item : preview->report().pages.at(0).items) {
+        if (const auto* text = std::get_if<PreparedText>(&item)) {
+            // Fixed-length columns come padded from PostgreSQL.
+            for (const QString& line : text->lines) {
+                texts += line.trimmed();
+            }
+        }
+    }
+    // The chosen column: its label and the service type of every row.
+    EXPECT_TRUE(texts.contains(u"TIP_SERV"_qs)) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(u"G"_qs)) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(u"EML"_qs)) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(u"Usuario: TARVIK"_qs)) << texts.join(u'|').toStdString();
+    preview->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenusFromTables,
