@@ -257,7 +257,7 @@ private:
     QXmlStreamWriter m_xml;
 };
 
-struct DataSetSpec {
+struct DataSetEntry {
     QString className;
     QString name;
     QString userName;
@@ -265,7 +265,7 @@ struct DataSetSpec {
 };
 
 struct Design {
-    std::vector<DataSetSpec> dataSets;
+    std::vector<DataSetEntry> dataSets;
     QString title;
     bool previewAllowEdit = true;
     std::vector<ReportVariable> variables;
@@ -344,13 +344,13 @@ private:
                 m_xml.skipCurrentElement();
                 continue;
             }
-            DataSetSpec spec;
-            spec.className = attr(QStringLiteral("class"));
-            spec.name = attr(QStringLiteral("name"));
-            spec.userName = attr(QStringLiteral("userName"));
+            DataSetEntry entry;
+            entry.className = attr(QStringLiteral("class"));
+            entry.name = attr(QStringLiteral("name"));
+            entry.userName = attr(QStringLiteral("userName"));
             // Only kinds the program registered are made; a template names no code.
-            if (!findReportObjectClass(spec.className)) {
-                fail(QStringLiteral("clase de objeto desconocida: \"%1\"").arg(spec.className));
+            if (!findReportObjectClass(entry.className)) {
+                fail(QStringLiteral("clase de objeto desconocida: \"%1\"").arg(entry.className));
             }
             while (m_xml.readNextStartElement()) {
                 if (m_xml.name() != QLatin1String("Property")) {
@@ -366,9 +366,9 @@ private:
                     }
                 }
                 property.text = m_xml.readElementText();
-                spec.properties.push_back(std::move(property));
+                entry.properties.push_back(std::move(property));
             }
-            design.dataSets.push_back(std::move(spec));
+            design.dataSets.push_back(std::move(entry));
         }
     }
 
@@ -522,13 +522,13 @@ void ReportTemplate::read(Report& report, QIODevice& device) {
             delete dataSet;
         }
     }
-    for (const DataSetSpec& spec : design.dataSets) {
-        const ReportObjectClass* objectClass = findReportObjectClass(spec.className);
+    for (const DataSetEntry& entry : design.dataSets) {
+        const ReportObjectClass* objectClass = findReportObjectClass(entry.className);
         ReportDataSet* dataSet = objectClass->create(report);
-        dataSet->setObjectName(spec.name);
-        dataSet->setUserName(spec.userName);
-        dataSet->loadTemplate(spec.properties);
-        if (!report.findDataSet(spec.userName)) {
+        dataSet->setObjectName(entry.name);
+        dataSet->setUserName(entry.userName);
+        dataSet->loadTemplate(entry.properties);
+        if (!report.findDataSet(entry.userName)) {
             report.addDataSet(dataSet);
         }
     }
