@@ -3,6 +3,7 @@
 #include "controls/CodeLists.h"
 #include "data/InProcessSession.h"
 #include "data/SClientDataSet.h"
+#include "framework/dialogs/FrmInfoP50.h"
 #include "output/ArchivoCombinacion.h"
 #include "output/FrmCrearWord.h"
 #include "output/ObjetosUsuario.h"
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -302,6 +304,37 @@ TEST_F(WordMergeForm, AnsweringNoLeavesTheDataFileByteForByte) {
     dialogs << DialogAnswer::press(DialogButton::Yes);
     mouseClick(form->BitBtn5);
     EXPECT_EQ(dataFileLines(path).size(), 3);
+}
+
+TEST_F(WordMergeForm, StoppingTheProgressFormKeepsTheRecordsDoneSoFar) {
+    for (int i = 3; i <= 40; ++i) {
+        main.Append();
+        main.FieldByName(QStringLiteral("NOMBRE"))->setValue(QStringLiteral("Persona %1").arg(i));
+        main.Post();
+    }
+    // The progress form lets pending events through as it goes: stop it on the fourth.
+    int ticks = 0;
+    QTimer stopper;
+    stopper.setInterval(0);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (++ticks == 4) {
+            if (auto* progress = form->findChild<TFrmInfoP50*>()) {
+                mouseClick(progress->BDetenerProceso);
+            }
+        }
+    });
+    stopper.start();
+    generate();
+    stopper.stop();
+    const QStringList lines = dataFileLines(folder + QStringLiteral("CW_Data01_FrmGnRexan.txt"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_LT(lines.size(), 41);
+    EXPECT_EQ(lines[0], u"Nombre\tCargo\tSalario\t");
+    EXPECT_EQ(lines[1], u"Ana Pérez\tJefe de área\t1500.5\t");
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.count(u'\t'), 3) << line.toStdString();
+    }
+    EXPECT_EQ(main.RecNo(), 1);
 }
 
 struct RefusalCase {
