@@ -166,6 +166,14 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
         panel->addWidget(box);
     }
     panel->addStretch();
+    auto* help = new QLabel(
+        QStringLiteral("Arrastre un objeto para moverlo, su esquina inferior derecha para "
+                       "cambiar su tamaño y el borde inferior de una banda para cambiar su "
+                       "altura. Flechas: mover (Ctrl: de a 10); Mayús+flechas: tamaño; Supr: "
+                       "eliminar; Tab: siguiente objeto."),
+        this);
+    help->setObjectName(QStringLiteral("LblAyuda"));
+    help->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnVistaPrevia);
     buttons->addStretch();
@@ -176,6 +184,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     body->addLayout(panel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
+    layout->addWidget(help);
     layout->addLayout(buttons);
     resize(1100, 700);
 
