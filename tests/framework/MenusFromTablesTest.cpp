@@ -4,12 +4,15 @@
 #include "appserver/core/DemoData.h"
 #include "controls/CodeLists.h"
 #include "framework/dialogs/ModalForm.h"
+#include "output/FrmCrearWord.h"
 #include "output/FrmUDRepor.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/FormInput.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace tarvik::test {
@@ -197,6 +200,71 @@ TEST_P(MenusFromTables, UserReportSavedThroughItsFormRunsAgainOnEachEngine) {
     EXPECT_TRUE(texts.contains(u"EML"_qs)) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(u"Usuario: TARVIK"_qs)) << texts.join(u'|').toStdString();
     preview->close();
+}
+
+TEST_P(MenusFromTables, WordMergeCreatedThroughItsFormRunsAgainOnEachEngine) {
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config"))));
+    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DESKTOP_DIR=\"" + home.filePath(QStringLiteral("Escritorio")).toUtf8() +
+               "\"\n");
+    dirs.close();
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const QString folder = home.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
+    ScopedShell shell;
+    form->CdsMain->SetCommandText(
+        QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = 1 ORDER BY TIP_SERV"));
+    form->CdsMain->Open();
+    firstQbeClick();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    ModalRunnerOverride runner([](TForm& shown) {
+        shown.show();
+        auto& merge = dynamic_cast<TFrmCrearWord&>(shown);
+        EXPECT_EQ(merge.EdtNomRepo->text(), u"Combinación Word 2");
+        const int tipo = merge.QLCDisp->Codigos().IndexOf(QStringLiteral("TIP_SERV"));
+        mouseClick(merge.QLCDisp->viewport(),
+                   merge.QLCDisp->visualItemRect(merge.QLCDisp->item(tipo)).center());
+        mouseClick(merge.SpeedButton1);
+        mouseClick(merge.BitBtn5);
+        mouseClick(merge.BitBtnCrearP);
+        mouseClick(merge.BitBtnGuardar);
+        EXPECT_TRUE(merge.gBoCreoReporte);
+        mouseClick(merge.BitBtn2);
+    });
+    mouseClick(form->SpBAyuda);
+    EXPECT_EQ(dialogs->unexpectedCount(), 0);
+    const QStringList merges = captions(form->Correo1->Items(4));
+    ASSERT_EQ(merges.size(), 6) << merges.join(u'|').toStdString();
+    EXPECT_EQ(merges[5], u"&2 Combinación Word 2");
+    EXPECT_EQ(database
+                  ->scalar(QStringLiteral("SELECT TRIM(CAM_GENE) FROM GN_CWORD WHERE "
+                                          "RMT_CWOR = 2"))
+                  .toString(),
+              u"TIP_SERV");
+
+    // Run again on a narrower query: the stored, padded columns still name the files.
+    form->CdsMain->Close();
+    form->CdsMain->SetCommandText(
+        QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = 1 AND TIP_SERV = 'EML'"));
+    form->CdsMain->Open();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    form->Correo1->Items(4)->Items(5)->Click();
+    EXPECT_EQ(dialogs->unexpectedCount(), 0);
+    QFile data(folder + QStringLiteral("CW_Data02_FrmPruebaMaestro.txt"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(data.readAll().mid(3)).split(u"\r\n"_qs);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[1].trimmed(), u"EML");
+    ASSERT_EQ(shell->requests().size(), 2u);
+    EXPECT_EQ(shell->requests()[1].arguments,
+              QStringList{folder + QStringLiteral("CW_Plan02_FrmPruebaMaestro.docx")});
+    if (previous.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", previous);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenusFromTables,
