@@ -559,6 +559,82 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
               kRexanRows - third);
 }
 
+TEST_P(AppServerContractTest, EjecutarSqlBindsTheMainQueryParametersFromATrailingArray) {
+    const QDateTime when(QDate(2025, 6, 2), QTime(10, 0, 0));
+    const QString deleteText =
+        QStringLiteral("DELETE \r\nGN_REXAN WHERE COD_EMPR = :P_COD_EMPR AND ACT_USUA = :USU");
+    const QString updateText =
+        QStringLiteral("UPDATE GN_REXAN SET ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
+                       "ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = :P_COD_EMPR");
+    const auto pairs = [](std::initializer_list<std::pair<const char*, QVariant>> list) {
+        QVariantList out;
+        for (const auto& [name, value] : list) {
+            out.append(QVariant(QVariantList{QString::fromLatin1(name), value}));
+        }
+        return QVariant(out);
+    };
+    struct Case {
+        const char* name;
+        QVariantList statement;
+        int status;
+        QString message;                  // on failure
+        const char* remainingCompanyRows; // count query on success, checked against expected
+    };
+    const QString user = QStringLiteral("DIGITA");
+    const QList<Case> cases{
+        {"DeleteBindsNamedValues",
+         {deleteText, pairs({{":P_COD_EMPR", 2}, {"usu", QStringLiteral("TARVIK")}})},
+         0,
+         {},
+         "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2 AND ACT_USUA = 'TARVIK'"},
+        {"UpdateBindsAuditValuesAndNamedValues",
+         {updateText, user, when, QStringLiteral("M"), pairs({{"P_COD_EMPR", 2}})},
+         0,
+         {},
+         "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2 AND ACT_USUA <> 'DIGITA'"},
+        {"ValueWithQuotesStaysAValue",
+         {deleteText, pairs({{"P_COD_EMPR", 2}, {"USU", QStringLiteral("X' OR '1'='1")}})},
+         0,
+         {},
+         nullptr},
+        {"MissingValueIsRefused",
+         {deleteText, pairs({{"P_COD_EMPR", 2}})},
+         1,
+         QStringLiteral("El parámetro USU de la instrucción no tiene valor"),
+         nullptr},
+        {"PairCannotReplaceAnAuditValue",
+         {updateText, user, when, QStringLiteral("M"),
+          pairs({{"P_COD_EMPR", 2}, {"PST_COD_USUA", QStringLiteral("TARVIK")}})},
+         1,
+         QStringLiteral("El parámetro PST_COD_USUA de la instrucción se repite"),
+         nullptr},
+        {"PairWithoutANameIsRefused",
+         {deleteText, pairs({{"", 2}})},
+         1,
+         QStringLiteral("Un parámetro de la instrucción no tiene nombre"),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = session();
+        const int before =
+            m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN")).toInt();
+        QVariant result;
+        QString msg;
+        EXPECT_EQ(executeSql(*server, c.statement, result, msg), c.status) << msg.toStdString();
+        if (c.status != 0) {
+            EXPECT_EQ(msg, c.message);
+        }
+        if (c.remainingCompanyRows != nullptr) {
+            EXPECT_GT(result.toInt(), 0);
+            EXPECT_EQ(m_database->scalar(QString::fromLatin1(c.remainingCompanyRows)).toInt(), 0);
+        } else {
+            EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN")).toInt(),
+                      before);
+        }
+    }
+}
+
 TEST_P(AppServerContractTest, GenericRunsRegisteredFunctionsOnly) {
     auto server = session();
     QVariantList echo{QVariantList{QStringLiteral("eco"), 5, QStringLiteral("dos")}, QVariant()};

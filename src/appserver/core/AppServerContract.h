@@ -21,8 +21,10 @@ public:
     // [company code]; 0 selects all companies.
     virtual void AsignaEmpresa(QVariant& company) = 0;
     virtual QDateTime BuscarFechaServidor() = 0;
-    // [statement] or [statement, user, date-time, state]; returns 1 with msg on
-    // failure (nothing changed), 0 with the affected row count in result.
+    // [statement] or [statement, user, date-time, state], each optionally followed by
+    // an array of [name, value] pairs that bind the statement's other :NAME
+    // parameters; returns 1 with msg on failure (nothing changed), 0 with the
+    // affected row count in result.
     virtual int EjecutarSQL(QVariant& sql, QVariant& result, QVariant& msg) = 0;
     // [function name, arguments...]; output = [error text, results...].
     virtual int Generic(QVariant& params, QVariant& output) = 0;

@@ -29,6 +29,53 @@ QVariantList asList(const QVariant& v) {
     return isNullValue(v) ? QVariantList() : QVariantList{v};
 }
 
+bool isNamedValueList(const QVariant& v) {
+    if (v.metaType().id() != QMetaType::QVariantList) {
+        return false;
+    }
+    for (const QVariant& pair : v.toList()) {
+        if (pair.metaType().id() != QMetaType::QVariantList || pair.toList().size() != 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The values of a group statement: the audit values of a group update as items 1 to
+// 3, and an optional last item of [name, value] pairs for the main query's own
+// parameters. A name given twice is refused, so no pair can replace an audit value.
+ParamList groupStatementParams(const QVariantList& items) {
+    QVariantList rest = items.mid(1);
+    QVariantList pairs;
+    if (!rest.isEmpty() && isNamedValueList(rest.last())) {
+        pairs = rest.takeLast().toList();
+    }
+    ParamList params;
+    if (rest.size() >= 3) {
+        params = {{QStringLiteral("PST_COD_USUA"), TFieldType::ftString, rest[0]},
+                  {QStringLiteral("PDT_ACT_HORA"), TFieldType::ftDateTime, rest[1]},
+                  {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, rest[2]}};
+    }
+    for (const QVariant& pair : pairs) {
+        const QVariantList nv = pair.toList();
+        QString name = nv[0].toString().trimmed();
+        if (name.startsWith(u':')) {
+            name.remove(0, 1);
+        }
+        if (name.isEmpty()) {
+            throw serverError(QStringLiteral("Un parámetro de la instrucción no tiene nombre"));
+        }
+        for (const ParamValue& p : params) {
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+                throw serverError(
+                    QStringLiteral("El parámetro %1 de la instrucción se repite").arg(name));
+            }
+        }
+        params.append({name, TFieldType::ftUnknown, nv[1]});
+    }
+    return params;
+}
+
 void refusePrivateTables(const QStringList& words, const QString& statement) {
     for (const QString& w : words) {
         if (isPrivateTable(w)) {
@@ -185,12 +232,12 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
             return 1;
         }
     }
-    // The audit values of a group update arrive as items 1 to 3.
     ParamList params;
-    if (items.size() >= 4) {
-        params = {{QStringLiteral("PST_COD_USUA"), TFieldType::ftString, items[1]},
-                  {QStringLiteral("PDT_ACT_HORA"), TFieldType::ftDateTime, items[2]},
-                  {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, items[3]}};
+    try {
+        params = groupStatementParams(items);
+    } catch (const EServerError& e) {
+        msg = e.error().message;
+        return 1;
     }
     const ParsedStatement parsed = parseParameters(statement);
     for (const QString& name : parsed.names) {
