@@ -155,6 +155,10 @@ void TfrmFormaMaestro::buildComponents() {
     DBGFrm = new TTarvikDBgrid(this);
     DBGFrm->setObjectName(QStringLiteral("DBGFrm"));
     DBGFrm->setDataSource(dtsFrm);
+    DBGFrm->setColorFilaA(TColor(0xFBFBFB));
+    DBGFrm->setColorFilaB(clInfoBk);
+    DBGFrm->setColorFoco(TColor(0xFF8000));
+    buildGridMenu();
     DBGFrm->OnKeyDown = [this](TTarvikDBgrid*, int& key, Qt::KeyboardModifiers shift) {
         DBGFrmKeyDown(key, shift);
     };
@@ -167,6 +171,8 @@ void TfrmFormaMaestro::buildComponents() {
 
     buildStatusBar();
     buildExportComponents();
+    conectarHerramientas();
+    conectarMenusTablas();
 }
 
 void TfrmFormaMaestro::buildMenu() {
@@ -175,13 +181,23 @@ void TfrmFormaMaestro::buildMenu() {
     TMenuItem* root = MMnFrm->Items();
     mnuArchivo = menuItem(this, "mnuArchivo", QStringLiteral("&Archivo"));
     Imprimir3 = menuItem(this, "Imprimir3", QStringLiteral("Presentacion Preliminar"));
+    PrepararPgina1 = menuItem(this, "PrepararPgina1", QStringLiteral("Preparar Página"));
     Imprimir1 = menuItem(this, "Imprimir1", QStringLiteral("Imprimir ..."));
     mnuArchivo->Add(Imprimir3);
+    mnuArchivo->Add(PrepararPgina1);
     mnuArchivo->Add(Imprimir1);
     buildExportMenu(mnuArchivo);
     root->Add(mnuArchivo);
 
     mnuEdicion = menuItem(this, "mnuEdicion", QStringLiteral("&Edición"));
+    Cortar1 = menuItem(this, "Cortar1", QStringLiteral("Cortar"));
+    Copiar1 = menuItem(this, "Copiar1", QStringLiteral("Copiar Registro"));
+    Pegar1 = menuItem(this, "Pegar1", QStringLiteral("Pegar Registro"));
+    QBE1 = menuItem(this, "QBE1", QStringLiteral("QBE"));
+    Tabla1 = menuItem(this, "Tabla1", QStringLiteral("Tabla"));
+    for (TMenuItem* item : {Cortar1, Copiar1, Pegar1, QBE1, Tabla1}) {
+        mnuEdicion->Add(item);
+    }
     BorradoenGrupo1 = menuItem(this, "BorradoenGrupo1", QStringLiteral("Borrado en Grupo"));
     LogRegistro1 = menuItem(this, "LogRegistro1", QStringLiteral("Log Registro"));
     LogGeneral1 = menuItem(this, "LogGeneral1", QStringLiteral("Log General"));
@@ -197,16 +213,23 @@ void TfrmFormaMaestro::buildMenu() {
     mnuEdicion->Add(ActualizacionenGrupo1);
     root->Add(mnuEdicion);
 
+    Correo1 = menuItem(this, "Correo1", QStringLiteral("Herramientas"));
+    root->Add(Correo1);
+
     mnuAyuda = menuItem(this, "mnuAyuda", QStringLiteral("?"));
     Ayuda1 = menuItem(this, "Ayuda1", QStringLiteral("Ayuda"));
+    N4 = menuItem(this, "N4", QStringLiteral("-"));
     zzz1 = menuItem(this, "zzz1", QStringLiteral("Calculadora"));
-    zzz1->setVisible(false);
     AcercadeTarviK1 = menuItem(this, "AcercadeTarviK1", QStringLiteral("Acerca de TarviK"));
     mnuAyuda->Add(Ayuda1);
+    mnuAyuda->Add(N4);
     mnuAyuda->Add(zzz1);
     mnuAyuda->Add(AcercadeTarviK1);
     Ayuda1->OnClick = [this](TMenuItem* sender) {
         Application::instance().guarded([this] { Ayuda1Click(); }, sender);
+    };
+    zzz1->OnClick = [this](TMenuItem* sender) {
+        Application::instance().guarded([this] { zzz1Click(); }, sender);
     };
     AcercadeTarviK1->OnClick = [this](TMenuItem* sender) {
         Application::instance().guarded([this] { AcercadeTarviK1Click(); }, sender);
@@ -215,6 +238,21 @@ void TfrmFormaMaestro::buildMenu() {
     InfoBde = menuItem(this, "InfoBde", QString());
     InfoBde->setEnabled(false);
     root->Add(InfoBde);
+}
+
+void TfrmFormaMaestro::buildGridMenu() {
+    PpMGrilla = new TPopupMenu(this);
+    PpMGrilla->setObjectName(QStringLiteral("PpMGrilla"));
+    ColorFoco1 = menuItem(this, "ColorFoco1", QStringLiteral("Color Foco"));
+    ColorFilaA1 = menuItem(this, "ColorFilaA1", QStringLiteral("Color Fila A"));
+    ColorFilaB1 = menuItem(this, "ColorFilaB1", QStringLiteral("Color Fila B"));
+    DesactivarColores1 = menuItem(this, "DesactivarColores1", QStringLiteral("Desactivar Colores"));
+    ColoresDefault1 = menuItem(this, "ColoresDefault1", QStringLiteral("Colores Default"));
+    for (TMenuItem* item :
+         {ColorFoco1, ColorFilaA1, ColorFilaB1, DesactivarColores1, ColoresDefault1}) {
+        PpMGrilla->Items()->Add(item);
+    }
+    DBGFrm->setPopupMenu(PpMGrilla);
 }
 
 void TfrmFormaMaestro::buildToolbar() {
@@ -237,8 +275,12 @@ void TfrmFormaMaestro::buildToolbar() {
     SpBAyuda = toolButton(pnlBotones, "SpBAyuda", QStringLiteral("Combinar con Word"));
     SpExportaExcel = toolButton(pnlBotones, "SpExportaExcel", QStringLiteral("Exportar a Excel"));
     spAccessExport = toolButton(pnlBotones, "spAccessExport", QStringLiteral("Exportar a Access"));
-    for (TSpeedButton* button : {spbReporte, spbPreview, SpdBttnGraph, SpdBttnReportes, SpBAyuda,
-                                 SpExportaExcel, spAccessExport}) {
+    SpeedButton1 = toolButton(pnlBotones, "SpeedButton1", QStringLiteral("Forma / Tabla"));
+    SpeedButton2 = toolButton(pnlBotones, "SpeedButton2", QStringLiteral("Copiar Registro"));
+    SpeedButton4 = toolButton(pnlBotones, "SpeedButton4", QStringLiteral("Pegar Registro"));
+    for (TSpeedButton* button :
+         {SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview, SpdBttnGraph,
+          SpdBttnReportes, SpBAyuda, SpExportaExcel, spAccessExport}) {
         row->addWidget(button);
     }
 

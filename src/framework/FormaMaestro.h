@@ -25,6 +25,7 @@ class TField;
 class TMainMenu;
 class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TQDatasetLog;
 class TQDatasetLogList;
 class TQNavegador;
@@ -74,15 +75,27 @@ public:
     TMenuItem* mnuArchivo = nullptr;
     TMenuItem* Imprimir3 = nullptr;
     TMenuItem* Imprimir1 = nullptr;
+    TMenuItem* PrepararPgina1 = nullptr;
+    TMenuItem* Exportar1 = nullptr;
+    TMenuItem* Texto1 = nullptr;
+    TMenuItem* MnuIExportXML = nullptr;
     TMenuItem* mnuEdicion = nullptr;
+    TMenuItem* Cortar1 = nullptr;
+    TMenuItem* Copiar1 = nullptr;
+    TMenuItem* Pegar1 = nullptr;
+    TMenuItem* QBE1 = nullptr;
+    TMenuItem* Tabla1 = nullptr;
     TMenuItem* BorradoenGrupo1 = nullptr;
     TMenuItem* LogRegistro1 = nullptr;
     TMenuItem* LogGeneral1 = nullptr;
     TMenuItem* ActualizacionenGrupo1 = nullptr;
     TMenuItem* LogRegistro2 = nullptr;
     TMenuItem* LogGeneral2 = nullptr;
+    // "Herramientas": its entries are made at the session start (CrearMenuHerramientas).
+    TMenuItem* Correo1 = nullptr;
     TMenuItem* mnuAyuda = nullptr;
     TMenuItem* Ayuda1 = nullptr;
+    TMenuItem* N4 = nullptr;
     TMenuItem* zzz1 = nullptr;
     TMenuItem* AcercadeTarviK1 = nullptr;
     TMenuItem* InfoBde = nullptr;
@@ -93,12 +106,18 @@ public:
     TSpeedButton* SpBAyuda = nullptr;
     TSpeedButton* SpExportaExcel = nullptr;
     TSpeedButton* spAccessExport = nullptr;
-    TMenuItem* Exportar1 = nullptr;
-    TMenuItem* Texto1 = nullptr;
-    TMenuItem* MnuIExportXML = nullptr;
     SClientDataSet* CdsTmpExpExcel = nullptr;
     // The file dialog of the text and XML exports; it keeps the last file chosen.
     FileDialogOptions Exportar;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    TSpeedButton* SpeedButton4 = nullptr;
+    TPopupMenu* PpMGrilla = nullptr;
+    TMenuItem* ColorFoco1 = nullptr;
+    TMenuItem* DesactivarColores1 = nullptr;
+    TMenuItem* ColoresDefault1 = nullptr;
+    TMenuItem* ColorFilaA1 = nullptr;
+    TMenuItem* ColorFilaB1 = nullptr;
 
     // The dataset the form is about: the one its QBE button queries.
     TDataSet* mainDataSet() const;
@@ -154,6 +173,9 @@ public:
     void MostrarPrograma();
     void ActualizarGlyphNotas();
     void CargarImagenesMenu();
+    // Appends the export entries to Exportar1 and the eight tools entries to Correo1;
+    // their positions under Correo1 are fixed (0 mail, 1 and 5 lines, 2 reports,
+    // 3 graphs, 4 Word, 6 column sum, 7 calculator).
     void CrearMenuHerramientas();
     void CrearMenuColumnas();
     void CrearFiltroFechas();
@@ -169,6 +191,31 @@ public:
     using TFrmCliAncestro::ExecRemoteFunction;
     int ExecRemoteFunction(const QString& FunctionName, const QVariant& pDataIn, QVariant& pDataOut,
                            QString& pStError);
+    // The submenus of the tools menu built from the program's saved reports, graphs,
+    // Word merges and rules (positions 2, 3, 4 and 5 under Correo1).
+    void CargarMenuReportes();
+    void CargarMenuGraficas();
+    void CargarMenuWord();
+    void CargarMenuReglas();
+    // The number of a saved entry from its caption ("&12 Ventas" gives 12); throws
+    // EConvertError when the caption holds none.
+    static int ObtenerCodigoMenu(const QString& caption);
+    void GenerarReportes1Click();
+    void SpdBttnCorreoClick();
+    void Correo2Click();
+    void SpdBttnGraphClick();
+    void EditarGraficaDinamicaClick();
+    void Eliminar2Click();
+    void ClickGraficaDinamica(TMenuItem* sender);
+    void SpdBttnReportesClick();
+    void ClickReporteDinamico(TMenuItem* sender);
+    void EliminarReportesDinamicos1Click();
+    void EditarReporteDinamicos1Click();
+    void SpBAyudaClick();
+    void ClickCombinacionWord(TMenuItem* sender);
+    void EliminarCombinacionWord1Click();
+    void EditarCombinacionWord1Click();
+    TMenuItem* GenerarReportes1 = nullptr;
 
     // The help menu and the parameters menu.
     void Ayuda1Click();
@@ -178,6 +225,32 @@ public:
     // The system variables of the program; nothing without variable codes.
     void MnuIGnZentfClick();
     void GuardarColoresGrilla();
+    // Grid and record tools.
+    void SpeedButton1Click();
+    void DBGFrmDblClick();
+    void Tabla1Click();
+    void QBE1Click();
+    void DBQbe1Click(QObject* sender);
+    void SpeedButton2Click();
+    void spCopiarClick();
+    void SpeedButton4Click();
+    void SpbPegarClick();
+    // The sum of the focused numeric column over the records of the main query.
+    void SumatoriaColumna();
+    void SetupColumnaGrilla(QObject* sender);
+    void DBGFrmKeyPress(QChar& key);
+    // Tab outside a grid moves the focus (backwards with Shift) and is consumed.
+    void FormKeyPress(int& key, Qt::KeyboardModifiers shift);
+    void ObjectMouseEnter(QObject* sender);
+    void ObjectMouseLeave(QObject* sender);
+    void ColorFoco1Click(QObject* sender);
+    void ColorFilaA1Click(QObject* sender);
+    void ColorFilaB1Click(QObject* sender);
+    void CustomColor(QObject* sender);
+    void DesactivarColores1Click();
+    void ColoresDefault1Click();
+    // The calculator: the program named in textos.ini ([HERRAMIENTAS] Calculadora).
+    void zzz1Click();
 
     // What the session start learnt from the server.
     QString gStSvrVersion;
@@ -203,6 +276,8 @@ private:
     void buildComponents();
     void buildMenu();
     void buildToolbar();
+    void buildGridMenu();
+    void conectarHerramientas();
     void buildStatusBar();
     void buildExportComponents();
     // The export submenu of the file menu (unless the menu already has it) and its
@@ -256,6 +331,17 @@ private:
     EventHook<> m_modalEndHook;
     std::vector<std::unique_ptr<BeforePostEntry>> ListaBeforePost;
     std::unique_ptr<HostLibrary> gHQVeError;
+    std::unique_ptr<HostLibrary> gHQVeManRepo;
+    std::unique_ptr<HostLibrary> gHQVerGrafica;
+    std::unique_ptr<HostLibrary> gHQVeCorreo;
+
+    void conectarMenusTablas();
+    void conectarEntradasHerramientas();
+    HostLibrary& libreria(std::unique_ptr<HostLibrary>& handle, const char* file,
+                          const QString& missing);
+    template <typename Handler>
+    void cargarMenu(int position, const QString& sql, const QString& parameter,
+                    const QString& prefix, Handler saved);
 };
 
 } // namespace tarvik

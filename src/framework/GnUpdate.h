@@ -5,9 +5,14 @@
 #include <QList>
 #include <QString>
 
+class QLineEdit;
+class QTableWidget;
+
 namespace tarvik {
 
 class TDataSet;
+class TLabel;
+class TSpeedButton;
 
 // One updatable field of a main dataset, offered by the group update.
 struct TArregloCampos {
@@ -18,13 +23,22 @@ struct TArregloCampos {
     QString lStValoCampo;
 };
 
-// The group-update dialog. The master form uses it once per session to list the
-// updatable fields of its main dataset.
+// The group-update dialog: one row per updatable field (DESCRIPCION, CAMPO, TIPO,
+// VALOR); the user types values into VALOR and answers "Si" or "No".
 class TFrmGnUpdate : public TForm {
     Q_OBJECT
 
 public:
+    enum class TModalResult : quint8 { mrNone, mrYes, mrCancel };
+
     explicit TFrmGnUpdate(QWidget* parent = nullptr);
+
+    QTableWidget* StrngGrdUpdate = nullptr;
+    QLineEdit* EdtCampos = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Image1 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
 
     // Appends one entry per data field of the dataset, in field order, leaving out
     // the company, audit, attachment and contract columns. The last argument is kept
@@ -32,6 +46,33 @@ public:
     // nothing.
     void PLsGn_GenerarEstructura(const TDataSet* dataSet, QList<TArregloCampos>& lista,
                                  bool upperCase) const;
+    static void PLsGn_LiberarEstructura(QList<TArregloCampos>& lista) { lista.clear(); }
+
+    // Shows the dialog; true when the user confirmed with "Si". cambios then holds
+    // the rows with a value, each value whole (a comma inside stays in its value).
+    bool FboGn_EstructurarCambios(const QList<TArregloCampos>& lista,
+                                  QList<TArregloCampos>& cambios);
+    // Shows the dialog; true when the user confirmed at least one value, and
+    // statement then holds the UPDATE of the rows the command text selects.
+    bool FboGn_EstructurarUpdate(const QList<TArregloCampos>& lista, const QString& commandText,
+                                 QString& statement);
+
+    TModalResult ModalResult() const { return m_result; }
+
+    void FormShow();
+    void EdtCamposChange(const QString& text);
+    // "Si": checks the numbers, keeps the values and closes with Yes.
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+private:
+    void FillUpdateGrid(const QList<TArregloCampos>& lista);
+    bool runDialog(const QList<TArregloCampos>& lista);
+    QList<TArregloCampos> rowsWithValues() const;
+
+    TModalResult m_result = TModalResult::mrNone;
+    QList<TArregloCampos> m_rows;
+    QList<TArregloCampos> FCAmposBloqueo;
 };
 
 } // namespace tarvik

@@ -3,7 +3,7 @@
 #include "DocumentFetch.h"
 #include "DtmGnRexan.h"
 #include "LogReport.h"
-#include "ReportDBDataSet.h"
+#include "output/ReportDBDataSet.h"
 
 #include "controls/QNavegador.h"
 #include "controls/TarvikDBgrid.h"

@@ -61,6 +61,9 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     bool ReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A mark the forms give a field; 1 makes a grid type its letters in upper case.
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
     bool Required() const { return m_required; }
     void setRequired(bool required) { m_required = required; }
     QString DisplayFormat() const { return m_displayFormat; }
@@ -140,6 +143,7 @@ private:
     int m_displayWidth = -1;
     bool m_visible = true;
     bool m_readOnly = false;
+    int m_tag = 0;
     bool m_required = false;
     bool m_currency = false;
     QString m_displayFormat;

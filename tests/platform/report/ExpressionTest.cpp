@@ -69,6 +69,73 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"[DATE] [TIME] [PAGE#]", "05/03/2024 14:07:09 1"}, Case{"a\nb", "a\nb"}),
     tarvik::test::NameFrom<&Case::text>());
 
+// What a report author writes between brackets: signs, arithmetic, comparison, joins.
+struct NamedCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+class ExpressionOperators : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(ExpressionOperators, ComputeAsWritten) {
+    Fixture fixture;
+    fixture.report.declareFunction(
+        QStringLiteral("Funciones Tarvik"), QStringLiteral("Convierte un valor numérico a Letras"),
+        QStringLiteral("Function ValorEscrito(pExValor:Extended):string;"));
+    fixture.report.OnUserFunction = [](const QString&, const QVariantList& arguments,
+                                       QVariant& result) {
+        result = QStringLiteral("<%1>").arg(arguments.value(0).toDouble());
+    };
+    EXPECT_EQ(evaluate(fixture, QString::fromUtf8(GetParam().text)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memo, ExpressionOperators,
+    ::testing::Values(
+        NamedCase{"NegativeArgument", "[ValorEscrito(-35.25)]", "<-35.25>"},
+        NamedCase{"SumArgument", "[ValorEscrito(1+2)]", "<3>"},
+        NamedCase{"ProductBeforeSum", "[2+3*4]", "14"}, NamedCase{"Parentheses", "[(2+3)*4]", "20"},
+        NamedCase{"SubtractionLeftToRight", "[10-4-3]", "3"},
+        NamedCase{"DivisionLeftToRight", "[100/4/5]", "5"},
+        NamedCase{"DivisionGivesFraction", "[7/2]", "3.5"},
+        NamedCase{"DoubleNegation", "[--4]", "4"},
+        NamedCase{"NegatedField", "[-<QryGnEmpre.\"COD_EMPR\">]", "-1"},
+        NamedCase{"FieldTimesNumber", "[QryGnEmpre.\"COD_EMPR\" * 2.5]", "2.5"},
+        NamedCase{"TextJoin", "['NIT ' + QryGnEmpre.\"NIT_EMPR\"]", "NIT 900123456"},
+        NamedCase{"TextJoinsNumber", "['N' + 1 + 2]", "N12"},
+        NamedCase{"LessThan", "[1 < 2]", "true"}, NamedCase{"NotEqual", "[1 <> 1]", "false"},
+        NamedCase{"GreaterOrEqual", "[3 >= 3]", "true"},
+        NamedCase{"LessOrEqualFraction", "[2.5 <= 2]", "false"},
+        NamedCase{"TextEquality", "['a' = 'a']", "true"},
+        NamedCase{"FieldComparedInBrackets", "[<QryGnEmpre.\"COD_EMPR\"> > 0]", "true"},
+        NamedCase{"SumBeforeComparison", "[1 + 1 = 2]", "true"}),
+    [](const ::testing::TestParamInfo<NamedCase>& row) { return std::string(row.param.name); });
+
+class ExpressionOperatorErrors : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(ExpressionOperatorErrors, RefuseWithTheirMessage) {
+    Fixture fixture;
+    try {
+        evaluate(fixture, QString::fromUtf8(GetParam().text));
+        FAIL() << "no error for " << GetParam().text;
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(GetParam().expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memo, ExpressionOperatorErrors,
+    ::testing::Values(
+        NamedCase{"DivisionByZero", "[1/0]", "División por cero en el reporte"},
+        NamedCase{"TextInArithmetic", "['abc' * 2]", "Valor no numérico en el reporte: abc"},
+        NamedCase{"MissingOperand", "[1 +]", "Expresión no válida en el reporte: [1 +]"},
+        NamedCase{"UnclosedParenthesis", "[(1+2]", "Expresión no válida en el reporte: [(1+2]"},
+        NamedCase{"TwoComparisons", "[1 < 2 < 3]",
+                  "Expresión no válida en el reporte: [1 < 2 < 3]"}),
+    [](const ::testing::TestParamInfo<NamedCase>& row) { return std::string(row.param.name); });
+
 class ExpressionErrors : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ExpressionErrors, RefuseWithTheirMessage) {

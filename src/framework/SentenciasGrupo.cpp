@@ -1,0 +1,228 @@
+#include "SentenciasGrupo.h"
+
+#include "framework/GnUpdate.h"
+#include "platform/core/Exception.h"
+#include "platform/db/Params.h"
+
+#include <QRegularExpression>
+
+namespace tarvik::SentenciasGrupo {
+
+namespace {
+
+const QString kUnaTabla = QStringLiteral("La consulta principal debe ser de una única tabla.");
+const QString kSinCondiciones = QStringLiteral("La consulta principal no tiene condiciones.");
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.' || c == u':';
+}
+
+// The end of the quoted text that starts at i (the position after its closing quote).
+qsizetype skipQuoted(const QString& text, qsizetype i) {
+    const QChar quote = text[i];
+    for (qsizetype j = i + 1; j < text.size(); ++j) {
+        if (text[j] == quote) {
+            return j + 1;
+        }
+    }
+    return text.size();
+}
+
+// The length of the keyword's words matched at i (blanks between them as they come),
+// or 0.
+qsizetype matchWords(const QString& text, qsizetype i, const QStringList& words) {
+    qsizetype at = i;
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        if (w > 0) {
+            const qsizetype blanks = at;
+            while (at < text.size() && text[at].isSpace()) {
+                ++at;
+            }
+            if (at == blanks) {
+                return 0;
+            }
+        }
+        const QString& word = words[w];
+        if (text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0) {
+            return 0;
+        }
+        at += word.size();
+    }
+    if (at < text.size() && isNameChar(text[at])) {
+        return 0;
+    }
+    return at - i;
+}
+
+QString literal(const QString& value) {
+    QString doubled = value;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+bool readsOneTable(const QString& commandText, const PartesConsulta& p) {
+    return !p.tabla.isEmpty() && !p.tablas.contains(u',') &&
+           !commandText.contains(QLatin1String("JOIN"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+qsizetype buscarPalabra(const QString& text, const QString& keyword, qsizetype from) {
+    const QStringList words = keyword.split(u' ', Qt::SkipEmptyParts);
+    qsizetype i = std::max<qsizetype>(from, 0);
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {
+            i = skipQuoted(text, i);
+            continue;
+        }
+        if ((i == 0 || !isNameChar(text[i - 1])) && matchWords(text, i, words) > 0) {
+            return i;
+        }
+        ++i;
+    }
+    return -1;
+}
+
+PartesConsulta partes(const QString& commandText) {
+    PartesConsulta p;
+    const qsizetype from = buscarPalabra(commandText, QStringLiteral("FROM"));
+    if (from < 0) {
+        return p;
+    }
+    const qsizetype where = buscarPalabra(commandText, QStringLiteral("WHERE"), from + 4);
+    qsizetype order = buscarPalabra(commandText, QStringLiteral("ORDER BY"),
+                                    where >= 0 ? where : from + 4);
+    const qsizetype tablesEnd = where >= 0 ? where : (order >= 0 ? order : commandText.size());
+    p.tablas = commandText.mid(from + 4, tablesEnd - from - 4).trimmed();
+    if (where >= 0) {
+        p.condicion =
+            commandText.mid(where, (order >= 0 ? order : commandText.size()) - where).trimmed();
+    }
+    const qsizetype blank = p.tablas.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    if (blank < 0) {
+        p.tabla = p.tablas;
+    } else {
+        p.tabla = p.tablas.left(blank).trimmed();
+        p.alias = p.tablas.mid(blank).trimmed();
+        if (p.alias.startsWith(QLatin1String("AS "), Qt::CaseInsensitive)) {
+            p.alias = p.alias.mid(3).trimmed();
+        }
+    }
+    return p;
+}
+
+bool EsConsultaUnaTabla(const QString& commandText) {
+    return readsOneTable(commandText, partes(commandText));
+}
+
+QString quitarAlias(const QString& condition, const QString& alias) {
+    if (alias.isEmpty() || condition.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+        return condition;
+    }
+    const QString prefix = alias + u'.';
+    QString result;
+    result.reserve(condition.size());
+    qsizetype i = 0;
+    while (i < condition.size()) {
+        const QChar c = condition[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = skipQuoted(condition, i);
+            result += condition.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if ((i == 0 || !isNameChar(condition[i - 1])) &&
+            condition.mid(i, prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0) {
+            i += prefix.size();
+            continue;
+        }
+        result += c;
+        ++i;
+    }
+    return result;
+}
+
+QStringList GenerarSqlBorrado(const QString& commandText) {
+    const PartesConsulta p = partes(commandText);
+    if (!readsOneTable(commandText, p)) {
+        throw Exception(kUnaTabla);
+    }
+    if (p.condicion.isEmpty()) {
+        throw Exception(kSinCondiciones);
+    }
+    return {QStringLiteral(" DELETE "),
+            p.tabla + u' ' + quitarAlias(p.condicion, p.alias)};
+}
+
+bool esNumero(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+QString BuildSetClause(const QList<TArregloCampos>& rows) {
+    QString set;
+    for (const TArregloCampos& row : rows) {
+        const QString& type = row.lStTipoCampo;
+        if (row.lStValoCampo.isEmpty() ||
+            (type != u"N" && type != u"S" && type != u"D")) {
+            continue;
+        }
+        QString value;
+        if (type == u"N") {
+            if (!esNumero(row.lStValoCampo)) {
+                throw Exception(
+                    QStringLiteral("El valor de %1 debe ser un número").arg(row.lStDescCampo));
+            }
+            value = row.lStValoCampo.trimmed();
+        } else {
+            value = literal(row.lStValoCampo.trimmed());
+        }
+        set += set.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ");
+        set += u' ' + row.lStNombCampo.trimmed() + QStringLiteral(" = ") + value;
+    }
+    return set;
+}
+
+QString BuildUpdateStatement(const QString& commandText, const QString& setClause) {
+    QString text;
+    for (const QString& line : commandText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        text += line.trimmed() + u' ';
+    }
+    const PartesConsulta p = partes(text);
+    if (!readsOneTable(text, p)) {
+        throw Exception(kUnaTabla);
+    }
+    return QStringLiteral("Update ") + p.tabla + u' ' + setClause + u' ' +
+           quitarAlias(p.condicion, p.alias);
+}
+
+QString TablaDeSentencia(const QString& statement, const QString& type) {
+    QString text = statement.toUpper();
+    const bool remove = type == u"D";
+    const qsizetype cut = buscarPalabra(text, remove ? QStringLiteral("WHERE")
+                                                     : QStringLiteral("SET"));
+    if (cut >= 0) {
+        text.truncate(cut);
+    }
+    static const QRegularExpression deleteWords(QStringLiteral("\\b(DELETE|FROM)\\b"));
+    static const QRegularExpression updateWords(QStringLiteral("\\b(UPDATE|FROM)\\b"));
+    text.remove(remove ? deleteWords : updateWords);
+    return text.simplified();
+}
+
+ParamList parametrosUsados(const QString& statement, const TParams& params) {
+    TParams markers;
+    markers.ParseSQL(statement, true);
+    ParamList used;
+    for (int i = 0; i < markers.Count(); ++i) {
+        const QString name = markers[i].Name();
+        if (const TParam* p = params.FindParam(name)) {
+            used.append({p->Name(), p->DataType(), p->Value()});
+        }
+    }
+    return used;
+}
+
+} // namespace tarvik::SentenciasGrupo
