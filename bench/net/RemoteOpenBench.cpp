@@ -198,6 +198,11 @@ int main(int argc, char** argv) {
                         "(%lld rows), ratio %.2f (target <= 2)\n",
                         size, inProcess, qlonglong(localRows), overLoopback, qlonglong(remoteRows),
                         overLoopback / inProcess);
+            if (localRows != remoteRows) {
+                std::fprintf(stderr, "the remote open read %lld rows instead of %lld\n",
+                             qlonglong(remoteRows), qlonglong(localRows));
+                return 1;
+            }
 
             if (size == sizes.first()) {
                 constexpr int kClients = 50;

@@ -4,7 +4,7 @@
 //   bench_logreport [rows] [output folder]
 
 #include "loginterface/logform/DtmGnRexan.h"
-#include "loginterface/logform/ReportDBDataSet.h"
+#include "output/ReportDBDataSet.h"
 
 #include "BareReportWriter.h"
 #include "platform/db/ClientDataSet.h"

@@ -1,6 +1,7 @@
 // Fetching a 50 MB document over SOAP from the development service, against a bare HTTP
 // download of the same bytes, both served from this process in the same run.
 // Targets: time ratio at most 2, peak memory at most 3 times the document's size.
+//   bench_soap_fetch [megabytes]
 
 #include "devservices/DevServices.h"
 #include "loginterface/docservices/MTOMClientLibrary.h"
@@ -11,8 +12,10 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -20,8 +23,8 @@
 
 namespace {
 
-constexpr qsizetype kSize = 50 * 1024 * 1024;
 constexpr int kRounds = 3;
+qsizetype documentSize = 50 * 1024 * 1024;
 
 long statusKb(const char* key) {
     std::ifstream status("/proc/self/status");
@@ -49,9 +52,9 @@ Run measure(const std::function<qsizetype()>& fetch) {
         const qsizetype got = fetch();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const long peak = statusKb("VmHWM:");
-        if (got != kSize) {
+        if (got != documentSize) {
             std::fprintf(stderr, "fetched %lld bytes instead of %lld\n",
-                         static_cast<long long>(got), static_cast<long long>(kSize));
+                         static_cast<long long>(got), static_cast<long long>(documentSize));
             std::exit(1);
         }
         run.seconds = std::min(run.seconds, took.count());
@@ -67,11 +70,14 @@ size_t append(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        documentSize = qsizetype(std::max(1, std::atoi(argv[1]))) * 1024 * 1024;
+    }
     QTemporaryDir folder;
     {
-        QByteArray bytes(kSize, Qt::Uninitialized);
-        QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(bytes.data()), kSize / 4);
+        QByteArray bytes(documentSize, Qt::Uninitialized);
+        QRandomGenerator(1).fillRange(reinterpret_cast<quint32*>(bytes.data()), documentSize / 4);
         QFile file(folder.filePath(QStringLiteral("documento.pdf")));
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
@@ -131,8 +137,8 @@ int main() {
 
     const double mb = 1024.0 * 1024.0;
     const double timeRatio = soap.seconds / baseline.seconds;
-    const double memoryRatio = soap.peakBytes / static_cast<double>(kSize);
-    std::printf("document: %.0f MB\n", kSize / mb);
+    const double memoryRatio = soap.peakBytes / static_cast<double>(documentSize);
+    std::printf("document: %.0f MB\n", documentSize / mb);
     std::printf("bare HTTP download: %.3f s, peak %.1f MB\n", baseline.seconds,
                 baseline.peakBytes / mb);
     std::printf("GetFileUploadByKey: %.3f s, peak %.1f MB\n", soap.seconds, soap.peakBytes / mb);

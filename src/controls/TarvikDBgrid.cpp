@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace tarvik {
@@ -226,6 +228,8 @@ void TTarvikDBgrid::columnsChanged(bool layout) {
         syncCurrentRow();
     } else {
         m_model.refreshHeaders();
+        // A title that grew, a translated one say, still shows whole.
+        fitColumnTitles();
         viewport()->update();
     }
 }
@@ -249,18 +253,39 @@ void TTarvikDBgrid::buildDefaultColumns() {
     m_buildingColumns = false;
 }
 
+// A column without a width of its own fits the field's display width in the grid's font and
+// the whole title the header shows (the title's caption or the field's label) in its font.
+int TTarvikDBgrid::autoColumnWidth(int column) const {
+    const TField* field = m_model.columnField(column);
+    const int chars = std::clamp(field ? field->DisplayWidth() : 10, 4, 40);
+    // Codes and numbers are digits and capitals, wider than the font's average letter.
+    const int charWidth = std::max(fontMetrics().averageCharWidth(),
+                                   fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    const int data = chars * charWidth + 8;
+    const QString title = m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    QFont font = horizontalHeader()->font();
+    if (const QVariant own = m_model.headerData(column, Qt::Horizontal, Qt::FontRole);
+        own.canConvert<QFont>()) {
+        font = qvariant_cast<QFont>(own).resolve(font);
+    }
+    const int margin =
+        2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 8;
+    return std::max(data, QFontMetrics(font).horizontalAdvance(title) + margin);
+}
+
 void TTarvikDBgrid::applyColumnLayout() {
-    const int charWidth = fontMetrics().averageCharWidth();
     for (int i = 0; i < m_columns.Count(); ++i) {
         const TColumn& column = m_columns[i];
         setColumnHidden(i, !column.Visible());
-        int width = column.Width();
-        if (width < 0) {
-            const TField* field = m_model.columnField(i);
-            const int chars = std::clamp(field ? field->DisplayWidth() : 10, 4, 40);
-            width = std::max(chars, int(column.Title().Caption().size())) * charWidth + 8;
+        setColumnWidth(i, column.Width() < 0 ? autoColumnWidth(i) : column.Width());
+    }
+}
+
+void TTarvikDBgrid::fitColumnTitles() {
+    for (int i = 0; i < m_columns.Count(); ++i) {
+        if (m_columns[i].Width() < 0) {
+            setColumnWidth(i, std::max(columnWidth(i), autoColumnWidth(i)));
         }
-        setColumnWidth(i, width);
     }
 }
 

@@ -111,6 +111,8 @@ private:
     void columnsChanged(bool layout);
     void buildDefaultColumns();
     void applyColumnLayout();
+    int autoColumnWidth(int column) const;
+    void fitColumnTitles();
     void syncCurrentRow();
     // True when the key was consumed or replaced.
     bool keyPress(QObject* target, QKeyEvent* event);

@@ -2,7 +2,9 @@
 
 #include "devservices/DocumentIntegrationService.h"
 #include "devservices/TranslationService.h"
-#include "devservices/Wsdl.h"
+#include "loginterface/docservices/SHTTPRIOServiceManager.h"
+#include "platform/soap/ServiceContract.h"
+#include "translation/client/SQWsUlmab.h"
 
 #include <httplib.h>
 
@@ -114,27 +116,8 @@ void DevServices::start() {
     d.translationPort = bind(d.translationServer, d.config.translationPort);
     documents->setViewerUrl(QStringLiteral("http://127.0.0.1:%1/visor").arg(d.documentPort));
 
-    const QByteArray documentWsdl = buildWsdl(
-        {DocumentIntegrationService::serviceNamespace(),
-         QStringLiteral("IHTTPRIOServiceManager"),
-         QStringLiteral("SHTTPRIOServiceManager"),
-         QStringLiteral("BasicHttpBinding_IHTTPRIOServiceManager"),
-         {QStringLiteral("DeleteFileByKey"), QStringLiteral("GetFileNameByKey"),
-          QStringLiteral("GetFileUploadByKey"), QStringLiteral("LoadInSGDServerWithSerial"),
-          QStringLiteral("LoadInIntegrationServer"), QStringLiteral("GetInfoSerialToUploadFile"),
-          QStringLiteral("GetInterfaceInstalledOnServer"),
-          QStringLiteral("GetURLDocumentViewerOnServer"), QStringLiteral("IsServiceOnline"),
-          QStringLiteral("ViewListSerialsBySerie"), QStringLiteral("ViewListSerialsByDependency"),
-          QStringLiteral("GetInfoDocumentBySerie"), QStringLiteral("GetInfoExpedienteBySerie")}},
-        documentUrl());
-    const QByteArray translationWsdl = buildWsdl(
-        {QStringLiteral("http://tempuri.org/"),
-         QStringLiteral("IQWsUlmab"),
-         QStringLiteral("SQWsUlmab"),
-         QStringLiteral("BasicHttpBinding_IQWsUlmab"),
-         {QStringLiteral("Translate"), QStringLiteral("Diccionario"),
-          QStringLiteral("GetEspecificactionByLenguage"), QStringLiteral("TranslateByAPI")}},
-        translationUrl());
+    const QByteArray documentWsdl = soap::buildWsdl(HTTPRIOServiceContract(), documentUrl());
+    const QByteArray translationWsdl = soap::buildWsdl(QWsUlmabContract(), translationUrl());
     auto serveWsdl = [](QByteArray wsdl) {
         return [wsdl](const httplib::Request& req, httplib::Response& res) {
             if (!req.has_param("wsdl")) {

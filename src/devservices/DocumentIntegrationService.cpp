@@ -1,5 +1,6 @@
 #include "devservices/DocumentIntegrationService.h"
 
+#include "loginterface/docservices/SHTTPRIOServiceManager.h"
 #include "platform/soap/SoapTypes.h"
 #include "platform/soap/SoapWriter.h"
 
@@ -15,8 +16,7 @@ namespace tarvik::devservices {
 
 namespace {
 
-const QString kDataContract =
-    soap::kDataContractRoot + QStringLiteral("/2004/07/HTTPRIOServiceManager");
+const QString& kDataContract = kHTTPRIODataContractNamespace;
 constexpr qint64 kBase64Block = 48 * 1024; // bytes of the file per streamed piece
 
 // Radicados compare as numbers: 12345678901 and 12345678901.0 are one key.
@@ -38,8 +38,7 @@ QString jsonText(const QJsonValue& value) {
 } // namespace
 
 const QString& DocumentIntegrationService::serviceNamespace() {
-    static const QString ns = QStringLiteral("Norvexa.HTTPRIO.Documentation");
-    return ns;
+    return HTTPRIOServiceContract().interfaceNamespace;
 }
 
 DocumentIntegrationService::DocumentIntegrationService(QString folder)
@@ -91,8 +90,7 @@ SoapAnswer DocumentIntegrationService::dispatch(const SoapRequest& request) {
         throw ServiceFault(QStringLiteral("La operación %1 no pertenece al espacio de nombres %2")
                                .arg(op, serviceNamespace()));
     }
-    const QString expectedAction =
-        serviceNamespace() + QStringLiteral("/IHTTPRIOServiceManager/") + op;
+    const QString expectedAction = HTTPRIOServiceContract().soapAction(op);
     if (!request.action.isEmpty() && request.action != expectedAction) {
         throw ServiceFault(QStringLiteral("SOAPAction %1 no corresponde a la operación %2")
                                .arg(request.action, op));

@@ -2,6 +2,7 @@
 
 #include "platform/soap/SoapTypes.h"
 #include "platform/soap/SoapWriter.h"
+#include "translation/client/SQWsUlmab.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,10 @@ namespace tarvik::devservices {
 
 namespace {
 
-const QString kNs = soap::kDefaultServiceNamespace;
-const QString kDataContract =
-    soap::kDataContractRoot + QStringLiteral("/2004/07/Velmira.Ulmab.Common");
+const QString& serviceNamespace() {
+    return QWsUlmabContract().interfaceNamespace;
+}
+const QString& kDataContract = kUlmabDataContractNamespace;
 
 QString keyOf(const QString& text) {
     QString key = text.trimmed();
@@ -54,7 +56,7 @@ void writeStrings(QXmlStreamWriter& w, const QString& name, const QStringList& i
 SoapAnswer arrayAnswer(const QString& op, int code, const QStringList& data, const QString& error) {
     SoapAnswer answer;
     answer.body = replyEnvelope([&](QXmlStreamWriter& w) {
-        soap::writeStart(w, op + QStringLiteral("Response"), kNs);
+        soap::writeStart(w, op + QStringLiteral("Response"), serviceNamespace());
         w.writeNamespace(soap::kArraysNamespace, QStringLiteral("a"));
         w.writeNamespace(soap::kSchemaInstanceNamespace, QStringLiteral("i"));
         w.writeNamespace(soap::kSchemaNamespace, QStringLiteral("b"));
@@ -69,7 +71,7 @@ SoapAnswer arrayAnswer(const QString& op, int code, const QStringList& data, con
 SoapAnswer serviceResponse(const QString& op, int exitCode, const QString& especification) {
     SoapAnswer answer;
     answer.body = replyEnvelope([&](QXmlStreamWriter& w) {
-        soap::writeStart(w, op + QStringLiteral("Response"), kNs);
+        soap::writeStart(w, op + QStringLiteral("Response"), serviceNamespace());
         w.writeNamespace(kDataContract, QStringLiteral("a"));
         w.writeNamespace(soap::kSchemaInstanceNamespace, QStringLiteral("i"));
         w.writeStartElement(op + QStringLiteral("Result"));
@@ -112,11 +114,11 @@ QString TranslationService::dictionary(const QString& language, const QString& p
 
 SoapAnswer TranslationService::dispatch(const SoapRequest& request) const {
     const QString op = request.operation->name;
-    if (request.operation->namespaceUri != kNs) {
-        throw ServiceFault(
-            QStringLiteral("La operación %1 no pertenece al espacio de nombres %2").arg(op, kNs));
+    if (request.operation->namespaceUri != serviceNamespace()) {
+        throw ServiceFault(QStringLiteral("La operación %1 no pertenece al espacio de nombres %2")
+                               .arg(op, serviceNamespace()));
     }
-    const QString expectedAction = kNs + QStringLiteral("IQWsUlmab/") + op;
+    const QString expectedAction = QWsUlmabContract().soapAction(op);
     if (!request.action.isEmpty() && request.action != expectedAction) {
         throw ServiceFault(QStringLiteral("SOAPAction %1 no corresponde a la operación %2")
                                .arg(request.action, op));

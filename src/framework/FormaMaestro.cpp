@@ -90,8 +90,9 @@ TSpeedButton* toolButton(QWidget* parent, const char* name, const QString& hint)
 TPanel* statusPanel(QWidget* parent, const char* name, int width) {
     auto* panel = new TPanel(parent);
     panel->setObjectName(QString::fromLatin1(name));
+    // At least this wide, wider when the caption needs it.
     if (width > 0) {
-        panel->setFixedWidth(width);
+        panel->setMinimumWidth(width);
     }
     panel->setFixedHeight(20);
     return panel;
@@ -172,6 +173,7 @@ void TfrmFormaMaestro::buildComponents() {
     buildStatusBar();
     buildExportComponents();
     conectarHerramientas();
+    conectarMenusTablas();
 }
 
 void TfrmFormaMaestro::buildMenu() {

@@ -83,6 +83,9 @@ public:
     TMenuItem* Imprimir3 = nullptr;
     TMenuItem* Imprimir1 = nullptr;
     TMenuItem* PrepararPgina1 = nullptr;
+    TMenuItem* Exportar1 = nullptr;
+    TMenuItem* Texto1 = nullptr;
+    TMenuItem* MnuIExportXML = nullptr;
     TMenuItem* mnuEdicion = nullptr;
     TMenuItem* Cortar1 = nullptr;
     TMenuItem* Copiar1 = nullptr;
@@ -130,9 +133,6 @@ public:
     TMenuItem* ColoresDefault1 = nullptr;
     TMenuItem* ColorFilaA1 = nullptr;
     TMenuItem* ColorFilaB1 = nullptr;
-    TMenuItem* Exportar1 = nullptr;
-    TMenuItem* Texto1 = nullptr;
-    TMenuItem* MnuIExportXML = nullptr;
     SClientDataSet* CdsTmpExpExcel = nullptr;
     // The file dialog of the text and XML exports; it keeps the last file chosen.
     FileDialogOptions Exportar;
@@ -209,6 +209,31 @@ public:
     using TFrmCliAncestro::ExecRemoteFunction;
     int ExecRemoteFunction(const QString& FunctionName, const QVariant& pDataIn, QVariant& pDataOut,
                            QString& pStError);
+    // The submenus of the tools menu built from the program's saved reports, graphs,
+    // Word merges and rules (positions 2, 3, 4 and 5 under Correo1).
+    void CargarMenuReportes();
+    void CargarMenuGraficas();
+    void CargarMenuWord();
+    void CargarMenuReglas();
+    // The number of a saved entry from its caption ("&12 Ventas" gives 12); throws
+    // EConvertError when the caption holds none.
+    static int ObtenerCodigoMenu(const QString& caption);
+    void GenerarReportes1Click();
+    void SpdBttnCorreoClick();
+    void Correo2Click();
+    void SpdBttnGraphClick();
+    void EditarGraficaDinamicaClick();
+    void Eliminar2Click();
+    void ClickGraficaDinamica(TMenuItem* sender);
+    void SpdBttnReportesClick();
+    void ClickReporteDinamico(TMenuItem* sender);
+    void EliminarReportesDinamicos1Click();
+    void EditarReporteDinamicos1Click();
+    void SpBAyudaClick();
+    void ClickCombinacionWord(TMenuItem* sender);
+    void EliminarCombinacionWord1Click();
+    void EditarCombinacionWord1Click();
+    TMenuItem* GenerarReportes1 = nullptr;
 
     // The help menu and the parameters menu.
     void Ayuda1Click();
@@ -295,7 +320,6 @@ private:
     QString tituloMensajes() const;
     TClientDataSet* datasetGrupo() const;
     int EjecutarSentenciaGrupo(const QVariantList& items, QString& message);
-    void reabrirConsulta(TDataSet* data);
 
     // The main query's parameter values, kept through an audit-date filter.
     struct ParametroFiltro {
@@ -356,6 +380,17 @@ private:
     EventHook<> m_modalEndHook;
     std::vector<std::unique_ptr<BeforePostEntry>> ListaBeforePost;
     std::unique_ptr<HostLibrary> gHQVeError;
+    std::unique_ptr<HostLibrary> gHQVeManRepo;
+    std::unique_ptr<HostLibrary> gHQVerGrafica;
+    std::unique_ptr<HostLibrary> gHQVeCorreo;
+
+    void conectarMenusTablas();
+    void conectarEntradasHerramientas();
+    HostLibrary& libreria(std::unique_ptr<HostLibrary>& handle, const char* file,
+                          const QString& missing);
+    template <typename Handler>
+    void cargarMenu(int position, const QString& sql, const QString& parameter,
+                    const QString& prefix, Handler saved);
 };
 
 } // namespace tarvik

@@ -269,6 +269,13 @@ void TfrmFormaMaestro::ApplicationEventsModalBegin() {
     for (QTableView* grid : findChildren<QTableView*>()) {
         grid->setEnabled(false);
     }
+    // A dialog the form owns is a window of its own, and so is the box it opens: disabling
+    // the form must not disable them too, or the modal window could not be answered.
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow()) {
+            window->setEnabled(true);
+        }
+    }
     Application::instance().ProcessMessages();
 }
 

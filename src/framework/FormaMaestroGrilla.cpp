@@ -179,6 +179,10 @@ void TfrmFormaMaestro::QBE1Click() {
 void TfrmFormaMaestro::DBQbe1Click(QObject*) {
     if (Bandera) {
         // The menus built from tables are loaded on this first click.
+        CargarMenuReportes();
+        CargarMenuGraficas();
+        CargarMenuWord();
+        CargarMenuReglas();
         Bandera = false;
     }
     DBGFrm->setTabStop(!DBGFrm->TabStop());

@@ -154,6 +154,7 @@ void TfrmFormaMaestro::CrearMenuHerramientas() {
 
     zzz1->setVisible(false);
     N4->setVisible(false);
+    conectarEntradasHerramientas();
 }
 
 void TfrmFormaMaestro::zzz1Click() {

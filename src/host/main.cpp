@@ -1,9 +1,14 @@
 // tarvik-host: the stand-in for the Tarvik host. Loads the log module, hands it the
 // nine session values and embeds its form.
 //   tarvik-host --demo [--rows N] [--screenshot FILE]
-//   tarvik-host --settings FILE [--screenshot FILE]     values P1..P9 of [Sesion]
-//   tarvik-host [--screenshot FILE] P1 P2 P3 P4 P5 P6 P7 P8 P9
+//   tarvik-host --settings FILE [--password-file FILE] [--screenshot FILE]
+//   tarvik-host [--password-file FILE] [--screenshot FILE] P1 P2 P3 P4 P5 P7 P8 P9
+// The password (P6) is never taken from the command line, where every user of the computer
+// can read it: it comes from a file of mode 0600 (the settings file itself when it holds P6,
+// or --password-file), from TARVIK_PASSWORD, or is asked for on the terminal.
 #include "host/DemoEnvironment.h"
+#include "host/DemoQuery.h"
+#include "host/HostPassword.h"
 #include "host/ModuleHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
@@ -43,7 +48,18 @@ bool argumentGiven(int argc, char** argv, const char* name) {
     return false;
 }
 
-std::array<QString, 9> settingsValues(const QString& file) {
+constexpr std::size_t kPassword = 5; // P6
+
+PasswordSources passwordSources(const QString& file) {
+    PasswordSources sources;
+    sources.file = file;
+    sources.hasEnvironment = qEnvironmentVariableIsSet("TARVIK_PASSWORD");
+    sources.environment = qEnvironmentVariable("TARVIK_PASSWORD");
+    sources.ask = terminalQuestion(QStringLiteral("Contraseña: "));
+    return sources;
+}
+
+std::array<QString, 9> settingsValues(const QString& file, const QString& passwordFile) {
     if (!QFileInfo::exists(file)) {
         throw Exception(QStringLiteral("No existe el archivo de configuración %1").arg(file));
     }
@@ -53,18 +69,32 @@ std::array<QString, 9> settingsValues(const QString& file) {
         values[std::size_t(i)] =
             ini.ReadString(QStringLiteral("Sesion"), QStringLiteral("P%1").arg(i + 1), QString());
     }
+    if (!ini.ValueExists(QStringLiteral("Sesion"), QStringLiteral("P6"))) {
+        values[kPassword] = sessionPassword(passwordSources(passwordFile));
+    } else if (!isPrivateFile(file)) {
+        throw Exception(QStringLiteral("El archivo de configuración %1 guarda la contraseña: "
+                                       "debe ser un archivo del usuario con permisos 0600")
+                            .arg(file));
+    }
     return values;
 }
 
-int run(QApplication& app, QCommandLineParser& parser, const QCommandLineOption& demo,
-        const QCommandLineOption& rows, const QCommandLineOption& settings,
-        const QCommandLineOption& screenshot) {
+struct Options {
+    QCommandLineOption demo;
+    QCommandLineOption rows;
+    QCommandLineOption settings;
+    QCommandLineOption passwordFile;
+    QCommandLineOption screenshot;
+};
+
+int run(QApplication& app, QCommandLineParser& parser, const Options& o) {
     std::unique_ptr<DemoEnvironment> environment;
     std::array<QString, 9> values;
-    QString shot = parser.value(screenshot);
-    if (parser.isSet(demo)) {
+    QString shot = parser.value(o.screenshot);
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(o.demo)) {
         print(QStringLiteral("Preparando la demostración..."));
-        environment = std::make_unique<DemoEnvironment>(parser.value(rows).toInt());
+        environment = std::make_unique<DemoEnvironment>(parser.value(o.rows).toInt());
         print(QStringLiteral("Carpeta del producto: %1").arg(environment->productFolder()));
         print(QStringLiteral("Servicio de documentos: %1").arg(environment->documentUrl()));
         print(QStringLiteral("Servicio de traducción: %1").arg(environment->translationUrl()));
@@ -84,12 +114,20 @@ int run(QApplication& app, QCommandLineParser& parser, const QCommandLineOption&
                   QString(),
                   QStringLiteral("1.0;") +
                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
-    } else if (parser.isSet(settings)) {
-        values = settingsValues(parser.value(settings));
-    } else if (parser.positionalArguments().size() == 9) {
-        for (int i = 0; i < 9; ++i) {
-            values[std::size_t(i)] = parser.positionalArguments()[i];
+    } else if (parser.isSet(o.settings)) {
+        values = settingsValues(parser.value(o.settings), parser.value(o.passwordFile));
+    } else if (positional.size() == 9) {
+        throw Exception(QStringLiteral(
+            "La contraseña no se acepta en la línea de órdenes, donde la ven todos los usuarios "
+            "del equipo: indique P1 a P5 y P7 a P9, y la contraseña con --password-file o "
+            "TARVIK_PASSWORD."));
+    } else if (positional.size() == 8) {
+        for (std::size_t i = 0, from = 0; i < 9; ++i) {
+            if (i != kPassword) {
+                values[i] = positional[qsizetype(from++)];
+            }
         }
+        values[kPassword] = sessionPassword(passwordSources(parser.value(o.passwordFile)));
     } else {
         parser.showHelp(2);
     }
@@ -111,6 +149,12 @@ int run(QApplication& app, QCommandLineParser& parser, const QCommandLineOption&
     }
     window.show();
     QApplication::processEvents();
+    if (environment) {
+        // The session start leaves the grid empty until a query: the picture shows the log
+        // after the first one, as a newcomer would run it.
+        const DemoQueryResult query = runFirstQuery(window.embedded());
+        print(QStringLiteral("Consulta inicial: %1 registros").arg(query.rows));
+    }
     const QImage image = window.grab().toImage();
     window.unload();
     if (image.isNull() || !image.save(shot, "PNG")) {
@@ -143,16 +187,22 @@ int main(int argc, char** argv) {
     const QCommandLineOption settings(QStringLiteral("settings"),
                                       QStringLiteral("Archivo con los valores P1..P9 de [Sesion]."),
                                       QStringLiteral("ARCHIVO"));
+    const QCommandLineOption passwordFile(
+        QStringLiteral("password-file"),
+        QStringLiteral("Archivo con la contraseña (P6) en su primera línea, con permisos 0600."),
+        QStringLiteral("ARCHIVO"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Guarda una imagen PNG del formulario tras iniciar la sesión y termina."),
         QStringLiteral("ARCHIVO"));
-    parser.addOptions({demo, rows, settings, screenshot});
-    parser.addPositionalArgument(QStringLiteral("P1..P9"),
-                                 QStringLiteral("Los nueve valores de la sesión."));
+    parser.addOptions({demo, rows, settings, passwordFile, screenshot});
+    parser.addPositionalArgument(
+        QStringLiteral("P1..P5 P7..P9"),
+        QStringLiteral("Los valores de la sesión salvo la contraseña (P6), que se toma de "
+                       "--password-file, de TARVIK_PASSWORD o se pregunta."));
     parser.process(app);
     try {
-        return run(app, parser, demo, rows, settings, screenshot);
+        return run(app, parser, {demo, rows, settings, passwordFile, screenshot});
     } catch (const Exception& e) {
         std::fputs(qPrintable(e.message() + u'\n'), stderr);
         return 1;

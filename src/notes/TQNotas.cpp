@@ -16,24 +16,41 @@ namespace tarvik {
 
 namespace {
 
-// A sheet of paper; with notes, written on and pinned.
+// A sheet of paper with a folded corner and faint rules; with notes, written on and
+// pinned; without, a pencil ready to write the first one.
 QPixmap paintNote(bool written, int images) {
     QPixmap glyph(25 * images, 25);
     glyph.fill(Qt::transparent);
     QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
     for (int image = 0; image < images; ++image) {
         const int x = image * 25;
         const bool disabled = image == 1;
-        p.setPen(disabled ? QColor(160, 160, 160) : QColor(90, 70, 0));
+        const QColor edge = disabled ? QColor(160, 160, 160) : QColor(90, 70, 0);
+        p.setPen(edge);
         p.setBrush(disabled ? QColor(230, 230, 230) : QColor(255, 244, 160));
-        p.drawRect(x + 4, 3, 16, 19);
+        const QPointF sheet[] = {
+            {x + 4.5, 3.5}, {x + 15.5, 3.5}, {x + 20.5, 8.5}, {x + 20.5, 22.5}, {x + 4.5, 22.5}};
+        p.drawPolygon(sheet, 5);
+        p.setBrush(disabled ? QColor(200, 200, 200) : QColor(225, 205, 110));
+        const QPointF fold[] = {{x + 15.5, 3.5}, {x + 15.5, 8.5}, {x + 20.5, 8.5}};
+        p.drawPolygon(fold, 3);
+        p.setPen(written ? (disabled ? QColor(150, 150, 150) : QColor(0, 0, 128))
+                         : (disabled ? QColor(205, 205, 205) : QColor(205, 185, 100)));
+        for (int line = 0; line < 4; ++line) {
+            p.drawLine(QPointF(x + 7, 11.5 + line * 3), QPointF(x + 18, 11.5 + line * 3));
+        }
         if (written) {
-            p.setPen(disabled ? QColor(160, 160, 160) : QColor(0, 0, 128));
-            for (int line = 0; line < 4; ++line) {
-                p.drawLine(x + 7, 8 + line * 3, x + 17, 8 + line * 3);
-            }
+            p.setPen(edge);
             p.setBrush(disabled ? QColor(180, 180, 180) : QColor(200, 0, 0));
-            p.drawEllipse(QPoint(x + 12, 4), 2, 2);
+            p.drawEllipse(QPointF(x + 10, 5.5), 2, 2);
+        } else {
+            QPen pencil(disabled ? QColor(150, 150, 150) : QColor(40, 90, 170), 2.5);
+            pencil.setCapStyle(Qt::FlatCap);
+            p.setPen(pencil);
+            p.drawLine(QPointF(x + 11, 19), QPointF(x + 19, 11));
+            p.setPen(QPen(disabled ? QColor(120, 120, 120) : QColor(30, 30, 30), 1.5));
+            p.drawLine(QPointF(x + 9.5, 20.5), QPointF(x + 11, 19));
         }
     }
     return glyph;

@@ -3,6 +3,10 @@
 #include "data/SClientDataSet.h"
 #include "platform/db/RemoteServer.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportObjectClasses.h"
+#include "platform/ui/BitmapResources.h"
+
+#include <QPainter>
 
 namespace tarvik {
 
@@ -257,5 +261,88 @@ QString TfrxDatabaseProperty::GetValue() const {
     }
     return QStringLiteral("(Sin asignar)");
 }
+
+void TNxFrxDataSet::saveTemplate(report::TemplateProperties& properties) const {
+    properties.push_back({QStringLiteral("SQL"), {}, m_strings.Text()});
+    for (const TfrxParamItem& item : m_params.items()) {
+        report::TemplateProperty param{QStringLiteral("Param"), {}, item.Expression};
+        param.attributes.insert(QStringLiteral("paramName"), item.Name);
+        param.attributes.insert(QStringLiteral("dataType"), fieldTypeName(item.DataType));
+        if (item.Value.isValid() && !item.Value.isNull()) {
+            param.attributes.insert(QStringLiteral("value"), item.Value.toString());
+        }
+        properties.push_back(std::move(param));
+    }
+    if (!m_fieldAliases.isEmpty()) {
+        properties.push_back({QStringLiteral("FieldAliases"), {}, m_fieldAliases.Text()});
+    }
+}
+
+void TNxFrxDataSet::loadTemplate(const report::TemplateProperties& properties) {
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_params.Clear();
+    for (const report::TemplateProperty& property : properties) {
+        if (property.name == u"SQL") {
+            m_strings.setText(property.text);
+        } else if (property.name == u"Param") {
+            TfrxParamItem& item = m_params.Add(
+                property.attributes.value(QStringLiteral("paramName")),
+                fieldTypeFromName(property.attributes.value(QStringLiteral("dataType"))));
+            item.Expression = property.text;
+            if (property.attributes.contains(QStringLiteral("value"))) {
+                item.Value = property.attributes.value(QStringLiteral("value"));
+            }
+        } else if (property.name == u"FieldAliases") {
+            m_fieldAliases.setText(property.text);
+        }
+    }
+    m_loading = wasLoading;
+}
+
+namespace {
+
+// The designer's picture of a report query: a small database drum.
+QPixmap dataSetPicture() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x20, 0x40, 0x80));
+    painter.setBrush(QColor(0x70, 0xA0, 0xE0));
+    painter.drawRect(QRectF(2.5, 4, 11, 8));
+    painter.drawEllipse(QRectF(2.5, 1.5, 11, 5));
+    painter.drawEllipse(QRectF(2.5, 9.5, 11, 5));
+    return pixmap;
+}
+
+// The registrations of the unit: the report script's name of the query's members, the
+// editor of its DataBase property, and the report object with its picture.
+struct Registrations {
+    Registrations() {
+        registerBitmapResource(TNxFrxDataSet::templateClassName(), dataSetPicture);
+        report::registerPropertyEditor(
+            TNxFrxDataSet::templateClassName(), QStringLiteral("Database"),
+            [](const report::ReportDataSet& object) {
+                return TfrxDatabaseProperty(static_cast<const TNxFrxDataSet&>(object)).GetValue();
+            });
+        report::registerReportObjectClass(
+            {TNxFrxDataSet::templateClassName(), QStringLiteral("TfrxCustomQuery"),
+             TNxFrxDataSet::GetDescription(),
+             [] { return LoadBitmapResource(TNxFrxDataSet::templateClassName()); },
+             [](report::Report& owner) -> report::ReportDataSet* {
+                 return new TNxFrxDataSet(&owner);
+             }});
+    }
+    ~Registrations() {
+        report::unregisterReportObjectClass(TNxFrxDataSet::templateClassName());
+        report::unregisterPropertyEditor(TNxFrxDataSet::templateClassName(),
+                                         QStringLiteral("Database"));
+    }
+};
+
+const Registrations kRegistrations;
+
+} // namespace
 
 } // namespace tarvik

@@ -34,6 +34,7 @@ public:
     TfrxParamItem& Add(const QString& name, TFieldType type = TFieldType::ftUnknown);
     TfrxParamItem* Find(const QString& name);
     void Clear() { m_items.clear(); }
+    const std::vector<TfrxParamItem>& items() const { return m_items; }
 
 private:
     std::vector<TfrxParamItem> m_items;
@@ -89,6 +90,13 @@ public:
     void UpdateParams();
     // Whether a query parameter was marked bound by the last UpdateParams.
     bool isParamBound(const QString& name) const;
+
+    // Carried by report templates as its SQL, parameters and field aliases; loading
+    // sets them and runs nothing.
+    static QString templateClassName() { return QStringLiteral("TNxFrxDataSet"); }
+    QString templateClass() const override { return templateClassName(); }
+    void saveTemplate(report::TemplateProperties& properties) const override;
+    void loadTemplate(const report::TemplateProperties& properties) override;
 
     // The report dataset.
     QStringList fieldNames() const override;

@@ -9,12 +9,6 @@
 
 namespace tarvik {
 
-// A saved query file could not be renamed.
-class EInOutError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // The saved queries of one form class: files "<name>.qqb" in the folder
 // "Consultas/<form class>" of the product folder, each an INI file with the section
 // SQL (column reference = expression) and the section ORDER (position = ordering

@@ -2,6 +2,7 @@
 // the way tarvik-host runs it.
 #include "host/ModuleHost.h"
 #include "host/DemoEnvironment.h"
+#include "host/DemoQuery.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -123,6 +126,55 @@ TEST(ModuleHostTest, BareMasterFormStartsInTheHostWindowAndGoesAtUnload) {
 
         window.unload();
         EXPECT_TRUE(created.isNull()) << "the module frees its forms at unload";
+    }
+    qputenv("TARVIK_HOME", home);
+    qputenv("TARVIK_REGISTRY", registry);
+}
+
+// What --screenshot does before the picture: a first query by example, run through the
+// form's own button and dialog, shows every log row of the selected company.
+TEST(ModuleHostTest, FirstQueryShowsTheLogOfTheSelectedCompany) {
+    const QByteArray home = qgetenv("TARVIK_HOME");
+    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    {
+        DemoEnvironment demo(60);
+        ModuleLibrary module(ModuleLibrary::defaultPath());
+        HostWindow window(module);
+        const std::array<QString, 9> values{
+            QString(),
+            QStringLiteral("LOCAL"),
+            QString(),
+            QString(),
+            DemoEnvironment::kDemoUser,
+            demo.password(DemoEnvironment::kDemoUser),
+            QStringLiteral("1CSSSSSSSSS"),
+            QString(),
+            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        ASSERT_TRUE(window.load(values));
+        window.show();
+        QApplication::processEvents();
+        auto* companies = window.embedded()->findChild<QComboBox*>(QStringLiteral("cmbEmpresa"));
+        ASSERT_NE(companies, nullptr);
+
+        const DemoQueryResult result = runFirstQuery(window.embedded());
+        EXPECT_EQ(result.messages, QStringList{QStringLiteral("Consulta Todos los Registros ?")});
+
+        int expected = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "independiente");
+            db.setDatabaseName(demo.database().path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN r JOIN GN_EMPRE e ON "
+                                     "e.COD_EMPR = r.COD_EMPR WHERE e.NOM_EMPR = ?"));
+            q.addBindValue(companies->currentText());
+            ASSERT_TRUE(q.exec() && q.next());
+            expected = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("independiente"));
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(result.rows, expected);
+        window.close();
     }
     qputenv("TARVIK_HOME", home);
     qputenv("TARVIK_REGISTRY", registry);

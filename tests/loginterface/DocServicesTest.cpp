@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -327,6 +328,25 @@ TEST(DocServicesFiles, RoundTripAndBlockBoundaries) {
     const QString name = dir.filePath(QStringLiteral("f70000.bin"));
     TIntegrationClientCustomObject::ByteArrayToFile("ab", name);
     EXPECT_EQ(TIntegrationClientCustomObject::FileToByteArray(name), QByteArray("ab"));
+}
+
+// The file is written the way the log form writes a fetched document: a link of that name is
+// replaced, never written through, and nothing half-written is left beside it.
+TEST(DocServicesFiles, ALinkOfThatNameIsReplacedNotFollowed) {
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("ajeno.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("intacto");
+    }
+    const QString name = dir.filePath(QStringLiteral("documento.pdf"));
+    ASSERT_TRUE(QFile::link(victim, name));
+    TIntegrationClientCustomObject::ByteArrayToFile("nuevo", name);
+    EXPECT_FALSE(QFileInfo(name).isSymLink());
+    EXPECT_EQ(TIntegrationClientCustomObject::FileToByteArray(name), QByteArray("nuevo"));
+    EXPECT_EQ(TIntegrationClientCustomObject::FileToByteArray(victim), QByteArray("intacto"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 TEST(DocServicesFiles, FailuresRaiseInOutErrors) {

@@ -79,7 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{999999999999999,
                    "NOVECIENTOS NOVENTA Y NUEVE BILLONES NOVECIENTOS NOVENTA Y NUEVE MIL "
                    "NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS NOVENTA Y NUEVE MIL "
-                   "NOVECIENTOS NOVENTA Y NUEVE PESOS  MCTE *****"}));
+                   "NOVECIENTOS NOVENTA Y NUEVE PESOS  MCTE *****"}),
+    [](const ::testing::TestParamInfo<AmountCase>& row) {
+        // "1500.5" reads 1500_5, "-35.25" Menos35_25.
+        QString amount = QString::number(row.param.valor, 'f', 3);
+        while (amount.endsWith(u'0')) {
+            amount.chop(1);
+        }
+        if (amount.endsWith(u'.')) {
+            amount.chop(1);
+        }
+        amount.replace(u'.', u'_').replace(u'-', QStringLiteral("Menos"));
+        return std::to_string(row.index) + "_" + amount.toStdString();
+    });
 
 class MontoEscritoTest : public ::testing::Test {
 protected:

@@ -1,8 +1,10 @@
 #include "translation/LanguageDictionary.h"
 
+#include "support/ParamName.h"
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -26,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, LookupKeyTest,
                                            KeyCase{"\t\r\nSalir\n", "SALIR"}, KeyCase{"año", "AñO"},
                                            KeyCase{"Ñandú", "ÑANDú"},
                                            KeyCase{"cod_empr 2", "COD_EMPR 2"}, KeyCase{"   ", ""},
-                                           KeyCase{"\u00a0nbsp\u00a0", "\u00a0NBSP\u00a0"}));
+                                           KeyCase{"\u00a0nbsp\u00a0", "\u00a0NBSP\u00a0"}),
+                         tarvik::test::NameFrom<&KeyCase::text>());
 
 // One dictionary text, one section, one look-up.
 struct DictionaryCase {

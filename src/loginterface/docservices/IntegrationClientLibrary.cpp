@@ -1,5 +1,7 @@
 #include "loginterface/docservices/IntegrationClientLibrary.h"
 
+#include "platform/core/FileReplace.h"
+
 #include <QFile>
 
 namespace tarvik {
@@ -15,15 +17,7 @@ TIntegrationClientCustomObject::service(const QString& address) const {
 
 void TIntegrationClientCustomObject::ByteArrayToFile(const TByteDynArray& bytes,
                                                      const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw EInOutError(
-            QStringLiteral("No se pudo crear el archivo %1: %2").arg(fileName, file.errorString()));
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw EInOutError(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                              .arg(fileName, file.errorString()));
-    }
+    replaceFile(fileName, bytes);
 }
 
 TByteDynArray TIntegrationClientCustomObject::FileToByteArray(const QString& fileName) {

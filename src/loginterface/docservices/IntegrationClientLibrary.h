@@ -8,14 +8,6 @@
 
 namespace tarvik {
 
-inline const QString kMTOMNamespace = QStringLiteral("Norvexa.MTOM.Documentation");
-
-// A file could not be created, opened, read or written.
-class EInOutError : public Exception {
-public:
-    using Exception::Exception;
-};
-
 // Base of the document-service client objects.
 class TIntegrationClientCustomObject {
 public:

@@ -37,6 +37,122 @@ void T_SALIDA2::writeFields(QXmlStreamWriter& writer, const QString& ns) const {
 
 namespace {
 
+using soap::ContractField;
+using soap::XsdType;
+
+soap::ServiceContract makeContract() {
+    soap::ServiceContract c;
+    c.interfaceName = QStringLiteral("IHTTPRIOServiceManager");
+    c.interfaceNamespace = kHTTPRIONamespace;
+    c.soapActionPattern =
+        kHTTPRIONamespace + QStringLiteral("/IHTTPRIOServiceManager/%operationName%");
+    c.service = kHTTPRIOService;
+    c.port = kHTTPRIOPort;
+    c.headerNamespace = kMTOMNamespace;
+    // RADICADO is a number in the two Zelna keys and text in the filing serial.
+    const std::initializer_list<std::pair<const char*, XsdType>> headers = {
+        {"EMPRESA", XsdType::Int},
+        {"EMPLEADO", XsdType::Int},
+        {"REGISTRO", XsdType::Int},
+        {"PROGRAMA", XsdType::String},
+        {"TIPOLOGIA", XsdType::Int},
+        {"PID", XsdType::Int},
+        {"USUARIO", XsdType::String},
+        {"PASSWORD", XsdType::String},
+        {"DOCUMENTO", XsdType::Double},
+        {"GUID", XsdType::String},
+        {"FLUJO", XsdType::Int},
+        {"NOMBRE", XsdType::String},
+        {"TIPO", XsdType::Int},
+        {"DEPENDENCIA", XsdType::Int},
+        {"SERIE", XsdType::Int},
+        {"SUBSERIE", XsdType::Int},
+        {"CONTINENTE", XsdType::Int},
+        {"PAIS", XsdType::Int},
+        {"DEPARTAMENTO", XsdType::Int},
+        {"MUNICIPIO", XsdType::Int},
+        {"DIRECCION", XsdType::String},
+        {"TELEFONO", XsdType::String},
+        {"MAIL", XsdType::String},
+        {"APELLIDO", XsdType::String},
+        {"TIPORADICADO", XsdType::Int},
+        {"ENOMBRE", XsdType::String},
+        {"ASUNTO", XsdType::String},
+        {"RESPONSABLE", XsdType::Double},
+        {"RADICADO", XsdType::String},
+        {"CUENTA", XsdType::String},
+        {"EXPEDIENTE", XsdType::String},
+        {"IDENTIFICADOR", XsdType::String},
+        {"IDENTIFICACION", XsdType::Double}};
+    for (const auto& [name, type] : headers) {
+        c.headerElements << ContractField{QLatin1String(name), type, {}, false, false, false};
+    }
+
+    soap::ContractType salida;
+    salida.name = QStringLiteral("T_SALIDA");
+    salida.ns = kHTTPRIODataContractNamespace;
+    salida.element = QStringLiteral("T_SALIDA");
+    salida.fields = {
+        {QStringLiteral("CODIGO_SALIDA"), XsdType::Int, {}, true, false, false},
+        {QStringLiteral("DESCRIPCION_SALIDA"), XsdType::String, {}, true, true, false}};
+    c.types << salida;
+
+    QStringList key;
+    for (const char* name : {"EMPRESA", "EMPLEADO", "REGISTRO", "PROGRAMA", "TIPOLOGIA", "PID",
+                             "USUARIO", "PASSWORD"}) {
+        key << QLatin1String(name);
+    }
+    const QStringList searchKey = {QStringLiteral("RADICADO"), QStringLiteral("EXPEDIENTE"),
+                                   QStringLiteral("IDENTIFICADOR")};
+    QStringList zelnaKey;
+    for (const char* name :
+         {"EMPRESA",      "USUARIO",     "DOCUMENTO", "GUID",        "FLUJO",      "NOMBRE",
+          "TIPO",         "DEPENDENCIA", "SERIE",     "SUBSERIE",    "CONTINENTE", "PAIS",
+          "DEPARTAMENTO", "MUNICIPIO",   "DIRECCION", "TELEFONO",    "MAIL",       "APELLIDO",
+          "TIPORADICADO", "ENOMBRE",     "ASUNTO",    "RESPONSABLE", "RADICADO",   "CUENTA"}) {
+        zelnaKey << QLatin1String(name);
+    }
+    QStringList serial;
+    for (const char* name : {"RADICADO", "EXPEDIENTE", "IDENTIFICACION", "USUARIO", "EMPRESA",
+                             "TIPO", "FLUJO", "GUID", "NOMBRE", "ASUNTO"}) {
+        serial << QLatin1String(name);
+    }
+    const auto either = [](QStringList a, const QStringList& b) {
+        for (const QString& name : b) {
+            if (!a.contains(name)) {
+                a << name;
+            }
+        }
+        return a;
+    };
+
+    const ContractField record{{}, XsdType::String, QStringLiteral("T_SALIDA"), true, true, false};
+    const ContractField bytes{{}, XsdType::Base64, {}, true, true, false};
+    const ContractField file{
+        QStringLiteral("P_ObjectFileSOAP"), XsdType::Base64, {}, true, true, false};
+    const auto op = [&c](const char* name, ContractField result, QList<ContractField> parameters,
+                         QStringList reads) {
+        result.name = QLatin1String(name) + QStringLiteral("Result");
+        c.operations << soap::ContractOperation{
+            QLatin1String(name), std::move(parameters), {result}, std::move(reads), {}};
+    };
+    op("DeleteFileByKey", record, {}, either(key, searchKey));
+    op("GetFileNameByKey", record, {}, either(key, searchKey));
+    op("GetFileUploadByKey", bytes, {}, either(key, searchKey));
+    op("LoadInSGDServerWithSerial", record, {file}, serial);
+    op("LoadInIntegrationServer", record, {file}, either(key, zelnaKey));
+    op("GetInfoSerialToUploadFile", record, {}, zelnaKey);
+    op("GetInterfaceInstalledOnServer", ContractField{{}, XsdType::Int, {}, true, false, false}, {},
+       key);
+    op("GetURLDocumentViewerOnServer", record, {}, {});
+    op("IsServiceOnline", record, {}, {});
+    op("ViewListSerialsBySerie", record, {}, {});
+    op("ViewListSerialsByDependency", record, {}, {});
+    op("GetInfoDocumentBySerie", record, {}, {});
+    op("GetInfoExpedienteBySerie", record, {}, {});
+    return c;
+}
+
 class HTTPRIOServiceManagerProxy : public IHTTPRIOServiceManager {
 public:
     explicit HTTPRIOServiceManagerProxy(std::shared_ptr<soap::THTTPRIO> rio)
@@ -48,7 +164,7 @@ public:
     T_SALIDA2 GetFileNameByKey() override { return record(QStringLiteral("GetFileNameByKey")); }
     TByteDynArray GetFileUploadByKey() override {
         const QString op = QStringLiteral("GetFileUploadByKey");
-        soap::SoapReply reply = invoke(op, {}, {resultName(op)});
+        soap::SoapReply reply = invoke(op);
         XmlElement* result = resultElement(reply, op, false);
         return result && !result->nil ? std::move(result->binary) : TByteDynArray();
     }
@@ -91,20 +207,25 @@ public:
     }
 
 private:
-    static QString resultName(const QString& op) { return op + QStringLiteral("Result"); }
+    static QString resultName(const QString& op) { return HTTPRIOServiceContract().resultName(op); }
 
-    soap::SoapReply invoke(const QString& op, const soap::BodyWriter& parameters = {},
-                           QSet<QString> binary = {}) {
+    soap::SoapReply invoke(const QString& op, const soap::BodyWriter& parameters = {}) {
+        const soap::ServiceContract& contract = HTTPRIOServiceContract();
         soap::THTTPRIO::Call call;
-        call.soapAction = kHTTPRIONamespace + QStringLiteral("/IHTTPRIOServiceManager/") + op;
+        call.soapAction = contract.soapAction(op);
         call.body = [&](QXmlStreamWriter& writer) {
-            soap::writeStart(writer, op, kHTTPRIONamespace);
+            soap::writeStart(writer, op, contract.interfaceNamespace);
             if (parameters) {
                 parameters(writer);
             }
             writer.writeEndElement();
         };
-        call.binaryElements = std::move(binary);
+        // The byte arrays of the reply are decoded as they arrive.
+        for (const ContractField& result : contract.operation(op)->results) {
+            if (result.type == XsdType::Base64 && result.typeName.isEmpty()) {
+                call.binaryElements.insert(result.name);
+            }
+        }
         return m_rio->invoke(call);
     }
 
@@ -148,6 +269,11 @@ private:
 };
 
 } // namespace
+
+const soap::ServiceContract& HTTPRIOServiceContract() {
+    static const soap::ServiceContract contract = makeContract();
+    return contract;
+}
 
 std::shared_ptr<IHTTPRIOServiceManager>
 GetIHTTPRIOServiceManager(bool UseWSDL, const QString& Addr,

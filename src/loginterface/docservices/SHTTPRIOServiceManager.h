@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/soap/HttpTransport.h"
+#include "platform/soap/ServiceContract.h"
 #include "platform/soap/SoapTypes.h"
 #include "platform/soap/THTTPRIO.h"
 
@@ -15,6 +16,8 @@ using TByteDynArray = QByteArray;
 inline const QString kHTTPRIONamespace = QStringLiteral("Norvexa.HTTPRIO.Documentation");
 inline const QString kHTTPRIODataContractNamespace =
     soap::kDataContractRoot + QStringLiteral("/2004/07/HTTPRIOServiceManager");
+// The namespace of the document-storage service, in which every header element travels.
+inline const QString kMTOMNamespace = QStringLiteral("Norvexa.MTOM.Documentation");
 
 // Result record of the document services: CODIGO_SALIDA 0 is success; DESCRIPCION_SALIDA is
 // the service's message or the payload of a successful operation.
@@ -68,6 +71,12 @@ struct HTTPRIOServiceSettings {
 
 inline const QString kHTTPRIOService = QStringLiteral("SHTTPRIOServiceManager");
 inline const QString kHTTPRIOPort = QStringLiteral("BasicHttpBinding_IHTTPRIOServiceManager");
+
+// The contract of IHTTPRIOServiceManager: the operations in their order with their result
+// elements, the record T_SALIDA, and the header elements each operation reads (those of
+// T_KEY_HEADER, T_KEY_ZELNA, T_KEY_SEARCH_ZELNA and T_ZELNA_SERIAL). The proxy calls by it
+// and the development service publishes its WSDL from it.
+const soap::ServiceContract& HTTPRIOServiceContract();
 
 // A proxy bound to one endpoint (or WSDL document, with UseWSDL). An empty address takes the
 // default of the settings. Without HTTPRIO a new proxy is made from the settings; the result

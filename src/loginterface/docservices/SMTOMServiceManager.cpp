@@ -1,5 +1,7 @@
 #include "loginterface/docservices/SMTOMServiceManager.h"
 
+#include <optional>
+
 #include "platform/soap/SoapWriter.h"
 
 #include <climits>
@@ -238,9 +240,10 @@ private:
     soap::SoapReply invoke(const QString& op, const QString& element,
                            const soap::BodyWriter& fields, QSet<QString> binary) {
         soap::THTTPRIO::Call call;
-        call.soapAction = kMTOMServiceNamespace + QStringLiteral("/IMTOMServiceManager/") + op;
+        const soap::ServiceContract& contract = MTOMServiceContract();
+        call.soapAction = contract.soapAction(op);
         call.body = [&](QXmlStreamWriter& w) {
-            soap::writeStart(w, element, kMTOMServiceNamespace);
+            soap::writeStart(w, element, contract.interfaceNamespace);
             if (fields) {
                 fields(w);
             }
@@ -281,6 +284,116 @@ private:
 };
 
 } // namespace
+
+static soap::ServiceContract makeContract() {
+    using soap::ContractField;
+    using soap::XsdType;
+    const auto field = [](const char* name, XsdType type, bool nillable = false) {
+        return ContractField{QLatin1String(name), type, {}, true, nillable, false};
+    };
+    const auto text = [&field](const char* name) { return field(name, XsdType::String, true); };
+    const auto integer = [&field](const char* name) { return field(name, XsdType::Int); };
+    const auto of = [](const char* name, const char* type, bool nillable = true) {
+        return ContractField{
+            QLatin1String(name), XsdType::String, QLatin1String(type), true, nillable, false};
+    };
+    const auto record = [](const char* name, const QString& ns, QList<ContractField> fields,
+                           const char* element = nullptr) {
+        soap::ContractType t;
+        t.name = QLatin1String(name);
+        t.ns = ns;
+        t.fields = std::move(fields);
+        t.element = element ? QLatin1String(element) : QLatin1String(name);
+        return t;
+    };
+    const QString& dc = kMTOMDataContractNamespace;
+    soap::ServiceContract c;
+    c.interfaceName = QStringLiteral("IMTOMServiceManager");
+    c.interfaceNamespace = kMTOMServiceNamespace;
+    c.soapActionPattern =
+        kMTOMServiceNamespace + QStringLiteral("/IMTOMServiceManager/%operationName%");
+    c.service = QStringLiteral("SMTOMServiceManager");
+    c.port = QStringLiteral("BasicHttpBinding_IMTOMServiceManager");
+    c.types << record("T_SALIDA", dc, {integer("CODIGO_SALIDA"), text("DESCRIPCION_SALIDA")})
+            << record("T_KEY_HEADER_ATACHMENT", dc, {integer("EMPRESA"), text("GUID")})
+            << record("T_KEY_FILE", dc,
+                      {integer("CODIGO_EMPLEADO"), integer("CODIGO_EMPRESA"),
+                       text("CODIGO_PROGRAMA"), integer("IDFLUJO"), integer("REGISTRO")})
+            << record("T_KEY_DETAIL_ATACHMENT", dc,
+                      {integer("DETAIL"), integer("EMPRESA"), integer("HEADER")})
+            << record("T_FILE_DATABASE", dc,
+                      {integer("EMPRESA"), text("FILE"), text("GUID"), text("LLAVE"),
+                       text("PROGRAMA"), text("TABLA"), integer("Tipo")})
+            << record("T_INFO_FILE", dc,
+                      {integer("CODIGO_EMPRESA"), text("CODIGO_MODULO"), text("CODIGO_PROGRAMA"),
+                       text("EXTENSION"), text("FECHA_DIGITALIZACION"), text("FECHA_PRODUCCION"),
+                       field("IDENTIFICACION_EMPLEADO", XsdType::Long), text("IP"), text("MAQUINA"),
+                       text("NOMBRE_ARCHIVO"), text("NOMBRE_PRESENTACION"),
+                       integer("NUMERO_FOLIOS"), integer("REGISTRO"), integer("TIPO_DOCUMENTO"),
+                       text("USUARIO")})
+            << record("ObjectFileMTOM", kMTOMServiceNamespace,
+                      {of("InfoFile", "T_FILE_DATABASE"), of("InfoMessage", "T_SALIDA", false),
+                       field("ObjectFile", XsdType::Base64)})
+            << record("ObjectFileSOAP", kMTOMServiceNamespace,
+                      {of("InfoFile", "T_INFO_FILE", false), of("InfoMessage", "T_SALIDA", false),
+                       field("ObjectFile", XsdType::Base64),
+                       of("OptionsFile", "T_OPTIONS", false)});
+    soap::ContractType options;
+    options.name = QStringLiteral("T_OPTIONS");
+    options.ns = dc;
+    options.kind = soap::ContractType::Kind::Enumeration;
+    options.values = optionNames();
+    options.element = QStringLiteral("T_OPTIONS");
+    c.types << options;
+
+    const ContractField salida = of("", "T_SALIDA");
+    const ContractField bytes = field("", XsdType::Base64, true);
+    const ContractField upload = field("P_ObjectFileSOAP", XsdType::Base64, true);
+    const auto op = [&c](const char* name, std::optional<ContractField> result,
+                         QList<ContractField> parameters = {}, const char* message = nullptr) {
+        soap::ContractOperation o;
+        o.name = QLatin1String(name);
+        o.parameters = std::move(parameters);
+        if (result) {
+            result->name = o.name + QStringLiteral("Result");
+            o.results << *result;
+        }
+        if (message) {
+            o.messageType = QLatin1String(message);
+        }
+        c.operations << o;
+    };
+    op("LoadFileOnNativeStorage", std::nullopt, {}, "ObjectFileMTOM");
+    op("LoadFileOnNativeStorageVelmira", salida, {upload});
+    op("MigrateFileOnNativeStorage", salida, {upload});
+    op("ViewListOfAttachments", salida);
+    op("GetFileFromNativeStorage", bytes);
+    op("DropFileOnNativeStorage", salida);
+    op("DropAllFilesOnNativeStorage", salida);
+    op("CreateItemsAppSettings", salida);
+    op("SetDBConnectionAppSettings", salida, {text("CONN"), text("PROVIDER")});
+    op("SetImpersonationAppSettings", salida, {text("USER"), text("PASSWORD"), text("DOMAIN")});
+    op("IsServiceOnline", salida);
+    op("LoadFileInServer", std::nullopt, {}, "ObjectFileSOAP");
+    op("GetFileUploadFromDataBase", bytes);
+    op("DeleteFileOnDataBase", salida);
+    op("DeleteAllFileOnDataBase", salida);
+    op("GetFileNameFromDataBase", salida);
+    op("GetFileNameFromGuidW", salida, {of("P_KEY_FILE", "T_KEY_HEADER_ATACHMENT")});
+    op("GetFileNameFromDataBaseW", salida, {of("P_KEY_FILE", "T_KEY_FILE")});
+    op("GetFileUploadFromDataBaseW", bytes, {of("P_KEY_FILE", "T_KEY_FILE")});
+    op("DeleteFileOnDataBaseW", salida, {of("P_KEY_FILE", "T_KEY_FILE")});
+    op("DropFileOnNativeStorageW", salida, {of("P_KEY_FILE", "T_KEY_DETAIL_ATACHMENT")});
+    op("GetFileFromNativeStorageW", bytes, {of("P_KEY_FILE", "T_KEY_DETAIL_ATACHMENT")});
+    op("GetFileFromStorageGUID", bytes, {of("P_KEY_FILE", "T_KEY_HEADER_ATACHMENT")});
+    op("ViewListOfAttachmentsW", salida, {of("P_KEY_FILE", "T_KEY_HEADER_ATACHMENT")});
+    return c;
+}
+
+const soap::ServiceContract& MTOMServiceContract() {
+    static const soap::ServiceContract contract = makeContract();
+    return contract;
+}
 
 QString toString(T_OPTIONS option) {
     return optionNames().at(static_cast<int>(option));

@@ -132,6 +132,10 @@ public:
     virtual T_SALIDA2 ViewListOfAttachmentsW(const T_KEY_HEADER_ATACHMENT2& P_KEY_FILE) = 0;
 };
 
+// The contract of IMTOMServiceManager: its 24 operations in their order, its records and
+// T_OPTIONS. The proxy calls by it; its WSDL is written from it.
+const soap::ServiceContract& MTOMServiceContract();
+
 // A proxy of the document-storage service at an endpoint; the module itself calls none.
 std::shared_ptr<IMTOMServiceManager>
 GetIMTOMServiceManager(const QString& Addr, std::shared_ptr<soap::THTTPRIO> HTTPRIO = {},

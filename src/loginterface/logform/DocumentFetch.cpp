@@ -1,11 +1,11 @@
 #include "DocumentFetch.h"
 
 #include "loginterface/docservices/MTOMClientLibrary.h"
+#include "platform/core/FileReplace.h"
 #include "platform/core/Shell.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,26 +18,6 @@
 namespace tarvik {
 
 namespace {
-
-// A file descriptor closed on every exit path.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-    // Closes now, so that a failure of the final write-out is seen.
-    int close() { return ::close(std::exchange(m_fd, -1)); }
-
-private:
-    int m_fd;
-};
 
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -90,47 +70,7 @@ QString SessionDocumentFolder::write(const QString& fileName, const QByteArray& 
         throw EInOutError(QStringLiteral("La carpeta temporal de documentos no es privada"));
     }
 
-    // Written under a fresh name first, then renamed over the final one: the rename
-    // replaces whatever entry had that name instead of writing through it.
-    QByteArray scratch;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        scratch = ".descarga-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-        fd = ::openat(folder.get(), scratch.constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST) {
-            fail(QStringLiteral("No se pudo crear el archivo"), errno);
-        }
-    }
-    if (fd < 0) {
-        fail(QStringLiteral("No se pudo crear el archivo"), EEXIST);
-    }
-    FileDescriptor file(fd);
-    const auto discard = [&] { ::unlinkat(folder.get(), scratch.constData(), 0); };
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            ::write(file.get(), bytes.constData() + written, std::size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            discard();
-            fail(QStringLiteral("No se pudo escribir el archivo"), error);
-        }
-        written += n;
-    }
-    if (file.close() != 0) {
-        const int error = errno;
-        discard();
-        fail(QStringLiteral("No se pudo escribir el archivo"), error);
-    }
-    if (::renameat(folder.get(), scratch.constData(), folder.get(), name.constData()) != 0) {
-        const int error = errno;
-        discard();
-        fail(QStringLiteral("No se pudo reemplazar el archivo"), error);
-    }
+    replaceFileAt(folder.get(), name, bytes, S_IRUSR | S_IWUSR);
     return target;
 }
 

@@ -3,7 +3,7 @@
 #include "DocumentFetch.h"
 #include "DtmGnRexan.h"
 #include "LogReport.h"
-#include "ReportDBDataSet.h"
+#include "output/ReportDBDataSet.h"
 
 #include "controls/QNavegador.h"
 #include "controls/TarvikDBgrid.h"
@@ -26,8 +26,10 @@
 #include "platform/ui/SpeedButton.h"
 #include "qbe/TQSDBQbe.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace tarvik {
 
@@ -117,19 +119,32 @@ void TFrmGnRexan::buildRecordPanel() {
     QWidget* surface = ScBFrm->client();
     ScBFrm->setMinimumHeight(285);
 
-    const auto place = [this](QWidget* owner, const PanelEdit& spec, int left, int top,
-                              int labelWidth) {
+    // Layouts, not fixed places: a label takes the room its caption needs, also once the
+    // translation has made it longer, and the edits beside it move along.
+    auto* panel = new QWidget(surface);
+    panel->setObjectName(QStringLiteral("PnlRegistro"));
+    auto* stack = new QVBoxLayout(panel);
+    stack->setSizeConstraint(QLayout::SetFixedSize);
+    stack->setContentsMargins(8, 8, 8, 8);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(kRow - kEditHeight);
+    stack->addLayout(grid);
+
+    const auto place = [this](QWidget* owner, QGridLayout* layout, const PanelEdit& spec) {
         auto* edit = new TDBEdit(owner);
         edit->setObjectName(QStringLiteral("DBEdt") + QString::fromLatin1(spec.field));
         edit->setDataSource(dtsFrm);
         edit->setDataField(QString::fromLatin1(spec.field));
         edit->setBiDiMode(spec.rightToLeft ? TBiDiMode::bdRightToLeft : TBiDiMode::bdLeftToRight);
+        edit->setFixedSize(spec.width, kEditHeight);
         auto* label = new TLabel(owner);
         label->setObjectName(QStringLiteral("Lbl") + QString::fromLatin1(spec.field));
         label->setCaption(QString::fromUtf8(spec.caption));
         label->setFocusControl(edit);
-        label->setGeometry(left, top + 3, labelWidth, kEditHeight - 4);
-        edit->setGeometry(left + labelWidth, top, spec.width, kEditHeight);
+        // Each pair takes a label column, an edit column and a gap column.
+        layout->addWidget(label, spec.row, spec.column * 3);
+        layout->addWidget(edit, spec.row, spec.column * 3 + 1, Qt::AlignLeft);
     };
 
     static const PanelEdit record[] = {
@@ -139,26 +154,30 @@ void TFrmGnRexan::buildRecordPanel() {
         {"IDE_UPFL", "Identificación", 0, 3, 110},
     };
     for (const PanelEdit& spec : record) {
-        place(surface, spec, spec.column == 0 ? 8 : 260, 8 + spec.row * kRow,
-              spec.column == 0 ? 120 : 140);
+        place(panel, grid, spec);
     }
+    grid->setColumnMinimumWidth(2, 12);
+    grid->setColumnStretch(5, 1);
 
-    auto* memoLabel = new TLabel(surface);
+    auto* memoLabel = new TLabel(panel);
     memoLabel->setObjectName(QStringLiteral("LblMEN_RETO"));
     memoLabel->setCaption(QStringLiteral("Mensaje Retorno"));
-    DBMmMEN_RETO = new TDBMemo(surface);
+    DBMmMEN_RETO = new TDBMemo(panel);
     DBMmMEN_RETO->setObjectName(QStringLiteral("DBMmMEN_RETO"));
     DBMmMEN_RETO->setDataSource(dtsFrm);
     DBMmMEN_RETO->setDataField(QStringLiteral("MEN_RETO"));
+    DBMmMEN_RETO->setFixedSize(290, 2 * kRow - 4);
     memoLabel->setFocusControl(DBMmMEN_RETO);
-    memoLabel->setGeometry(260, 8 + 3 * kRow + 3, 140, kEditHeight - 4);
-    DBMmMEN_RETO->setGeometry(400, 8 + 3 * kRow, 290, 2 * kRow - 4);
+    grid->addWidget(memoLabel, 3, 3, Qt::AlignTop);
+    grid->addWidget(DBMmMEN_RETO, 3, 4, 2, 1, Qt::AlignLeft | Qt::AlignTop);
 
-    const int groupTop = 8 + 5 * kRow;
-    GrpBxZelna = new TGroupBox(surface);
+    GrpBxZelna = new TGroupBox(panel);
     GrpBxZelna->setObjectName(QStringLiteral("GrpBxZelna"));
     GrpBxZelna->setCaption(QStringLiteral("Información Zelna"));
-    GrpBxZelna->setGeometry(8, groupTop, 860, 20 + 4 * kRow + 6);
+    auto* zelnaGrid = new QGridLayout(GrpBxZelna);
+    zelnaGrid->setHorizontalSpacing(8);
+    zelnaGrid->setVerticalSpacing(kRow - kEditHeight);
+    stack->addWidget(GrpBxZelna, 0, Qt::AlignLeft);
     static const PanelEdit zelna[] = {
         {"RAD_DOCU", "Radicado", 0, 0, 140},
         {"EXP_DOCU", "Expediente", 1, 0, 140, true},
@@ -173,8 +192,11 @@ void TFrmGnRexan::buildRecordPanel() {
         {"MPI_ZELN", "Municipio Zelna", 1, 3, 80},
     };
     for (const PanelEdit& spec : zelna) {
-        place(GrpBxZelna, spec, 8 + spec.column * 285, 20 + spec.row * kRow, 140);
+        place(GrpBxZelna, zelnaGrid, spec);
     }
+    zelnaGrid->setColumnMinimumWidth(2, 12);
+    zelnaGrid->setColumnMinimumWidth(5, 12);
+    zelnaGrid->setColumnStretch(8, 1);
 }
 
 TDBEdit* TFrmGnRexan::editOf(const QString& fieldName) const {

@@ -1,7 +1,7 @@
 #include "LogReport.h"
 
 #include "DtmGnRexan.h"
-#include "ReportDBDataSet.h"
+#include "output/ReportDBDataSet.h"
 
 #include "data/SClientDataSet.h"
 #include "platform/core/FormatSettings.h"

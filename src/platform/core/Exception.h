@@ -45,4 +45,10 @@ public:
     using Exception::Exception;
 };
 
+// A file could not be created, opened, read, written or renamed.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace tarvik

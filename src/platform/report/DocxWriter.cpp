@@ -291,9 +291,14 @@ private:
         if (first.orientation == Orientation::Landscape) {
             xml.writeAttribute(QStringLiteral("w:orient"), QStringLiteral("landscape"));
         }
+        // Frames are anchored to the page, so the margins only place typed text.
         xml.writeEmptyElement(QStringLiteral("w:pgMar"));
-        for (const char* side : {"w:top", "w:right", "w:bottom", "w:left"}) {
-            xml.writeAttribute(QLatin1String(side), QStringLiteral("0"));
+        const std::pair<const char*, double> margins[] = {{"w:top", first.topMarginMm},
+                                                          {"w:right", first.rightMarginMm},
+                                                          {"w:bottom", first.bottomMarginMm},
+                                                          {"w:left", first.leftMarginMm}};
+        for (const auto& [side, mm] : margins) {
+            xml.writeAttribute(QLatin1String(side), n(twips(mm * kUnitsPerMm)));
         }
         for (const char* side : {"w:header", "w:footer", "w:gutter"}) {
             xml.writeAttribute(QLatin1String(side), QStringLiteral("0"));

@@ -38,6 +38,12 @@ struct PreparedPage {
     double paperHeightMm = 0;
     Orientation orientation = Orientation::Portrait;
     std::vector<PreparedItem> items; // in painting order
+    // The design page's margins; items carry their own positions on the page, so only a
+    // document that text is typed into (the DOCX writer's section) needs them.
+    double leftMarginMm = 0;
+    double topMarginMm = 0;
+    double rightMarginMm = 0;
+    double bottomMarginMm = 0;
 
     QSizeF size() const { return {paperWidthMm * kUnitsPerMm, paperHeightMm * kUnitsPerMm}; }
 };

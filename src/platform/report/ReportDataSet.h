@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/report/ReportObjectClasses.h"
+
 namespace tarvik::report {
 
 // A named source of rows for a report ("frxDBDGnRexan", "QryGnEmpre"). Reports find
@@ -32,6 +34,14 @@ public:
     virtual void first() = 0;
     virtual void next() = 0;
     virtual bool eof() const = 0;
+
+    // A dataset the report owns and its template carries names its registered class
+    // here (ReportObjectClasses.h) and saves and restores its properties; the others
+    // leave the template alone.
+    virtual QString templateClass() const { return {}; }
+    virtual void saveTemplate(TemplateProperties& properties) const { Q_UNUSED(properties); }
+    // Sets the properties read from a template; runs nothing.
+    virtual void loadTemplate(const TemplateProperties& properties) { Q_UNUSED(properties); }
 
     // Values of the current row; a null QVariant for a null field or no current row.
     virtual QVariant value(int field) const = 0;

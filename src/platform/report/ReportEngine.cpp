@@ -345,6 +345,10 @@ private:
         prepared.paperWidthMm = size.width() / kUnitsPerMm;
         prepared.paperHeightMm = size.height() / kUnitsPerMm;
         prepared.orientation = page.orientation();
+        prepared.leftMarginMm = page.leftMarginMm();
+        prepared.topMarginMm = page.topMarginMm();
+        prepared.rightMarginMm = page.rightMarginMm();
+        prepared.bottomMarginMm = page.bottomMarginMm();
         m_out.pages.push_back(std::move(prepared));
         m_left = page.leftMarginMm() * kUnitsPerMm;
         m_y = page.topMarginMm() * kUnitsPerMm;

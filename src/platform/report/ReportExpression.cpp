@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvik::report {
 
@@ -22,7 +23,7 @@ public:
         : m_text(text), m_resolver(resolver) {}
 
     Expression parseAll() {
-        Expression result = parseTerm();
+        Expression result = parseComparison();
         skipSpaces();
         if (m_pos != m_text.size()) {
             throw syntaxError(m_text);
@@ -123,6 +124,103 @@ private:
         return e;
     }
 
+    static Expression binary(Expression::Op op, Expression left, Expression right) {
+        Expression e;
+        e.kind = Expression::Kind::Binary;
+        e.op = op;
+        e.arguments.push_back(std::move(left));
+        e.arguments.push_back(std::move(right));
+        return e;
+    }
+
+    // The comparison operator at the current position, consumed; None when there is none.
+    Expression::Op comparisonOperator() {
+        skipSpaces();
+        const QStringView rest = QStringView(m_text).mid(m_pos);
+        struct Token {
+            const char16_t* text;
+            Expression::Op op;
+        };
+        static constexpr Token kTokens[] = {
+            {u"<>", Expression::Op::NotEqual},
+            {u"<=", Expression::Op::LessOrEqual},
+            {u">=", Expression::Op::GreaterOrEqual},
+            {u"=", Expression::Op::Equal},
+            {u"<", Expression::Op::Less},
+            {u">", Expression::Op::Greater},
+        };
+        for (const Token& token : kTokens) {
+            const QStringView text(token.text);
+            if (rest.startsWith(text)) {
+                m_pos += text.size();
+                return token.op;
+            }
+        }
+        return Expression::Op::None;
+    }
+
+    Expression parseComparison() {
+        Expression left = parseSum();
+        const qsizetype before = m_pos;
+        const Expression::Op op = comparisonOperator();
+        if (op == Expression::Op::None) {
+            m_pos = before;
+            return left;
+        }
+        return binary(op, std::move(left), parseSum());
+    }
+
+    Expression parseSum() {
+        Expression left = parseProduct();
+        for (;;) {
+            if (peek(u'+')) {
+                ++m_pos;
+                left = binary(Expression::Op::Add, std::move(left), parseProduct());
+            } else if (peek(u'-')) {
+                ++m_pos;
+                left = binary(Expression::Op::Subtract, std::move(left), parseProduct());
+            } else {
+                return left;
+            }
+        }
+    }
+
+    Expression parseProduct() {
+        Expression left = parseUnary();
+        for (;;) {
+            if (peek(u'*')) {
+                ++m_pos;
+                left = binary(Expression::Op::Multiply, std::move(left), parseUnary());
+            } else if (peek(u'/')) {
+                ++m_pos;
+                left = binary(Expression::Op::Divide, std::move(left), parseUnary());
+            } else {
+                return left;
+            }
+        }
+    }
+
+    Expression parseUnary() {
+        if (peek(u'-')) {
+            ++m_pos;
+            Expression e;
+            e.kind = Expression::Kind::Negate;
+            e.arguments.push_back(parseUnary());
+            return e;
+        }
+        if (peek(u'+')) {
+            ++m_pos;
+            return parseUnary();
+        }
+        if (peek(u'(')) {
+            ++m_pos;
+            Expression inner = parseComparison();
+            expect(u')');
+            return inner;
+        }
+        return parseTerm();
+    }
+
     Expression parseTerm() {
         skipSpaces();
         if (m_pos >= m_text.size()) {
@@ -153,10 +251,10 @@ private:
             call.kind = Expression::Kind::Call;
             call.name = name;
             if (!peek(u')')) {
-                call.arguments.push_back(parseTerm());
+                call.arguments.push_back(parseComparison());
                 while (peek(u',')) {
                     ++m_pos;
-                    call.arguments.push_back(parseTerm());
+                    call.arguments.push_back(parseComparison());
                 }
             }
             expect(u')');
@@ -204,6 +302,123 @@ qsizetype closingBracket(const QString& text, qsizetype start) {
         }
     }
     return -1;
+}
+
+bool isText(const QVariant& value) {
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QChar;
+}
+
+bool isInteger(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return !value.isValid() || value.isNull();
+    }
+}
+
+// A value as a number; null counts as 0, a text that is no number is refused.
+double toNumber(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return 0;
+    }
+    bool ok = false;
+    const double number =
+        isText(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    if (!ok) {
+        throw Exception(
+            QStringLiteral("Valor no numérico en el reporte: %1").arg(value.toString()));
+    }
+    return number;
+}
+
+QVariant arithmetic(Expression::Op op, const QVariant& left, const QVariant& right) {
+    if (op == Expression::Op::Add && (isText(left) || isText(right))) {
+        return formatValue(left, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss")) +
+               formatValue(right, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"));
+    }
+    if (isInteger(left) && isInteger(right) && op != Expression::Op::Divide) {
+        const qint64 a = left.toLongLong();
+        const qint64 b = right.toLongLong();
+        qint64 result = 0;
+        const bool overflow = op == Expression::Op::Add ? __builtin_add_overflow(a, b, &result)
+                              : op == Expression::Op::Subtract
+                                  ? __builtin_sub_overflow(a, b, &result)
+                                  : __builtin_mul_overflow(a, b, &result);
+        if (!overflow) {
+            return result;
+        }
+    }
+    const double a = toNumber(left);
+    const double b = toNumber(right);
+    switch (op) {
+    case Expression::Op::Add:
+        return a + b;
+    case Expression::Op::Subtract:
+        return a - b;
+    case Expression::Op::Multiply:
+        return a * b;
+    default:
+        if (b == 0) {
+            throw Exception(QStringLiteral("División por cero en el reporte"));
+        }
+        return a / b;
+    }
+}
+
+// -1, 0 or 1: numbers by value, dates and times by moment, anything else as text.
+int compareValues(const QVariant& left, const QVariant& right) {
+    const auto isMoment = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ||
+               v.typeId() == QMetaType::QTime;
+    };
+    if (isMoment(left) && isMoment(right)) {
+        const QDateTime a = left.typeId() == QMetaType::QTime
+                                ? QDateTime(QDate(2000, 1, 1), left.toTime())
+                                : left.toDateTime();
+        const QDateTime b = right.typeId() == QMetaType::QTime
+                                ? QDateTime(QDate(2000, 1, 1), right.toTime())
+                                : right.toDateTime();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    if (!isText(left) && !isText(right) && !isMoment(left) && !isMoment(right)) {
+        const double a = toNumber(left);
+        const double b = toNumber(right);
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    const int order = QString::compare(left.toString(), right.toString());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+QVariant evaluateBinary(Expression::Op op, const QVariant& left, const QVariant& right) {
+    switch (op) {
+    case Expression::Op::Add:
+    case Expression::Op::Subtract:
+    case Expression::Op::Multiply:
+    case Expression::Op::Divide:
+        return arithmetic(op, left, right);
+    case Expression::Op::Equal:
+        return compareValues(left, right) == 0;
+    case Expression::Op::NotEqual:
+        return compareValues(left, right) != 0;
+    case Expression::Op::Less:
+        return compareValues(left, right) < 0;
+    case Expression::Op::Greater:
+        return compareValues(left, right) > 0;
+    case Expression::Op::LessOrEqual:
+        return compareValues(left, right) <= 0;
+    case Expression::Op::GreaterOrEqual:
+        return compareValues(left, right) >= 0;
+    case Expression::Op::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -294,6 +509,17 @@ QVariant evaluateExpression(const Expression& expression, ExpressionContext& con
         }
         return context.callFunction(expression.name, arguments);
     }
+    case Expression::Kind::Negate: {
+        const QVariant value = evaluateExpression(expression.arguments.at(0), context);
+        if (isInteger(value) && value.toLongLong() != std::numeric_limits<qint64>::min()) {
+            return -value.toLongLong();
+        }
+        return -toNumber(value);
+    }
+    case Expression::Kind::Binary:
+        return evaluateBinary(expression.op,
+                              evaluateExpression(expression.arguments.at(0), context),
+                              evaluateExpression(expression.arguments.at(1), context));
     }
     return {};
 }

@@ -14,16 +14,31 @@ class ReportDataSet;
 // One [expression] of a memo: a literal ('text', 12.5), a dataset field
 // (QryGnEmpre."NOM_EMPR", also written <QryGnEmpre."NOM_EMPR">), a system value
 // (PAGE#, DATE, TIME), a report variable (gStCodUsua) or a user function call
-// (ValorEscrito(<QryDatos."VALOR">)).
+// (ValorEscrito(<QryDatos."VALOR">)), and these joined by the operators a report author
+// writes: unary minus, + - * /, comparisons (= <> < > <= >=); + of a text joins texts.
 struct Expression {
-    enum class Kind { Literal, Field, Variable, PageNumber, Date, Time, Call };
+    enum class Kind { Literal, Field, Variable, PageNumber, Date, Time, Call, Negate, Binary };
+    enum class Op {
+        None,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Equal,
+        NotEqual,
+        Less,
+        Greater,
+        LessOrEqual,
+        GreaterOrEqual
+    };
 
     Kind kind = Kind::Literal;
     QVariant literal;
     ReportDataSet* dataSet = nullptr; // Field: resolved when the text is compiled
     int field = -1;
-    QString name; // Variable, Call
-    std::vector<Expression> arguments;
+    QString name;                      // Variable, Call
+    Op op = Op::None;                  // Binary
+    std::vector<Expression> arguments; // Call; the operands of Negate and Binary
 };
 
 // What an expression needs from the running report.

@@ -2,6 +2,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportDataSet.h"
+#include "platform/report/ReportObjectClasses.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -115,6 +117,7 @@ public:
             m_xml.writeEndElement();
         }
         m_xml.writeEndElement();
+        writeDataSets(report);
         for (const auto& page : report.pages()) {
             writePage(*page);
         }
@@ -123,6 +126,34 @@ public:
     }
 
 private:
+    // The datasets the report owns that a template carries (report queries).
+    void writeDataSets(const Report& report) {
+        m_xml.writeStartElement(QStringLiteral("DataSets"));
+        for (ReportDataSet* dataSet : report.dataSets()) {
+            if (dataSet->parent() != &report || dataSet->templateClass().isEmpty()) {
+                continue;
+            }
+            TemplateProperties properties;
+            dataSet->saveTemplate(properties);
+            m_xml.writeStartElement(QStringLiteral("DataSet"));
+            m_xml.writeAttribute(QStringLiteral("class"), dataSet->templateClass());
+            m_xml.writeAttribute(QStringLiteral("name"), dataSet->objectName());
+            m_xml.writeAttribute(QStringLiteral("userName"), dataSet->userName());
+            for (const TemplateProperty& property : properties) {
+                m_xml.writeStartElement(QStringLiteral("Property"));
+                m_xml.writeAttribute(QStringLiteral("name"), property.name);
+                for (auto it = property.attributes.cbegin(); it != property.attributes.cend();
+                     ++it) {
+                    m_xml.writeAttribute(it.key(), it.value());
+                }
+                m_xml.writeCharacters(property.text);
+                m_xml.writeEndElement();
+            }
+            m_xml.writeEndElement();
+        }
+        m_xml.writeEndElement();
+    }
+
     void writePage(const ReportPage& page) {
         m_xml.writeStartElement(QStringLiteral("Page"));
         m_xml.writeAttribute(QStringLiteral("name"), page.name());
@@ -226,7 +257,15 @@ private:
     QXmlStreamWriter m_xml;
 };
 
+struct DataSetEntry {
+    QString className;
+    QString name;
+    QString userName;
+    TemplateProperties properties;
+};
+
 struct Design {
+    std::vector<DataSetEntry> dataSets;
     QString title;
     bool previewAllowEdit = true;
     std::vector<ReportVariable> variables;
@@ -260,6 +299,8 @@ public:
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == QLatin1String("Variables")) {
                 readVariables(design);
+            } else if (m_xml.name() == QLatin1String("DataSets")) {
+                readDataSets(design);
             } else if (m_xml.name() == QLatin1String("Page")) {
                 design.pages.push_back(readPage());
             } else {
@@ -295,6 +336,40 @@ private:
     bool boolAttr(const QString& name, bool fallback = false) const {
         const QString text = attr(name);
         return text.isEmpty() ? fallback : text == QLatin1String("true");
+    }
+
+    void readDataSets(Design& design) {
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() != QLatin1String("DataSet")) {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            DataSetEntry entry;
+            entry.className = attr(QStringLiteral("class"));
+            entry.name = attr(QStringLiteral("name"));
+            entry.userName = attr(QStringLiteral("userName"));
+            // Only kinds the program registered are made; a template names no code.
+            if (!findReportObjectClass(entry.className)) {
+                fail(QStringLiteral("clase de objeto desconocida: \"%1\"").arg(entry.className));
+            }
+            while (m_xml.readNextStartElement()) {
+                if (m_xml.name() != QLatin1String("Property")) {
+                    m_xml.skipCurrentElement();
+                    continue;
+                }
+                TemplateProperty property;
+                for (const QXmlStreamAttribute& a : m_xml.attributes()) {
+                    if (a.name() == QLatin1String("name")) {
+                        property.name = a.value().toString();
+                    } else {
+                        property.attributes.insert(a.name().toString(), a.value().toString());
+                    }
+                }
+                property.text = m_xml.readElementText();
+                entry.properties.push_back(std::move(property));
+            }
+            design.dataSets.push_back(std::move(entry));
+        }
     }
 
     void readVariables(Design& design) {
@@ -440,6 +515,23 @@ void ReportTemplate::read(Report& report, QIODevice& device) {
     report.m_previewAllowEdit = design.previewAllowEdit;
     report.m_variables = std::move(design.variables);
     report.m_pages = std::move(design.pages);
+    // The datasets of the previous template go; those of this one are made afresh.
+    for (ReportDataSet* dataSet : report.dataSets()) {
+        if (dataSet->parent() == &report && !dataSet->templateClass().isEmpty()) {
+            report.removeDataSet(dataSet);
+            delete dataSet;
+        }
+    }
+    for (const DataSetEntry& entry : design.dataSets) {
+        const ReportObjectClass* objectClass = findReportObjectClass(entry.className);
+        ReportDataSet* dataSet = objectClass->create(report);
+        dataSet->setObjectName(entry.name);
+        dataSet->setUserName(entry.userName);
+        dataSet->loadTemplate(entry.properties);
+        if (!report.findDataSet(entry.userName)) {
+            report.addDataSet(dataSet);
+        }
+    }
 }
 
 } // namespace tarvik::report

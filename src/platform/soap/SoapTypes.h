@@ -18,10 +18,18 @@ inline const QString kArraysNamespace =
 // The interface namespace of a service contract that declares none.
 inline const QString kDefaultServiceNamespace = QStringLiteral("http://tempuri.org/");
 
-// Limits of one SOAP call; every call has both, so a silent peer can never hang the caller.
+// Limits of one SOAP call. A silent or stalled peer can never hang the caller, yet a healthy
+// large download on a slow link is not cut short: what ends it is a stall (no byte for
+// stallTimeoutMs) or the overall limit, which is long. The reply's size, its element count
+// and the bytes decoded from it are bounded as well; the defaults fit the largest document a
+// user stores (256 MB) with room to spare, and each is a setting.
 struct CallOptions {
     int connectTimeoutMs = 10'000;
-    int totalTimeoutMs = 120'000;
+    int totalTimeoutMs = 3'600'000; // 0: no overall limit
+    int stallTimeoutMs = 60'000;
+    qint64 maxReplyBytes = 400LL * 1024 * 1024;
+    qint64 maxElements = 100'000;
+    qint64 maxDecodedBytes = 256LL * 1024 * 1024;
 };
 
 // The peer answered with a SOAP fault; the message is the fault string.

@@ -23,6 +23,20 @@ void raiseFault(const XmlElement* body) {
     throw ESoapFault(code ? code->text.trimmed() : QString(), message);
 }
 
+XmlLimits replyLimits(const CallOptions& options) {
+    return {options.maxReplyBytes, options.maxElements, options.maxDecodedBytes};
+}
+
+// Feeds the reply to the reader; once the reader has failed, nothing more is downloaded.
+HttpTransport::BodySink readInto(XmlTreeReader& reader) {
+    return [&reader](QByteArrayView data) {
+        reader.feed(data);
+        if (reader.hasError()) {
+            throw HttpTransport::StopReply{};
+        }
+    };
+}
+
 } // namespace
 
 THTTPRIO::THTTPRIO(std::shared_ptr<HttpTransport> transport)
@@ -54,9 +68,8 @@ QString THTTPRIO::endpoint() {
     request.url = m_wsdlLocation;
     request.post = false;
     request.options = m_options;
-    XmlTreeReader reader;
-    const HttpStatus status =
-        m_transport->send(request, [&reader](QByteArrayView data) { reader.feed(data); });
+    XmlTreeReader reader({}, replyLimits(m_options));
+    const HttpStatus status = m_transport->send(request, readInto(reader));
     if (status.code != 200) {
         throw ETransportError(QStringLiteral("Error HTTP %1 %2 al leer el WSDL %3")
                                   .arg(status.code)
@@ -100,12 +113,8 @@ SoapReply THTTPRIO::invoke(const Call& call) {
     request.options = m_options;
     request.body = buildEnvelope(headers, call.body);
 
-    XmlTreeReader reader(call.binaryElements);
-    const HttpStatus status = m_transport->send(request, [&reader](QByteArrayView data) {
-        if (!reader.hasError()) {
-            reader.feed(data);
-        }
-    });
+    XmlTreeReader reader(call.binaryElements, replyLimits(m_options));
+    const HttpStatus status = m_transport->send(request, readInto(reader));
     request.body.clear();
 
     SoapReply reply;
@@ -128,6 +137,10 @@ SoapReply THTTPRIO::invoke(const Call& call) {
         throw ETransportError(QStringLiteral("Error HTTP %1%2 en %3")
                                   .arg(status.code)
                                   .arg(reason.isEmpty() ? QString() : u' ' + reason, request.url));
+    }
+    if (!envelope && reader.limitExceeded()) {
+        throw ESoapReplyError(QStringLiteral("La respuesta de %1 se rechazó: %2")
+                                  .arg(request.url, reader.errorString()));
     }
     if (!envelope) {
         throw ESoapReplyError(QStringLiteral("La respuesta de %1 no es XML válido: %2")

@@ -218,8 +218,18 @@ private:
     bool m_inReference = false;
 };
 
-XmlTreeReader::XmlTreeReader(QSet<QString> binaryElements)
-    : m_binaryElements(std::move(binaryElements)) {}
+XmlTreeReader::XmlTreeReader(QSet<QString> binaryElements, XmlLimits limits)
+    : m_binaryElements(std::move(binaryElements)), m_limits(limits) {}
+
+bool XmlTreeReader::checkDecoded() {
+    if (m_decodedBefore + m_open.back()->binary.size() > m_limits.maxDecodedBytes) {
+        m_overLimit = true;
+        fail(QStringLiteral("El mensaje trae más de %1 bytes de datos")
+                 .arg(m_limits.maxDecodedBytes));
+        return false;
+    }
+    return true;
+}
 
 XmlTreeReader::~XmlTreeReader() = default;
 
@@ -230,6 +240,16 @@ void XmlTreeReader::fail(const QString& message) {
 }
 
 void XmlTreeReader::feed(QByteArrayView data) {
+    if (hasError()) {
+        return;
+    }
+    m_fed += data.size();
+    if (m_fed > m_limits.maxDocumentBytes) {
+        m_overLimit = true;
+        fail(QStringLiteral("El mensaje supera el tamaño máximo de %1 bytes")
+                 .arg(m_limits.maxDocumentBytes));
+        return;
+    }
     qsizetype pos = 0;
     while (pos < data.size() && !hasError()) {
         if (m_binaryText) {
@@ -240,6 +260,9 @@ void XmlTreeReader::feed(QByteArrayView data) {
             if (!m_decoder->addRaw(data.sliced(pos, end - pos))) {
                 fail(QStringLiteral("El elemento %1 no contiene base64 válido")
                          .arg(m_open.back()->name));
+                return;
+            }
+            if (!checkDecoded()) {
                 return;
             }
             pos = end;
@@ -274,6 +297,12 @@ void XmlTreeReader::pump() {
             if (m_decoder) {
                 fail(QStringLiteral("El elemento %1 no contiene base64 válido")
                          .arg(m_open.back()->name));
+                return;
+            }
+            if (++m_elements > m_limits.maxElements) {
+                m_overLimit = true;
+                fail(QStringLiteral("El mensaje trae más de %1 elementos")
+                         .arg(m_limits.maxElements));
                 return;
             }
             if (m_open.size() >= kMaxDepth) {
@@ -320,6 +349,9 @@ void XmlTreeReader::pump() {
                     fail(QStringLiteral("El elemento %1 no contiene base64 válido").arg(top->name));
                     return;
                 }
+                if (!checkDecoded()) {
+                    return;
+                }
             } else {
                 if (top->text.size() + m_reader.text().size() > kMaxText) {
                     fail(QStringLiteral("El mensaje trae un texto demasiado largo"));
@@ -337,6 +369,10 @@ void XmlTreeReader::pump() {
                              .arg(m_open.back()->name));
                     return;
                 }
+                if (!checkDecoded()) {
+                    return;
+                }
+                m_decodedBefore += m_open.back()->binary.size();
                 m_decoder.reset();
             }
             m_open.pop_back();
@@ -362,8 +398,8 @@ std::unique_ptr<XmlElement> XmlTreeReader::finish() {
 }
 
 std::unique_ptr<XmlElement> parseXml(QByteArrayView data, QSet<QString> binaryElements,
-                                     QString* error) {
-    XmlTreeReader reader(std::move(binaryElements));
+                                     QString* error, XmlLimits limits) {
+    XmlTreeReader reader(std::move(binaryElements), limits);
     reader.feed(data);
     auto root = reader.finish();
     if (error) {

@@ -35,11 +35,19 @@ public:
     }
 };
 
+// Bounds on a document read from a peer, so a hostile one cannot take the memory: its size,
+// its element count and the bytes decoded from its base64 elements.
+struct XmlLimits {
+    qint64 maxDocumentBytes = 400LL * 1024 * 1024;
+    qint64 maxElements = 100'000;
+    qint64 maxDecodedBytes = 256LL * 1024 * 1024;
+};
+
 // Builds an XmlElement tree from a document fed in pieces. The text of the elements named as
 // binary is decoded from base64 as it streams by, without ever being held as text.
 class XmlTreeReader {
 public:
-    explicit XmlTreeReader(QSet<QString> binaryElements = {});
+    explicit XmlTreeReader(QSet<QString> binaryElements = {}, XmlLimits limits = {});
     ~XmlTreeReader();
     XmlTreeReader(const XmlTreeReader&) = delete;
     XmlTreeReader& operator=(const XmlTreeReader&) = delete;
@@ -50,6 +58,8 @@ public:
     std::unique_ptr<XmlElement> finish();
     bool hasError() const { return !m_error.isEmpty(); }
     const QString& errorString() const { return m_error; }
+    // The document was refused for passing one of its limits, not for its form.
+    bool limitExceeded() const { return m_overLimit; }
 
     static constexpr int kMaxDepth = 64;
 
@@ -58,8 +68,15 @@ private:
     void decodeBinaryText(QByteArrayView text);
     void fail(const QString& message);
 
+    bool checkDecoded();
+
     QXmlStreamReader m_reader;
     QSet<QString> m_binaryElements;
+    XmlLimits m_limits;
+    qint64 m_fed = 0;
+    qint64 m_elements = 0;
+    bool m_overLimit = false;
+    qint64 m_decodedBefore = 0; // bytes of the base64 elements already ended
     std::unique_ptr<XmlElement> m_root;
     std::vector<XmlElement*> m_open;
     bool m_binaryText = false;
@@ -71,6 +88,6 @@ private:
 
 // Parses a whole document held in memory.
 std::unique_ptr<XmlElement> parseXml(QByteArrayView data, QSet<QString> binaryElements = {},
-                                     QString* error = nullptr);
+                                     QString* error = nullptr, XmlLimits limits = {});
 
 } // namespace tarvik::soap

@@ -12,7 +12,15 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
 
 void TPanel::setCaption(const QString& caption) {
     m_caption = caption;
+    updateGeometry();
     update();
+}
+
+QSize TPanel::sizeHint() const {
+    const QMargins frame = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(m_caption) + 6 + frame.left() + frame.right() + 4,
+                 fontMetrics().height() + frame.top() + frame.bottom() + 4)
+        .expandedTo(minimumSize());
 }
 
 void TPanel::setColor(TColor color) {
@@ -67,11 +75,20 @@ void TScrollBox::fitClient() {
 bool TScrollBox::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ChildAdded:
+        // A control that grows later (its layout's captions translated) still fits.
+        if (watched == widget()) {
+            if (auto* control = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+                control->installEventFilter(this);
+            }
+        }
+        [[fallthrough]];
     case QEvent::ChildRemoved:
     case QEvent::LayoutRequest:
     case QEvent::Resize:
+    case QEvent::Move:
     case QEvent::Show:
-        if (watched == widget() || watched == viewport()) {
+        if (watched == widget() || watched == viewport() ||
+            (watched->parent() == widget() && watched->isWidgetType())) {
             fitClient();
         }
         break;

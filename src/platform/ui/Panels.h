@@ -27,6 +27,9 @@ public:
     Qt::Alignment captionAlignment() const { return m_alignment; }
     void setCaptionAlignment(Qt::Alignment alignment);
 
+    // Wide enough for the caption, so a layout that has the room shows it whole.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -69,6 +69,64 @@ QString anyTypeText(const QVariant& value) {
     }
 }
 
+soap::ServiceContract makeContract() {
+    using soap::ContractField;
+    using soap::XsdType;
+    soap::ServiceContract c;
+    c.interfaceName = QStringLiteral("IQWsUlmab");
+    c.interfaceNamespace = kUlmabNamespace;
+    c.soapActionPattern = kUlmabNamespace + QStringLiteral("IQWsUlmab/%operationName%");
+    c.service = kUlmabService;
+    c.port = kUlmabPort;
+
+    soap::ContractType array;
+    array.name = QStringLiteral("ArrayOfanyType");
+    array.ns = soap::kArraysNamespace;
+    array.element = QStringLiteral("ArrayOfanyType");
+    array.fields = {{QStringLiteral("anyType"), XsdType::AnyType, {}, true, true, true}};
+    soap::ContractType response;
+    response.name = QStringLiteral("TServiceResponse");
+    response.ns = kUlmabDataContractNamespace;
+    response.element = QStringLiteral("TServiceResponse");
+    response.fields = {{QStringLiteral("Especification"), XsdType::String, {}, true, true, false},
+                       {QStringLiteral("ExitCode"), XsdType::Int, {}, true, false, false}};
+    c.types << array << response;
+
+    const auto text = [](const char* name) {
+        return ContractField{QLatin1String(name), XsdType::String, {}, true, true, false};
+    };
+    const auto of = [](const char* name, const QString& type) {
+        return ContractField{QLatin1String(name), XsdType::String, type, true, true, false};
+    };
+    const ContractField dataIn = of("pDataIN", array.name);
+    for (const char* name : {"Translate", "Diccionario"}) {
+        c.operations << soap::ContractOperation{
+            QLatin1String(name),
+            {dataIn},
+            {ContractField{QLatin1String(name) + QStringLiteral("Result"),
+                           XsdType::Int,
+                           {},
+                           true,
+                           false,
+                           false},
+             of("pDataOUT", array.name), text("pStError")},
+            {},
+            {}};
+    }
+    c.operations << soap::ContractOperation{
+        QStringLiteral("GetEspecificactionByLenguage"),
+        {text("LangId"), text("ProgramId")},
+        {of("GetEspecificactionByLenguageResult", response.name)},
+        {},
+        {}};
+    c.operations << soap::ContractOperation{QStringLiteral("TranslateByAPI"),
+                                            {text("Text"), text("Source"), text("Target")},
+                                            {of("TranslateByAPIResult", response.name)},
+                                            {},
+                                            {}};
+    return c;
+}
+
 class QWsUlmabProxy : public IQWsUlmab {
 public:
     explicit QWsUlmabProxy(std::shared_ptr<soap::THTTPRIO> rio) : m_rio(std::move(rio)) {}
@@ -126,9 +184,10 @@ public:
 private:
     soap::SoapReply invoke(const QString& op, const soap::BodyWriter& fields) {
         soap::THTTPRIO::Call call;
-        call.soapAction = kUlmabNamespace + QStringLiteral("IQWsUlmab/") + op;
+        const soap::ServiceContract& contract = QWsUlmabContract();
+        call.soapAction = contract.soapAction(op);
         call.body = [&](QXmlStreamWriter& writer) {
-            soap::writeStart(writer, op, kUlmabNamespace);
+            soap::writeStart(writer, op, contract.interfaceNamespace);
             fields(writer);
             writer.writeEndElement();
         };
@@ -217,6 +276,11 @@ ulmab::ArrayOfanyType readAnyTypeArray(const XmlElement& element) {
         }
     }
     return items;
+}
+
+const soap::ServiceContract& QWsUlmabContract() {
+    static const soap::ServiceContract contract = makeContract();
+    return contract;
 }
 
 std::shared_ptr<IQWsUlmab> GetIQWsUlmab(bool UseWSDL, const QString& Addr,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/soap/HttpTransport.h"
+#include "platform/soap/ServiceContract.h"
 #include "platform/soap/SoapTypes.h"
 #include "platform/soap/THTTPRIO.h"
 
@@ -101,6 +102,11 @@ struct QWsUlmabSettings {
 
 inline const QString kUlmabService = QStringLiteral("SQWsUlmab");
 inline const QString kUlmabPort = QStringLiteral("BasicHttpBinding_IQWsUlmab");
+
+// The contract of IQWsUlmab: the four operations with their request and response records,
+// TServiceResponse and ArrayOfanyType. The proxy calls by it and the development service
+// publishes its WSDL from it.
+const soap::ServiceContract& QWsUlmabContract();
 
 std::shared_ptr<IQWsUlmab> GetIQWsUlmab(bool UseWSDL = false, const QString& Addr = {},
                                         std::shared_ptr<soap::THTTPRIO> HTTPRIO = {},

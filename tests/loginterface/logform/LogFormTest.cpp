@@ -3,8 +3,8 @@
 #include "controls/TarvikDBgrid.h"
 #include "loginterface/logform/DocumentFetch.h"
 #include "loginterface/logform/LogModuleForms.h"
-#include "loginterface/logform/ReportDBDataSet.h"
 #include "notes/TQNotas.h"
+#include "output/ReportDBDataSet.h"
 #include "platform/db/Field.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DBControls.h"
@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -193,6 +194,70 @@ TEST_F(LogFormTest, RecordPanelLabelsEveryFieldItEdits) {
         EXPECT_EQ(label->Caption(), QString::fromUtf8(caption));
         EXPECT_EQ(label->FocusControl(), edit);
     }
+}
+
+// Every label of the record panel shows its whole caption beside its edit, also once a
+// translation has made it much longer: the panel is laid out, not placed.
+TEST_F(LogFormTest, RecordPanelCaptionsFitAndGrowWithTheirTranslation) {
+    TFrmGnRexan& f = start();
+    f.resize(1100, 760);
+    f.show();
+    Application::instance().ProcessMessages();
+    const auto check = [&f] {
+        const QList<TLabel*> labels = f.ScBFrm->client()->findChildren<TLabel*>();
+        ASSERT_GE(labels.size(), 19);
+        for (TLabel* label : labels) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            auto* edit = qobject_cast<QWidget*>(label->FocusControl());
+            ASSERT_NE(edit, nullptr);
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->Caption()));
+            const QRect l(label->mapTo(f.ScBFrm->client(), QPoint()), label->size());
+            const QRect e(edit->mapTo(f.ScBFrm->client(), QPoint()), edit->size());
+            EXPECT_LE(l.right(), e.left()) << "the label runs into its edit";
+            for (TLabel* other : labels) {
+                const QRect o(other->mapTo(f.ScBFrm->client(), QPoint()), other->size());
+                auto* otherEdit = qobject_cast<QWidget*>(other->FocusControl());
+                const QRect oe(otherEdit->mapTo(f.ScBFrm->client(), QPoint()), otherEdit->size());
+                if (other != label) {
+                    EXPECT_FALSE(l.intersects(o) || l.intersects(oe))
+                        << "overlaps " << other->objectName().toStdString();
+                }
+            }
+        }
+    };
+    check();
+    for (TLabel* label : f.ScBFrm->client()->findChildren<TLabel*>()) {
+        label->setCaption(label->Caption() + QStringLiteral(" del registro traducido"));
+    }
+    // Each nested layout answers its children's requests in a round of events of its own.
+    for (int round = 0; round < 4; ++round) {
+        Application::instance().ProcessMessages();
+    }
+    check();
+}
+
+// The titles of the grid show whole: the field's label in the header's font, and a longer
+// title given later.
+TEST_F(LogFormTest, GridTitlesFitTheirColumns) {
+    TFrmGnRexan& f = start();
+    f.DBQbe1->Qquery(QString());
+    f.show();
+    Application::instance().ProcessMessages();
+    const auto check = [&f] {
+        QHeaderView* header = f.DBGFrm->horizontalHeader();
+        for (int i = 0; i < f.DBGFrm->Columns().Count(); ++i) {
+            if (!f.DBGFrm->Columns()[i].Visible()) {
+                continue;
+            }
+            const QString title = f.DBGFrm->model()->headerData(i, Qt::Horizontal).toString();
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_GT(f.DBGFrm->columnWidth(i), header->fontMetrics().horizontalAdvance(title));
+        }
+    };
+    check();
+    f.DBGFrm->Columns()[8].Title().setCaption(QStringLiteral("Serie documental de Zelna"));
+    Application::instance().ProcessMessages();
+    check();
 }
 
 TEST_F(LogFormTest, CompanyWithoutDocumentServiceLeavesNoAddressInUse) {

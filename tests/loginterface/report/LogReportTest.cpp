@@ -6,7 +6,7 @@
 #include "framework/dialogs/FrmGnAcerc.h"
 #include "framework/dialogs/ModalForm.h"
 #include "loginterface/logform/LogReport.h"
-#include "loginterface/logform/ReportDBDataSet.h"
+#include "output/ReportDBDataSet.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/ProductFolder.h"
 #include "platform/db/ClientDataSet.h"

@@ -3,6 +3,8 @@
 #include "platform/core/Exception.h"
 #include "platform/report/ReportExpression.h"
 
+#include "support/ParamName.h"
+
 #include <gtest/gtest.h>
 
 namespace tarvik::report::test {
@@ -53,17 +55,86 @@ TEST_P(ExpressionValues, ShowTheirValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Memo, ExpressionValues,
+    ::testing::Values(Case{"Texto fijo", "Texto fijo"},
+                      Case{"[QryGnEmpre.\"NOM_EMPR\"]", "Empresa Demostración S.A."},
+                      Case{"NIT: [QryGnEmpre.\"NIT_EMPR\"]", "NIT: 900123456"},
+                      Case{"[<QryGnEmpre.\"COD_EMPR\">]", "1"},
+                      Case{"[qrygnempre.\"nom_empr\"]", "Empresa Demostración S.A."},
+                      Case{"Página: [PAGE#]", "Página: 1"},
+                      Case{"Fecha: [DATE]", "Fecha: 05/03/2024"},
+                      Case{"Hora: [TIME]", "Hora: 14:07:09"},
+                      Case{"Usuario: [gStCodUsua]", "Usuario: ADMIN"},
+                      Case{"[ 'a ''b'' c' ]", "a 'b' c"}, Case{"[ValorEscrito(1500)]", "<1500>"},
+                      Case{"[VALORESCRITO(<QryGnEmpre.\"NIT_EMPR\">)]", "<900123456>"},
+                      Case{"[DATE] [TIME] [PAGE#]", "05/03/2024 14:07:09 1"}, Case{"a\nb", "a\nb"}),
+    tarvik::test::NameFrom<&Case::text>());
+
+// What a report author writes between brackets: signs, arithmetic, comparison, joins.
+struct NamedCase {
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+class ExpressionOperators : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(ExpressionOperators, ComputeAsWritten) {
+    Fixture fixture;
+    fixture.report.declareFunction(
+        QStringLiteral("Funciones Tarvik"), QStringLiteral("Convierte un valor numérico a Letras"),
+        QStringLiteral("Function ValorEscrito(pExValor:Extended):string;"));
+    fixture.report.OnUserFunction = [](const QString&, const QVariantList& arguments,
+                                       QVariant& result) {
+        result = QStringLiteral("<%1>").arg(arguments.value(0).toDouble());
+    };
+    EXPECT_EQ(evaluate(fixture, QString::fromUtf8(GetParam().text)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memo, ExpressionOperators,
     ::testing::Values(
-        Case{"Texto fijo", "Texto fijo"},
-        Case{"[QryGnEmpre.\"NOM_EMPR\"]", "Empresa Demostración S.A."},
-        Case{"NIT: [QryGnEmpre.\"NIT_EMPR\"]", "NIT: 900123456"},
-        Case{"[<QryGnEmpre.\"COD_EMPR\">]", "1"},
-        Case{"[qrygnempre.\"nom_empr\"]", "Empresa Demostración S.A."},
-        Case{"Página: [PAGE#]", "Página: 1"}, Case{"Fecha: [DATE]", "Fecha: 05/03/2024"},
-        Case{"Hora: [TIME]", "Hora: 14:07:09"}, Case{"Usuario: [gStCodUsua]", "Usuario: ADMIN"},
-        Case{"[ 'a ''b'' c' ]", "a 'b' c"}, Case{"[ValorEscrito(1500)]", "<1500>"},
-        Case{"[VALORESCRITO(<QryGnEmpre.\"NIT_EMPR\">)]", "<900123456>"},
-        Case{"[DATE] [TIME] [PAGE#]", "05/03/2024 14:07:09 1"}, Case{"a\nb", "a\nb"}));
+        NamedCase{"NegativeArgument", "[ValorEscrito(-35.25)]", "<-35.25>"},
+        NamedCase{"SumArgument", "[ValorEscrito(1+2)]", "<3>"},
+        NamedCase{"ProductBeforeSum", "[2+3*4]", "14"}, NamedCase{"Parentheses", "[(2+3)*4]", "20"},
+        NamedCase{"SubtractionLeftToRight", "[10-4-3]", "3"},
+        NamedCase{"DivisionLeftToRight", "[100/4/5]", "5"},
+        NamedCase{"DivisionGivesFraction", "[7/2]", "3.5"},
+        NamedCase{"DoubleNegation", "[--4]", "4"},
+        NamedCase{"NegatedField", "[-<QryGnEmpre.\"COD_EMPR\">]", "-1"},
+        NamedCase{"FieldTimesNumber", "[QryGnEmpre.\"COD_EMPR\" * 2.5]", "2.5"},
+        NamedCase{"TextJoin", "['NIT ' + QryGnEmpre.\"NIT_EMPR\"]", "NIT 900123456"},
+        NamedCase{"TextJoinsNumber", "['N' + 1 + 2]", "N12"},
+        NamedCase{"LessThan", "[1 < 2]", "true"}, NamedCase{"NotEqual", "[1 <> 1]", "false"},
+        NamedCase{"GreaterOrEqual", "[3 >= 3]", "true"},
+        NamedCase{"LessOrEqualFraction", "[2.5 <= 2]", "false"},
+        NamedCase{"TextEquality", "['a' = 'a']", "true"},
+        NamedCase{"FieldComparedInBrackets", "[<QryGnEmpre.\"COD_EMPR\"> > 0]", "true"},
+        NamedCase{"SumBeforeComparison", "[1 + 1 = 2]", "true"}),
+    [](const ::testing::TestParamInfo<NamedCase>& row) { return std::string(row.param.name); });
+
+class ExpressionOperatorErrors : public ::testing::TestWithParam<NamedCase> {};
+
+TEST_P(ExpressionOperatorErrors, RefuseWithTheirMessage) {
+    Fixture fixture;
+    try {
+        evaluate(fixture, QString::fromUtf8(GetParam().text));
+        FAIL() << "no error for " << GetParam().text;
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(GetParam().expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memo, ExpressionOperatorErrors,
+    ::testing::Values(
+        NamedCase{"DivisionByZero", "[1/0]", "División por cero en el reporte"},
+        NamedCase{"TextInArithmetic", "['abc' * 2]", "Valor no numérico en el reporte: abc"},
+        NamedCase{"MissingOperand", "[1 +]", "Expresión no válida en el reporte: [1 +]"},
+        NamedCase{"UnclosedParenthesis", "[(1+2]", "Expresión no válida en el reporte: [(1+2]"},
+        NamedCase{"TwoComparisons", "[1 < 2 < 3]",
+                  "Expresión no válida en el reporte: [1 < 2 < 3]"}),
+    [](const ::testing::TestParamInfo<NamedCase>& row) { return std::string(row.param.name); });
 
 class ExpressionErrors : public ::testing::TestWithParam<Case> {};
 
@@ -87,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[a b]", "Expresión no válida en el reporte: [a b]"},
         Case{"[ValorEscrito(1]", "Expresión no válida en el reporte: [ValorEscrito(1]"},
         Case{"[Desconocida]", "Variable no declarada en el reporte: Desconocida"},
-        Case{"[Nada(1)]", "Función no declarada en el reporte: Nada"}));
+        Case{"[Nada(1)]", "Función no declarada en el reporte: Nada"}),
+    tarvik::test::NameFrom<&Case::text>());
 
 TEST(ReportVariables, DeclaredValueIsWhatTheHandlerStartsFrom) {
     Fixture fixture;

@@ -2,7 +2,9 @@
 
 #include "platform/core/Exception.h"
 
+#include "support/ParamName.h"
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace tarvik::report::test {
@@ -154,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
             "La plantilla del reporte no es válida: tipo de banda \"Summary\" desconocido"},
         Bad{"<TarvikReport version=\"1\"><Page paperWidth=\"ancho\"/></TarvikReport>",
             "La plantilla del reporte no es válida: número no válido en paperWidth: \"ancho\" "
-            "(línea 1)"}));
+            "(línea 1)"}),
+    tarvik::test::NameFrom<&Bad::message>());
 
 TEST(ReportTemplate, TruncatedXmlIsRefused) {
     Report report;

@@ -241,10 +241,194 @@ TEST(SoapTransport, APeerThatNeverAnswersFailsAtTheTotalTimeOut) {
     }
 }
 
-TEST(SoapTransport, DefaultTimeOutsAreSet) {
+TEST(SoapTransport, DefaultLimitsAreSet) {
     const CallOptions options;
     EXPECT_EQ(options.connectTimeoutMs, 10'000);
-    EXPECT_EQ(options.totalTimeoutMs, 120'000);
+    EXPECT_EQ(options.stallTimeoutMs, 60'000);
+    EXPECT_EQ(options.totalTimeoutMs, 3'600'000);
+    EXPECT_EQ(options.maxReplyBytes, 400LL * 1024 * 1024);
+    EXPECT_EQ(options.maxElements, 100'000);
+    EXPECT_EQ(options.maxDecodedBytes, 256LL * 1024 * 1024);
+}
+
+struct LimitCase {
+    const char* name;
+    QByteArray document;
+    XmlLimits limits;
+    const char* error; // empty when the document is read
+};
+
+void PrintTo(const LimitCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class XmlLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+QByteArray repeated(const QByteArray& piece, int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+TEST_P(XmlLimitTest, DocumentsPastALimitAreRefusedWhateverThePieces) {
+    for (const qsizetype piece : {qsizetype(7), GetParam().document.size()}) {
+        XmlTreeReader reader({QStringLiteral("Bin")}, GetParam().limits);
+        for (qsizetype at = 0; at < GetParam().document.size(); at += piece) {
+            reader.feed(QByteArrayView(GetParam().document)
+                            .sliced(at, std::min(piece, GetParam().document.size() - at)));
+        }
+        const auto root = reader.finish();
+        if (*GetParam().error == 0) {
+            EXPECT_TRUE(root) << reader.errorString().toStdString();
+            EXPECT_FALSE(reader.limitExceeded());
+        } else {
+            EXPECT_FALSE(root);
+            EXPECT_TRUE(reader.limitExceeded());
+            EXPECT_EQ(reader.errorString(), QString::fromUtf8(GetParam().error));
+        }
+    }
+}
+
+const QByteArray kTwentyBytes = QByteArray(20, 'x').toBase64();
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, XmlLimitTest,
+    ::testing::Values(
+        LimitCase{"TenElementsFit", "<r>" + repeated("<a/>", 9) + "</r>", {1000, 10, 1000}, ""},
+        LimitCase{"ElevenElementsDoNot",
+                  "<r>" + repeated("<a/>", 10) + "</r>",
+                  {1000, 10, 1000},
+                  "El mensaje trae más de 10 elementos"},
+        LimitCase{"DecodedBytesFit",
+                  "<r><Bin>" + kTwentyBytes + "</Bin><Bin>" + kTwentyBytes + "</Bin></r>",
+                  {1000, 10, 40},
+                  ""},
+        LimitCase{"DecodedBytesCountOverEveryElement",
+                  "<r><Bin>" + kTwentyBytes + "</Bin><Bin>" + kTwentyBytes + "</Bin></r>",
+                  {1000, 10, 30},
+                  "El mensaje trae más de 30 bytes de datos"},
+        LimitCase{"DocumentSize",
+                  "<r>" + QByteArray(200, ' ') + "</r>",
+                  {100, 10, 10},
+                  "El mensaje supera el tamaño máximo de 100 bytes"}),
+    [](const ::testing::TestParamInfo<LimitCase>& row) { return std::string(row.param.name); });
+
+const QByteArray kReplyStart = "<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'>"
+                               "<s:Body><R xmlns='urn:x'><Bin>";
+const QByteArray kReplyEnd = "</Bin></R></s:Body></s:Envelope>";
+
+THTTPRIO::Call binaryCall() {
+    return {QStringLiteral("urn:x/Op"),
+            [](QXmlStreamWriter& w) {
+                writeStart(w, QStringLiteral("Op"), QStringLiteral("urn:x"));
+                w.writeEndElement();
+            },
+            {QStringLiteral("Bin")}};
+}
+
+// The message of the exception the call raises, with its kind.
+QString failureOf(THTTPRIO& rio) {
+    try {
+        rio.invoke(binaryCall());
+    } catch (const ETransportError& e) {
+        return QStringLiteral("transport: ") + e.message();
+    } catch (const ESoapReplyError& e) {
+        return QStringLiteral("reply: ") + e.message();
+    }
+    return QStringLiteral("no failure");
+}
+
+class LongReplyTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LongReplyTest, AnOverLongReplyIsStoppedByTheTransport) {
+    soaptest::StreamingPeer peer({kReplyStart, "QUJD", 32 * 1024 * 1024, kReplyEnd, GetParam()});
+    THTTPRIO rio;
+    rio.setUrl(peer.url());
+    CallOptions options;
+    options.maxReplyBytes = 1024 * 1024;
+    rio.setOptions(options);
+    EXPECT_EQ(failureOf(rio),
+              QStringLiteral("transport: La respuesta de %1 supera el tamaño máximo de 1048576 "
+                             "bytes")
+                  .arg(peer.url()));
+    EXPECT_LT(peer.sentBytes(), peer.totalBytes() / 2);
+}
+
+TEST_P(LongReplyTest, AfterAParseErrorTheDownloadStops) {
+    soaptest::StreamingPeer peer({"<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'>"
+                                  "<s:Body><<",
+                                  "x", 32 * 1024 * 1024, "", GetParam()});
+    THTTPRIO rio;
+    rio.setUrl(peer.url());
+    EXPECT_TRUE(failureOf(rio).startsWith(
+        QStringLiteral("reply: La respuesta de %1 no es XML válido: ").arg(peer.url())));
+    EXPECT_LT(peer.sentBytes(), peer.totalBytes() / 2);
+}
+
+// Eight megabytes of empty elements once took hundreds of megabytes of memory.
+TEST_P(LongReplyTest, EmptyElementsStopAtTheElementLimit) {
+    soaptest::StreamingPeer peer(
+        {"<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body><R>", "<a/>",
+         32 * 1024 * 1024, "</R></s:Body></s:Envelope>", GetParam()});
+    THTTPRIO rio;
+    rio.setUrl(peer.url());
+    EXPECT_EQ(failureOf(rio),
+              QStringLiteral("reply: La respuesta de %1 se rechazó: El mensaje trae más de 100000 "
+                             "elementos")
+                  .arg(peer.url()));
+    EXPECT_LT(peer.sentBytes(), peer.totalBytes() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, LongReplyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "WithLength" : "Chunked");
+                         });
+
+TEST(SoapTransport, AStalledPeerFailsAtTheStallLimit) {
+    soaptest::StreamingPeer::Script script{kReplyStart, "QUJD", 1024 * 1024, kReplyEnd};
+    script.stallAfter = 100 * 1024;
+    soaptest::StreamingPeer peer(script);
+    THTTPRIO rio;
+    rio.setUrl(peer.url());
+    CallOptions options;
+    options.totalTimeoutMs = 0;
+    options.stallTimeoutMs = 1'000;
+    rio.setOptions(options);
+    EXPECT_EQ(failureOf(rio),
+              QStringLiteral("transport: Error de comunicación con %1: no llegaron datos en 1 s")
+                  .arg(peer.url()));
+}
+
+// A slow link that keeps delivering is not cut short by the stall limit; the overall limit,
+// a setting, still ends it.
+TEST(SoapTransport, ASlowSteadyDownloadRunsPastTheStallLimit) {
+    soaptest::StreamingPeer::Script script{kReplyStart, "QUJD", 8 * 1024, kReplyEnd};
+    script.pieceBytes = 1024;
+    script.pauseMs = 250;
+    {
+        soaptest::StreamingPeer peer(script);
+        THTTPRIO rio;
+        rio.setUrl(peer.url());
+        CallOptions options;
+        options.totalTimeoutMs = 0;
+        options.stallTimeoutMs = 1'000;
+        rio.setOptions(options);
+        const SoapReply reply = rio.invoke(binaryCall());
+        ASSERT_NE(reply.body, nullptr);
+        EXPECT_EQ(reply.body->child(u"Bin")->binary, repeated("ABC", 2 * 1024));
+    }
+    soaptest::StreamingPeer peer(script);
+    THTTPRIO rio;
+    rio.setUrl(peer.url());
+    CallOptions options;
+    options.totalTimeoutMs = 700;
+    options.stallTimeoutMs = 1'000;
+    rio.setOptions(options);
+    EXPECT_EQ(failureOf(rio),
+              QStringLiteral("transport: Error de comunicación con %1: Timeout was reached")
+                  .arg(peer.url()));
 }
 
 TEST(SoapTransport, OnlyHttpAndHttpsAreSpoken) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -76,6 +77,108 @@ QByteArray ScriptedPeer::lastSoapAction() const {
 QByteArray ScriptedPeer::lastContentType() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->lastContentType;
+}
+
+struct StreamingPeer::Impl {
+    Script script;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<qint64> sent{0};
+    std::atomic<bool> stopping{false};
+
+    qint64 total() const {
+        return script.prefix.size() + script.fillerBytes + script.suffix.size();
+    }
+    // The bytes of the reply from `offset`, at most `length`.
+    std::string piece(qint64 offset, qint64 length) const {
+        std::string out;
+        const qint64 end = std::min(total(), offset + length);
+        for (qint64 at = offset; at < end; ++at) {
+            if (at < script.prefix.size()) {
+                out.push_back(script.prefix[at]);
+            } else if (at < script.prefix.size() + script.fillerBytes) {
+                out.push_back(script.filler[(at - script.prefix.size()) % script.filler.size()]);
+            } else {
+                out.push_back(script.suffix[at - script.prefix.size() - script.fillerBytes]);
+            }
+        }
+        return out;
+    }
+    // Waits as scripted before the piece at `offset`; false when the server is stopping.
+    bool wait(qint64 offset) {
+        if (script.stallAfter >= 0 && offset >= script.stallAfter) {
+            while (!stopping) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        }
+        if (script.pauseMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.pauseMs));
+        }
+        return !stopping;
+    }
+    bool write(httplib::DataSink& sink, qint64 offset) {
+        qint64 length = script.pieceBytes;
+        if (script.stallAfter > offset) {
+            length = std::min(length, script.stallAfter - offset);
+        }
+        const std::string bytes = piece(offset, length);
+        if (!sink.write(bytes.data(), bytes.size())) {
+            return false;
+        }
+        sent += qint64(bytes.size());
+        return true;
+    }
+};
+
+StreamingPeer::StreamingPeer(Script script) : m_impl(std::make_unique<Impl>()) {
+    Impl* d = m_impl.get();
+    d->script = std::move(script);
+    // A connection the client dropped is let go soon, so the peer stops quickly.
+    d->server.set_keep_alive_timeout(1);
+    d->server.set_read_timeout(1, 0);
+    d->server.Post("/svc", [d](const httplib::Request&, httplib::Response& res) {
+        if (d->script.withLength) {
+            res.set_content_provider(size_t(d->total()), "text/xml; charset=utf-8",
+                                     [d](size_t offset, size_t, httplib::DataSink& sink) {
+                                         return d->wait(qint64(offset)) &&
+                                                d->write(sink, qint64(offset));
+                                     });
+        } else {
+            res.set_chunked_content_provider(
+                "text/xml; charset=utf-8", [d](size_t offset, httplib::DataSink& sink) {
+                    if (qint64(offset) >= d->total()) {
+                        sink.done();
+                        return true;
+                    }
+                    return d->wait(qint64(offset)) && d->write(sink, qint64(offset));
+                });
+        }
+    });
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([d] { d->server.listen_after_bind(); });
+    while (!d->server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+StreamingPeer::~StreamingPeer() {
+    m_impl->stopping = true;
+    m_impl->server.stop();
+    m_impl->thread.join();
+}
+
+QString StreamingPeer::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/svc").arg(m_impl->port);
+}
+
+qint64 StreamingPeer::sentBytes() const {
+    return m_impl->sent;
+}
+
+qint64 StreamingPeer::totalBytes() const {
+    return m_impl->total();
 }
 
 SilentPeer::SilentPeer() {

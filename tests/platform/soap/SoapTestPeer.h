@@ -26,6 +26,35 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// A real HTTP peer on loopback that streams a long reply: `prefix`, then `fillerBytes` of
+// `filler` repeated, then `suffix`, in pieces of `pieceBytes`. With `withLength` false the
+// reply is chunked (no Content-Length). After `stallAfter` bytes it stops sending until the
+// client gives up; with `pauseMs` it waits that long before each piece. sentBytes() counts
+// what the client actually took, to show where a download stopped.
+class StreamingPeer {
+public:
+    struct Script {
+        QByteArray prefix;
+        QByteArray filler = "A";
+        qint64 fillerBytes = 0;
+        QByteArray suffix;
+        bool withLength = true;
+        qint64 pieceBytes = 64 * 1024;
+        qint64 stallAfter = -1;
+        int pauseMs = 0;
+    };
+    explicit StreamingPeer(Script script);
+    ~StreamingPeer();
+
+    QString url() const;
+    qint64 sentBytes() const;
+    qint64 totalBytes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // A port that accepts connections (the kernel completes them) but never answers.
 class SilentPeer {
 public:

@@ -27,13 +27,21 @@ public:
                 state = state * 1664525u + 1013904223u;
                 chunk = std::min<qsizetype>(chunk, 1 + (state >> 28) % 9);
             }
-            sink(m_reply.sliced(pos, chunk));
+            try {
+                sink(m_reply.sliced(pos, chunk));
+            } catch (const StopReply&) {
+                return {m_status, reason(), true};
+            }
             pos += chunk;
         }
-        return {m_status, m_status == 200 ? QStringLiteral("OK") : QStringLiteral("Error")};
+        return {m_status, reason(), false};
     }
 
 private:
+    QString reason() const {
+        return m_status == 200 ? QStringLiteral("OK") : QStringLiteral("Error");
+    }
+
     QByteArrayView m_reply;
     int m_status;
     quint32 m_cutSeed;

@@ -1,4 +1,4 @@
-#include "ReportDBDataSet.h"
+#include "output/ReportDBDataSet.h"
 
 #include "platform/db/Field.h"
 

@@ -1,0 +1,116 @@
+#include "output/FrmEliminarWord.h"
+
+#include "controls/CodeLists.h"
+#include "data/SClientDataSet.h"
+#include "output/ArchivoCombinacion.h"
+#include "platform/core/Application.h"
+#include "platform/core/DialogService.h"
+#include "platform/db/Field.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+TFrmEliminarWord::TFrmEliminarWord(QWidget* owner, TCustomRemoteServer* connection) : TForm(owner) {
+    setObjectName(QStringLiteral("FrmEliminarWord"));
+    setWindowFlags(Qt::Dialog);
+    CdsCWord = new SClientDataSet(this);
+    CdsCWord->setObjectName(QStringLiteral("CdsCWord"));
+    CdsCWord->setProviderName(QStringLiteral("DtsPCWord"));
+    CdsCWord->SetCommandText(QStringLiteral("SELECT * FROM GN_CWORD WHERE FOR_CWOR = :FORCWOR"));
+    CdsCWord->setRemoteServer(connection);
+    QLC = new TQsListCodigo(this);
+    QLC->setObjectName(QStringLiteral("QLC"));
+    QLC->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    BtnAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
+    BtnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Eliminar"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Combinación con Word"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Seleccione los documentos a Eliminar :"), this));
+    layout->addWidget(QLC);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnAceptar);
+    buttons->addWidget(BtnCancelar);
+    layout->addLayout(buttons);
+
+    connect(BtnAceptar, &QPushButton::clicked, this,
+            [this] { Application::instance().guarded([this] { AceptarClick(); }, this); });
+    connect(QLC, &QListWidget::itemDoubleClicked, this,
+            [this] { Application::instance().guarded([this] { AceptarClick(); }, this); });
+    connect(BtnCancelar, &QPushButton::clicked, this, [this] { CancelarClick(); });
+    DoCreate();
+}
+
+void TFrmEliminarWord::AceptarClick() {
+    m_elimino = false;
+    m_elimino = MessageBox(QStringLiteral("Esta Seguro Desea Eliminar los Reportes Dinámicos "
+                                          "Seleccionados?"),
+                           Application::instance().Title(), MessageType::Confirmation,
+                           Buttons::YesNo()) == DialogButton::Yes;
+    m_accepted = true;
+    close();
+}
+
+void TFrmEliminarWord::CancelarClick() {
+    m_elimino = false;
+    m_accepted = false;
+    close();
+}
+
+void LlenarListaCombinaciones(SClientDataSet& cdsCWord, TQsListCodigo& lista,
+                              const QString& programa) {
+    cdsCWord.Close();
+    cdsCWord.Params().ParamByName(QStringLiteral("FORCWOR")).setAsString(programa);
+    cdsCWord.Open();
+    lista.Items().BeginUpdate();
+    lista.Items().Clear();
+    lista.Codigos().Clear();
+    for (cdsCWord.First(); !cdsCWord.Eof(); cdsCWord.Next()) {
+        lista.Items().Add(cdsCWord.FieldByName(QStringLiteral("NOM_CWOR"))->AsString().trimmed());
+        lista.Codigos().Add(cdsCWord.FieldByName(QStringLiteral("RMT_CWOR"))->AsString());
+    }
+    lista.Items().EndUpdate();
+}
+
+QStringList EliminarCombinaciones(SClientDataSet& cdsCWord, const TQsListCodigo& lista,
+                                  const QStringList& carpetasPermitidas) {
+    QStringList dejados;
+    QList<int> numeros;
+    for (int i = 0; i < lista.count() && i < lista.codigoLines().size(); ++i) {
+        if (lista.item(i)->isSelected()) {
+            numeros.append(lista.codigoLines().at(i).toInt());
+        }
+    }
+    for (int numero : numeros) {
+        if (!cdsCWord.Locate(QStringLiteral("RMT_CWOR"), numero)) {
+            continue;
+        }
+        for (const char* column : {"RUT_PLAN", "RUT_DATA"}) {
+            const QString path =
+                cdsCWord.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
+            if (path.isEmpty() || !QFile::exists(path)) {
+                continue;
+            }
+            // A stored path is data anyone with the table could have written: only a
+            // regular file inside the merge folders is removed.
+            if (ArchivoDentroDeCarpetas(path, carpetasPermitidas)) {
+                QFile::remove(path);
+            } else {
+                dejados.append(path);
+            }
+        }
+        cdsCWord.Delete();
+    }
+    return dejados;
+}
+
+} // namespace tarvik
