@@ -393,6 +393,22 @@ TEST_F(MasterExportsTest, LevelCodesGetTheirNameColumnsRightAfterThem) {
               u"QGnRexanDtfNmbNiv3");
 }
 
+TEST_F(MasterExportsTest, AnExportQueryThatWritesChangesNothingOnTheServer) {
+    TestMasterForm& f = startOn(QStringLiteral("SELECT TIP_SERV FROM GN_WEBSE WHERE COD_EMPR = 1"));
+    const int services = count(QStringLiteral("SELECT COUNT(*) FROM GN_WEBSE"));
+    ASSERT_GT(services, 0);
+    for (const char* hostile :
+         {"DELETE FROM GN_WEBSE", "DELETE FROM GN_WEBSE RETURNING TIP_SERV",
+          "WITH x AS (DELETE FROM GN_WEBSE RETURNING TIP_SERV) SELECT TIP_SERV FROM x"}) {
+        SCOPED_TRACE(hostile);
+        f.gStSqlExcel = QString::fromLatin1(hostile);
+        ExportDialogDriver driver;
+        EXPECT_THROW(f.SpBExcelClick(f.SpExportaExcel), Exception);
+        EXPECT_EQ(driver.shown, 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_WEBSE")), services);
+    }
+}
+
 TEST_F(MasterExportsTest, FormForwardsRemoteFunctionsOverItsConnection) {
     TestMasterForm& f = start();
     QVariant out;

@@ -82,6 +82,27 @@ TEST_F(TemplateQuery, TravelsWithTheTemplateAndRunsOnTheDefaultConnection) {
     EXPECT_EQ(queries, 1);
 }
 
+TEST_F(TemplateQuery, StoredStatementThatWritesIsRefusedByTheServer) {
+    const auto companies = [this] {
+        Report counting;
+        addQuery(counting, QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE"));
+        return run(counting).size();
+    };
+    const qsizetype before = companies();
+    ASSERT_GT(before, 0);
+
+    // A template is data: one edited by hand to hold a statement that writes.
+    Report designed;
+    addQuery(designed, QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE"));
+    QByteArray saved = designed.saveToByteArray();
+    saved.replace("SELECT COD_EMPR FROM GN_EMPRE", "DELETE FROM GN_EMPRE");
+    ASSERT_TRUE(saved.contains("DELETE FROM GN_EMPRE"));
+    Report loaded;
+    loaded.loadFromByteArray(saved);
+    EXPECT_THROW(loaded.prepareReport(), Exception);
+    EXPECT_EQ(companies(), before) << "the server ran nothing that writes";
+}
+
 TEST_F(TemplateQuery, IsRegisteredForTheDesignerAndTheScript) {
     const ReportObjectClass* registered = findReportObjectClass(QStringLiteral("tnxfrxdataset"));
     ASSERT_NE(registered, nullptr);
