@@ -4,6 +4,7 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/ui/RadioGroup.h"
 
+#include "support/ParamName.h"
 #include "support/ScopedServices.h"
 
 #include <QApplication>
@@ -74,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"uno (dos) tres", "[BOF]", " (", false, "uno"},
                       CopyCase{"uno (dos) tres", ") ", "[EOF]", false, "tres"},
                       CopyCase{"uno (dos) tres", "[", "]", false, ""},
-                      CopyCase{"a)b(c", "(", ")", false, ""}));
+                      CopyCase{"a)b(c", "(", ")", false, ""}),
+    [](const ::testing::TestParamInfo<CopyCase>& row) {
+        return test::paramName(QString::fromUtf8(row.param.s) + u' ' +
+                                   QString::fromUtf8(row.param.a) + u' ' +
+                                   QString::fromUtf8(row.param.b) +
+                                   (row.param.include ? QStringLiteral(" incluidos") : QString()),
+                               row.index);
+    });
 
 TEST(TFrmCliAncestro, ValOfVarArrayPrefersAPresentElementOverTheDefault) {
     const QVariant array = QVariantList{1, QVariant(), QStringLiteral("x")};

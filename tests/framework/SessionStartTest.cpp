@@ -1,4 +1,5 @@
 #include "MasterFormFixture.h"
+#include "support/ParamName.h"
 
 #include "controls/CodeLists.h"
 #include "controls/QNavegador.h"
@@ -309,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0xFF0000},
         EngineCase{"PG", "    Motor :PG  Base :X  Servidor : Y     Protocolo: DCOM", 0x008000},
         EngineCase{"SQLITE", "    Motor :SQLITE  Base :X  Servidor : Y     Protocolo: DCOM",
-                   clBtnFace}));
+                   clBtnFace}),
+    NameFrom<&EngineCase::engine>());
 
 TEST_F(SessionStartTest, TranslatesTheFormFromTheTranslationService) {
     QTemporaryDir documents;

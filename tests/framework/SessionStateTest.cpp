@@ -1,5 +1,6 @@
 #include "framework/SessionState.h"
 #include "platform/core/Exception.h"
+#include "support/ParamName.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(EntryStrings, AsignarTipoUsuarioTest,
                                            TypeCase{"5DC", "5D", "C", 3},
                                            TypeCase{"7DSSSSS", "7", "D", 2},
                                            TypeCase{"300ASN", "300", "A", 4},
-                                           TypeCase{"CSSSSSSSSS", "", "C", 1}));
+                                           TypeCase{"CSSSSSSSSS", "", "C", 1}),
+                         test::NameFrom<&TypeCase::entry>());
 
 TEST(AsignarTipoUsuario, NoTypeLetterIsRefused) {
     SessionState s;
