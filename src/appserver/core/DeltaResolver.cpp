@@ -89,6 +89,15 @@ ApplyResult DeltaResolver::apply(const Delta& delta, int maxErrors) {
             exec(failure ? QStringLiteral("ROLLBACK TO SAVEPOINT tarvik_row")
                          : QStringLiteral("RELEASE SAVEPOINT tarvik_row"));
         }
+        if (failure && !m_engine.transactionOpen(m_db)) {
+            // The engine rolled everything back already; what follows must not commit
+            // row by row.
+            m_db.rollback();
+            throw EServerError({QStringLiteral("Los cambios no se aplicaron: la base de datos "
+                                               "interrumpió la transacción"),
+                                failure->engineMessage,
+                                {}});
+        }
         if (failure) {
             ApplyError error;
             error.row = r;

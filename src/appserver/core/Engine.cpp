@@ -7,6 +7,10 @@ QString engineText(const QSqlError& error) {
     return db.isEmpty() ? error.driverText().trimmed() : db;
 }
 
+bool Engine::transactionOpen(QSqlDatabase&) const {
+    return true;
+}
+
 std::function<void()> Engine::canceller(QSqlDatabase&) const {
     return {};
 }

@@ -59,6 +59,11 @@ public:
     // Stops, from any thread, the statement running on `db`; empty when the engine
     // cannot. Usable while `db` stays open.
     virtual std::function<void()> canceller(QSqlDatabase& db) const;
+
+    // False when the engine has ended the transaction open on `db` by itself (SQLite
+    // rolls the whole transaction back on an interrupt, a full disk or an I/O error), so
+    // the statements after it would each commit on their own.
+    virtual bool transactionOpen(QSqlDatabase& db) const;
 };
 
 // The engine's own text of an error: the database's message, else the driver's.

@@ -95,14 +95,28 @@ Engine::ErrorKind SqliteEngine::classify(const QSqlError& error) const {
     return ErrorKind::Other;
 }
 
-std::function<void()> SqliteEngine::canceller(QSqlDatabase& db) const {
+namespace {
+sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+} // namespace
+
+std::function<void()> SqliteEngine::canceller(QSqlDatabase& db) const {
+    sqlite3* connection = handleOf(db);
+    if (!connection) {
         return {};
     }
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     // sqlite3_interrupt is the one call SQLite allows from another thread.
     return [connection] { sqlite3_interrupt(connection); };
+}
+
+bool SqliteEngine::transactionOpen(QSqlDatabase& db) const {
+    sqlite3* connection = handleOf(db);
+    return !connection || sqlite3_get_autocommit(connection) == 0;
 }
 
 } // namespace tarvik::appserver

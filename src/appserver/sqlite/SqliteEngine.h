@@ -23,6 +23,7 @@ public:
     bool needsSavepoints() const override { return false; }
     ErrorKind classify(const QSqlError& error) const override;
     std::function<void()> canceller(QSqlDatabase& db) const override;
+    bool transactionOpen(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

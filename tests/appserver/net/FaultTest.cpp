@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -143,6 +144,83 @@ TEST_P(KilledClientTest, LeavesNothingHalfApplied) {
         EXPECT_TRUE(added == 0 || added == kRows) << added << " of " << kRows << " rows written";
     }
 }
+
+// A call cancelled again and again while it applies many rows, as the service does when its
+// client goes or its time runs out: what it wrote is all of it or nothing.
+class CancelledApplyTest : public ::testing::TestWithParam<TestEngine> {};
+
+TEST_P(CancelledApplyTest, LeavesNothingHalfApplied) {
+    constexpr int kRows = 4000;
+    EngineDatabase database(GetParam());
+    REQUIRE_ENGINE(database);
+    std::unique_ptr<IAppServer> server = createAppServer(database.db().settings());
+    QVariantList args{QVariantList{QStringLiteral("L"), kUser, database.password(),
+                                   QStringLiteral("U"), 1, QStringLiteral("QGnRexan"),
+                                   QStringLiteral("127.0.0.1"), QStringLiteral("LOCAL")},
+                      QVariant(), QVariant()};
+    ASSERT_EQ(server->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    const DataPacket shape = server->AS_GetRecords(
+        QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM GN_LOGBO WHERE 1 = 0"), {});
+    Delta delta;
+    delta.tableName = shape.tableName;
+    delta.keyFields = shape.keyFields;
+    delta.fields = shape.fields;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < kRows; ++i) {
+        const QVariantMap values{
+            {QStringLiteral("LOG_TIPO"), QStringLiteral("E")},
+            {QStringLiteral("LOG_USUA"), kUser},
+            {QStringLiteral("LOG_FECH"), now},
+            {QStringLiteral("LOG_TABL"), QStringLiteral("GN_REXAN")},
+            {QStringLiteral("LOG_REGI"), QStringLiteral("RMT_LOGE: Anterior = %1").arg(i)},
+            {QStringLiteral("LOG_DIPM"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("LOG_NMBM"), QStringLiteral("cancelado")},
+            {QStringLiteral("COD_EMPL"), double(i)},
+        };
+        DeltaRow row;
+        row.kind = TUpdateKind::ukInsert;
+        for (const FieldInfo& f : delta.fields) {
+            row.newValues.append(values.value(f.name));
+            row.changed.append(values.contains(f.name));
+        }
+        delta.rows.append(std::move(row));
+    }
+    // Cancels as the service sends them, from a single one to a stream of them, starting at
+    // moments spread over the apply: a statement is interrupted only while it runs.
+    for (const int delayMs : {0, 2, 5, 10, 20, 40, 80}) {
+        SCOPED_TRACE(delayMs);
+        const int before = database.auditRows();
+        std::atomic<bool> done{false};
+        std::thread canceller([&] {
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
+            while (!done && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+            // A short burst: the statement running then is interrupted, the next ones run.
+            const auto stop = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+            while (!done && std::chrono::steady_clock::now() < stop) {
+                server->cancelCall();
+                std::this_thread::yield();
+            }
+        });
+        bool refused = false;
+        try {
+            refused = !server->AS_ApplyUpdates(QStringLiteral("DtsPTemporal"), delta, -1).ok();
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        done = true;
+        canceller.join();
+        const int added = database.auditRows() - before;
+        EXPECT_TRUE(added == 0 || added == kRows) << added << " of " << kRows << " rows written";
+        EXPECT_EQ(refused, added == 0) << "a refused apply wrote nothing, an accepted one all";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CancelledApplyTest,
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         [](const auto& row) { return engineName(row.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, KilledClientTest,
                          ::testing::Values(KilledClientCase{TestEngine::Sqlite, "half"},
