@@ -1,10 +1,20 @@
 #include "Engine.h"
 
+#include "platform/remote/IAppServer.h"
+
 namespace tarvik::appserver {
 
 QString engineText(const QSqlError& error) {
     const QString db = error.databaseText().trimmed();
     return db.isEmpty() ? error.driverText().trimmed() : db;
+}
+
+void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& originalText) {
+    if (!db.commit()) {
+        const QString text = engineText(db.lastError());
+        db.rollback();
+        throw EServerError({message, text, originalText});
+    }
 }
 
 std::function<void()> Engine::canceller(QSqlDatabase&) const {
