@@ -8,6 +8,7 @@
 #include "data/SDCOMConnection.h"
 #include "host/DemoEnvironment.h"
 #include "loginterface/LogQuery.h"
+#include "support/ProcessMemory.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <sqlite3.h>
@@ -107,18 +107,6 @@ BareResult engineLoop(const QString& path, const QString& sql) {
     return result;
 }
 
-// Resident size of the process as the kernel counts it.
-long residentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
-}
-
 struct DataSetResult {
     double seconds = 0;
     qsizetype rows = 0;
@@ -136,13 +124,13 @@ DataSetResult dataSetOpen(SDCOMConnection& connection, const QString& sql) {
     // Memory freed by earlier runs goes back to the system first, so what the open takes
     // shows in the resident size instead of hiding in the heap's free lists.
     malloc_trim(0);
-    const long before = residentKb();
+    const long before = bench::statusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     log.Open();
     DataSetResult result;
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
-    result.residentGrowthKb = residentKb() - before;
+    result.residentGrowthKb = bench::statusKb("VmRSS:") - before;
     result.rows = log.RecordCount();
     result.memory = log.memoryUsage();
     return result;

@@ -15,6 +15,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Menus.h"
+#include "support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,25 +24,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <string>
 #include <xlsxwriter.h>
 
 using namespace tarvik;
 
 namespace {
-
-long statusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::stol(line.substr(std::string(key).size()));
-        }
-    }
-    return 0;
-}
 
 struct Run {
     double seconds = 0;
@@ -54,13 +42,13 @@ constexpr int kRounds = 3;
 Run measure(const std::function<void()>& work) {
     Run run{1e300, 0};
     for (int i = 0; i < kRounds; ++i) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = statusKb("VmRSS:");
+        bench::resetPeakResident();
+        const long before = bench::statusKb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         work();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         run.seconds = std::min(run.seconds, took.count());
-        run.peakMb = std::max(run.peakMb, double(statusKb("VmHWM:") - before) / 1024.0);
+        run.peakMb = std::max(run.peakMb, double(bench::statusKb("VmHWM:") - before) / 1024.0);
     }
     return run;
 }

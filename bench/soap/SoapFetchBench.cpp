@@ -5,6 +5,7 @@
 
 #include "devservices/DevServices.h"
 #include "loginterface/docservices/MTOMClientLibrary.h"
+#include "support/ProcessMemory.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -25,17 +25,6 @@ namespace {
 
 constexpr int kRounds = 3;
 qsizetype documentSize = 50 * 1024 * 1024;
-
-long statusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::stol(line.substr(std::string(key).size()));
-        }
-    }
-    return 0;
-}
 
 struct Run {
     double seconds = 1e300;
@@ -46,12 +35,12 @@ struct Run {
 Run measure(const std::function<qsizetype()>& fetch) {
     Run run;
     for (int i = 0; i < kRounds; ++i) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = statusKb("VmRSS:");
+        tarvik::bench::resetPeakResident();
+        const long before = tarvik::bench::statusKb("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         const qsizetype got = fetch();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        const long peak = statusKb("VmHWM:");
+        const long peak = tarvik::bench::statusKb("VmHWM:");
         if (got != documentSize) {
             std::fprintf(stderr, "fetched %lld bytes instead of %lld\n",
                          static_cast<long long>(got), static_cast<long long>(documentSize));

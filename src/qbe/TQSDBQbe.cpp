@@ -65,13 +65,7 @@ void TQSDBQbe::Inicializar(bool Auditor) {
     FAuditor = Auditor;
     FExJoin = false;
     FExAlias = false;
-    if (!m_refrescar) {
-        AnalizarSQL();
-    }
-    const auto* client = qobject_cast<const TClientDataSet*>(m_dataset.data());
-    FSQLOrig.Clear();
-    FSQLOrig.Add(client ? client->CommandText() : QString());
-    FInicializo = true;
+    captureOriginalSql();
 }
 
 void TQSDBQbe::AnalizarSQL() {
@@ -304,6 +298,10 @@ void TQSDBQbe::ensureInitialised() {
     if (FInicializo) {
         return;
     }
+    captureOriginalSql();
+}
+
+void TQSDBQbe::captureOriginalSql() {
     if (!m_refrescar) {
         AnalizarSQL();
     }

@@ -107,6 +107,8 @@ public:
     QString lastError() const { return FMensajeError; }
 
 private:
+    // Reads the dataset's statement (unless refreshing) and keeps it as the original.
+    void captureOriginalSql();
     // Analyses the dataset's current command text, or the given one.
     void AnalizarSQL();
     void AnalizarSQL(const QString& text);

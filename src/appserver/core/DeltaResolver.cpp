@@ -118,11 +118,7 @@ ApplyResult DeltaResolver::apply(const Delta& delta, int maxErrors) {
         m_db.rollback();
         return result;
     }
-    if (!m_db.commit()) {
-        const QString text = engineText(m_db.lastError());
-        m_db.rollback();
-        throw EServerError({QStringLiteral("No fue posible confirmar los cambios"), text, {}});
-    }
+    commitOrThrow(m_db, QStringLiteral("No fue posible confirmar los cambios"));
     return result;
 }
 

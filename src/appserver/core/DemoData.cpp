@@ -301,12 +301,7 @@ DemoCredentials fillDemoTables(QSqlDatabase& db, const Engine& engine, const Dem
         db.rollback();
         throw;
     }
-    if (!db.commit()) {
-        const QString t = engineText(db.lastError());
-        db.rollback();
-        throw EServerError(
-            {QStringLiteral("No fue posible confirmar los datos de demostración"), t, {}});
-    }
+    commitOrThrow(db, QStringLiteral("No fue posible confirmar los datos de demostración"));
     return credentials;
 }
 

@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include "platform/remote/IAppServer.h"
+
 namespace tarvik::appserver {
 
 QString engineText(const QSqlError& error) {
@@ -9,6 +11,14 @@ QString engineText(const QSqlError& error) {
 
 bool Engine::transactionOpen(QSqlDatabase&) const {
     return true;
+}
+
+void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& originalText) {
+    if (!db.commit()) {
+        const QString text = engineText(db.lastError());
+        db.rollback();
+        throw EServerError({message, text, originalText});
+    }
 }
 
 std::function<void()> Engine::canceller(QSqlDatabase&) const {

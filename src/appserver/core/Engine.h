@@ -69,4 +69,8 @@ public:
 // The engine's own text of an error: the database's message, else the driver's.
 QString engineText(const QSqlError& error);
 
+// Commits db's transaction; when the engine refuses, rolls it back and throws
+// EServerError with message, the engine's text and originalText.
+void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& originalText = {});
+
 } // namespace tarvik::appserver

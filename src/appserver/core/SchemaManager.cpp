@@ -108,14 +108,8 @@ void SchemaManager::upgrade() {
             m_db.rollback();
             throw;
         }
-        if (!m_db.commit()) {
-            const QString text = engineText(m_db.lastError());
-            m_db.rollback();
-            throw EServerError(
-                {QStringLiteral("No fue posible confirmar la actualización del esquema"),
-                 text,
-                 {}});
-        }
+        commitOrThrow(m_db,
+                      QStringLiteral("No fue posible confirmar la actualización del esquema"));
     }
 }
 

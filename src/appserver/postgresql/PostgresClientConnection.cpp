@@ -196,12 +196,7 @@ void PostgresClientConnection::publishCompanies() {
         m_server.rollback();
         throw;
     }
-    if (!m_server.commit()) {
-        const QString text = engineText(m_server.lastError());
-        m_server.rollback();
-        throw EServerError(
-            {QStringLiteral("No fue posible registrar las empresas de la sesión"), text, {}});
-    }
+    commitOrThrow(m_server, QStringLiteral("No fue posible registrar las empresas de la sesión"));
 }
 
 void PostgresClientConnection::recoverLostConnection(const QString& originalText) {
@@ -347,11 +342,7 @@ int PostgresClientConnection::write(const ParsedStatement& statement, const Para
         m_db.rollback();
         throw;
     }
-    if (!m_db.commit()) {
-        const QString text = engineText(m_db.lastError());
-        m_db.rollback();
-        throw EServerError({failureMessage, text, originalText});
-    }
+    commitOrThrow(m_db, failureMessage, originalText);
     return changed;
 }
 

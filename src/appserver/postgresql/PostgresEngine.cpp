@@ -180,12 +180,7 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
         db.rollback();
         throw;
     }
-    if (!db.commit()) {
-        const QString text = engineText(db.lastError());
-        db.rollback();
-        throw EServerError(
-            {QStringLiteral("No fue posible preparar el acceso de los clientes"), text, {}});
-    }
+    commitOrThrow(db, QStringLiteral("No fue posible preparar el acceso de los clientes"));
     QStringList missing;
     for (const QString& f : kClientMustNotRun) {
         if (setup

@@ -46,6 +46,17 @@ sqlite3_stmt* statementOf(const QSqlQuery& query) {
 QString upper(const char* s) {
     return s == nullptr ? QString() : QString::fromUtf8(s).toUpper();
 }
+
+// The condition keeping a company table's rows to the session's companies. Without
+// companies it still reads the column (see the users' view), matching no row.
+QString inSessionCondition(const QList<int>& companies) {
+    QStringList codes;
+    for (const int c : companies) {
+        codes.append(QString::number(c));
+    }
+    return codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
+                           : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+}
 } // namespace
 
 struct SqliteClientConnection::Guard {
@@ -161,13 +172,7 @@ struct SqliteClientConnection::Guard {
             fail(kOnlyGroup);
             return;
         }
-        QStringList codes;
-        for (const int c : companies) {
-            codes.append(QString::number(c));
-        }
-        const QString inSession =
-            codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
-                            : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+        const QString inSession = inSessionCondition(companies);
         QStringList where;
         for (const QString& k : table->primaryKey) {
             where.append(k + QLatin1String(" = ?"));
@@ -326,14 +331,7 @@ std::function<void()> SqliteClientConnection::canceller() {
 }
 
 void SqliteClientConnection::setSession(const QString& user, const QList<int>& companies) {
-    QStringList codes;
-    for (const int c : companies) {
-        codes.append(QString::number(c));
-    }
-    // Without companies the condition still reads the column (see the users' view).
-    const QString inSession =
-        codes.isEmpty() ? QStringLiteral("LENGTH(%1) < 0").arg(kCompanyColumn)
-                        : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+    const QString inSession = inSessionCondition(companies);
     m_guard->shadowed.clear();
     for (const TableDef* t : companyTables()) {
         for (QSqlDatabase* db : {&m_read, &m_write}) {

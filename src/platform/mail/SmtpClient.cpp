@@ -1,28 +1,17 @@
 #include "SmtpClient.h"
 
+#include "platform/curl/CurlHandles.h"
+
 #include <QDateTime>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace tarvik {
 
 namespace {
-
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-void ensureGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Upload {
     QByteArray data;
@@ -90,7 +79,7 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
         }
     }
 
-    ensureGlobalInit();
+    ensureCurlGlobalInit();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         throw ESmtpConnectError(QStringLiteral("No fue posible iniciar el cliente de correo"));

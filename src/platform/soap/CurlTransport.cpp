@@ -1,5 +1,7 @@
 #include "platform/soap/CurlTransport.h"
 
+#include "platform/curl/CurlHandles.h"
+
 #include <curl/curl.h>
 
 #include <QElapsedTimer>
@@ -7,23 +9,10 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <mutex>
 
 namespace tarvik::soap {
 
 namespace {
-
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-void ensureGlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Exchange {
     const HttpTransport::BodySink* sink = nullptr;
@@ -105,7 +94,7 @@ void setOption(CURL* handle, CURLoption option, Value value) {
 } // namespace
 
 HttpStatus CurlTransport::send(const HttpRequest& request, const BodySink& sink) {
-    ensureGlobalInit();
+    ensureCurlGlobalInit();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         throw ETransportError(QStringLiteral("No se pudo iniciar el cliente HTTP"));
