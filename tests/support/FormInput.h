@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/KeyPress.h"
+
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -49,14 +50,6 @@ inline void mouseDrag(QWidget* widget, QPoint from, QPoint to) {
         send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
     }
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-inline void pressKey(QWidget* widget, int key, const QString& text = {},
-                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(widget, &release);
 }
 
 inline void typeText(QWidget* widget, const QString& text) {
