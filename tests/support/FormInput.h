@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/KeyPress.h"
+#include "support/MouseClick.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -8,20 +9,13 @@
 
 namespace tarvik::test {
 
-// A left click (press and release) at a point of a widget, as the mouse gives it.
+// A left click (press and release) at a pixel of a widget, by default its centre pixel.
 inline void mouseClick(QWidget* widget, QPoint at = QPoint(-1, -1),
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     if (at == QPoint(-1, -1)) {
         at = widget->rect().center();
     }
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      modifiers);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        modifiers);
-    QApplication::sendEvent(widget, &release);
+    mouseClickAt(widget, QPointF(at), modifiers);
 }
 
 inline void mouseDoubleClick(QWidget* widget, QPoint at) {
