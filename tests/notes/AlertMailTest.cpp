@@ -13,7 +13,6 @@
 #include "support/TempProductFolder.h"
 
 #include <QJsonArray>
-#include <QMouseEvent>
 
 namespace tarvik::notes::testing {
 namespace {

@@ -16,7 +16,6 @@
 #include "support/ScopedServices.h"
 
 #include <QFile>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
