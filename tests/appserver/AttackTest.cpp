@@ -31,32 +31,6 @@ int executeSql(IAppServer& server, const QVariantList& statement, QVariant& resu
     return status;
 }
 
-Delta deltaOf(const DataPacket& packet, TUpdateKind kind, qsizetype row,
-              const QVariantMap& values = {}) {
-    Delta d;
-    d.tableName = packet.tableName;
-    d.keyFields = packet.keyFields;
-    d.fields = packet.fields;
-    DeltaRow r;
-    r.kind = kind;
-    if (kind != TUpdateKind::ukInsert) {
-        r.oldValues = packet.rows.row(row);
-    }
-    if (kind != TUpdateKind::ukDelete) {
-        r.newValues = kind == TUpdateKind::ukInsert ? QVariantList(packet.fields.size(), QVariant())
-                                                    : r.oldValues;
-        for (int i = 0; i < packet.fields.size(); ++i) {
-            const bool touched = values.contains(packet.fields[i].name);
-            if (touched) {
-                r.newValues[i] = values.value(packet.fields[i].name);
-            }
-            r.changed.append(touched);
-        }
-    }
-    d.rows.append(r);
-    return d;
-}
-
 // What an attack must leave as it was: the server's own data, the log and notes.
 QStringList snapshot(TestDatabase& database) {
     QStringList values;

@@ -46,4 +46,9 @@ inline void PrintTo(const ContractTarget& target, std::ostream* os) {
 
 std::string targetName(const ::testing::TestParamInfo<ContractTarget>& info);
 
+// A delta of one row of `packet`, as a client sends it: the row as it was (none for an
+// insert) and `values` for the fields it changes (none for a delete).
+Delta deltaOf(const DataPacket& packet, TUpdateKind kind, qsizetype row,
+              const QVariantMap& values = {});
+
 } // namespace tarvik::appserver::testing

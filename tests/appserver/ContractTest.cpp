@@ -48,23 +48,7 @@ Delta insertDelta(const DataPacket& shape, const QVariantMap& values) {
 }
 
 Delta modifyDelta(const DataPacket& current, qsizetype r, const QVariantMap& changes) {
-    Delta d;
-    d.tableName = current.tableName;
-    d.keyFields = current.keyFields;
-    d.fields = current.fields;
-    DeltaRow row;
-    row.kind = TUpdateKind::ukModify;
-    row.oldValues = current.rows.row(r);
-    row.newValues = row.oldValues;
-    for (int i = 0; i < current.fields.size(); ++i) {
-        const bool touched = changes.contains(current.fields[i].name);
-        if (touched) {
-            row.newValues[i] = changes.value(current.fields[i].name);
-        }
-        row.changed.append(touched);
-    }
-    d.rows.append(row);
-    return d;
+    return deltaOf(current, TUpdateKind::ukModify, r, changes);
 }
 
 void expectServerError(const std::function<void()>& call, const QString& message) {

@@ -136,4 +136,17 @@ void TestDatabase::execute(const QString& sql) {
     }
 }
 
+QString databaseSection(const DatabaseSettings& db) {
+    QString text = QStringLiteral("[Database]\nEngine=%1\n").arg(db.engineName());
+    if (db.engineName() == u"sqlite") {
+        text += QStringLiteral("Path=%1\n").arg(db.path);
+    } else {
+        text += QStringLiteral("Host=%1\nPort=%2\nName=%3\nUser=%4\nPassword=%5\n")
+                    .arg(db.host)
+                    .arg(db.port)
+                    .arg(db.name, db.user, db.password);
+    }
+    return text;
+}
+
 } // namespace tarvik::appserver::testing

@@ -16,6 +16,9 @@ QString unavailableReason(TestEngine engine);
 // PostgreSQL must run (not skip) when TARVIK_REQUIRE_PG=1.
 bool isRequired(TestEngine engine);
 
+// The [Database] section of a server settings file that names the database `db`.
+QString databaseSection(const DatabaseSettings& db);
+
 // A fresh, empty database of its own, removed again on destruction: a temporary
 // file for SQLite, a new database on the test server for PostgreSQL.
 class TestDatabase {

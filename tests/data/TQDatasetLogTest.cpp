@@ -5,12 +5,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/SystemInfo.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnv.h"
 #include "support/ScopedServices.h"
 
 #include <QHostInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace tarvik;
 
@@ -64,32 +64,7 @@ private:
     QList<QVariantList> m_rows;
 };
 
-// Sets or clears an environment variable for the test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QByteArray>& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        if (value) {
-            qputenv(name, *value);
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            qputenv(m_name, m_old);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
+using test::ScopedEnv;
 
 class TQDatasetLogTest : public ::testing::Test {
 protected:
@@ -344,7 +319,7 @@ TEST_F(TQDatasetLogTest, RowCarriesServerTimeAndClientIdentity) {
     EXPECT_EQ(rows[0].nmbm, u"PC-AUDITORIA");
     EXPECT_EQ(rows[0].dipm, SystemInfo::localIPv4Addresses().join(QLatin1String("\r\n")));
 
-    const ScopedEnv unnamed("COMPUTERNAME", std::nullopt);
+    const ScopedEnv unnamed("COMPUTERNAME", QByteArray());
     cds->Delete();
     rows = logRows();
     ASSERT_EQ(rows.size(), 2);

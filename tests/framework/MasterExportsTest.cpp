@@ -4,26 +4,16 @@
 #include "output/FrmExcelex.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/MouseClick.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QXmlStreamReader>
 
 namespace tarvik::test {
 namespace {
-
-void click(QWidget* widget) {
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -43,7 +33,7 @@ public:
               if (accept) {
                   dialog.SpdBttnAsociaTodoClick();
               }
-              click(accept ? dialog.BitBtn1 : dialog.BitBtn2);
+              mouseClickMiddle(accept ? dialog.BitBtn1 : dialog.BitBtn2);
           }) {}
     int shown = 0;
     QString caption;
@@ -238,7 +228,7 @@ TEST_F(MasterExportsTest, AccessButtonWithAClosedDatasetCreatesNoDialog) {
     TestMasterForm& f = start();
     f.CdsMain->Close();
     ExportDialogDriver driver;
-    click(f.spAccessExport);
+    mouseClickMiddle(f.spAccessExport);
     EXPECT_EQ(driver.shown, 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, u"No ha seleccionado registros para Exportar.");
@@ -253,8 +243,8 @@ TEST_F(MasterExportsTest, ButtonsHandTheMainDatasetToTheDialogWithTheUserType) {
                                "COD_EMPR = 1"));
     session().gStTipoUsuario = QStringLiteral("C");
     ExportDialogDriver driver;
-    click(f.SpExportaExcel);
-    click(f.spAccessExport);
+    mouseClickMiddle(f.SpExportaExcel);
+    mouseClickMiddle(f.spAccessExport);
     EXPECT_TRUE(shown.empty()) << shown.front().message.toStdString();
     ASSERT_EQ(driver.shown, 2);
     EXPECT_EQ(driver.caption, u"TarviK YXM - Exportar MS Access");

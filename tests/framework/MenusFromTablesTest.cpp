@@ -10,6 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/FormInput.h"
+#include "support/ScopedDesktop.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -203,16 +204,9 @@ TEST_P(MenusFromTables, UserReportSavedThroughItsFormRunsAgainOnEachEngine) {
 }
 
 TEST_P(MenusFromTables, WordMergeCreatedThroughItsFormRunsAgainOnEachEngine) {
-    QTemporaryDir home;
-    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config"))));
-    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_DESKTOP_DIR=\"" + home.filePath(QStringLiteral("Escritorio")).toUtf8() +
-               "\"\n");
-    dirs.close();
-    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    const QString folder = home.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
+    ScopedDesktop desktop;
+    ASSERT_TRUE(desktop.install());
+    const QString folder = desktop.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
     ScopedShell shell;
     form->CdsMain->SetCommandText(
         QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = 1 ORDER BY TIP_SERV"));
@@ -260,11 +254,7 @@ TEST_P(MenusFromTables, WordMergeCreatedThroughItsFormRunsAgainOnEachEngine) {
     ASSERT_EQ(shell->requests().size(), 2u);
     EXPECT_EQ(shell->requests()[1].arguments,
               QStringList{folder + QStringLiteral("CW_Plan02_FrmPruebaMaestro.docx")});
-    if (previous.isNull()) {
-        qunsetenv("XDG_CONFIG_HOME");
-    } else {
-        qputenv("XDG_CONFIG_HOME", previous);
-    }
+    desktop.restore();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MenusFromTables,

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "support/FormInput.h"
+#include "support/ScopedDesktop.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -38,15 +39,8 @@ class WordMergeMenu : public MasterFormTest {
 protected:
     void SetUp() override {
         MasterFormTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config"))));
-        QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DESKTOP_DIR=\"" + home.filePath(QStringLiteral("Escritorio")).toUtf8() +
-                   "\"\n");
-        dirs.close();
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        mergeFolder = home.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
+        ASSERT_TRUE(desktop.install());
+        mergeFolder = desktop.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
         ASSERT_TRUE(QDir().mkpath(mergeFolder));
         start();
         ASSERT_TRUE(form->sessionStarted());
@@ -57,11 +51,7 @@ protected:
     }
     void TearDown() override {
         MasterFormTest::TearDown();
-        if (previousConfig.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", previousConfig);
-        }
+        desktop.restore();
     }
 
     void saveMerge(int number, const QString& name, const QString& plantilla, const QString& datos,
@@ -83,9 +73,8 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir home;
+    ScopedDesktop desktop;
     QTemporaryDir elsewhere;
-    QByteArray previousConfig;
     QString mergeFolder;
     ScopedShell shell;
 };

@@ -3,10 +3,10 @@
 #include "host/ModuleHost.h"
 #include "host/DemoEnvironment.h"
 #include "host/DemoQuery.h"
+#include "support/HostSession.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -39,23 +39,14 @@ private:
 };
 
 TEST(ModuleHostTest, EmbedsTheLoggedInLogFormSizesItAndUnloadsIt) {
-    const QByteArray home = qgetenv("TARVIK_HOME");
-    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    const test::ScopedHostVariables hostVariables;
     {
         DemoEnvironment demo(40);
         ModalCloser modals;
         ModuleLibrary module(ModuleLibrary::defaultPath());
         HostWindow window(module);
-        const std::array<QString, 9> values{
-            QString(),
-            QStringLiteral("LOCAL"),
-            QString(),
-            QString(),
-            DemoEnvironment::kDemoUser,
-            demo.password(DemoEnvironment::kDemoUser),
-            QStringLiteral("1CSSSSSSSSS"),
-            QString(),
-            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        const std::array<QString, 9> values = test::localSessionValues(
+            DemoEnvironment::kDemoUser, demo.password(DemoEnvironment::kDemoUser));
         ASSERT_TRUE(window.load(values));
         QPointer<QWidget> form = window.embedded();
         ASSERT_NE(form, nullptr);
@@ -86,28 +77,17 @@ TEST(ModuleHostTest, EmbedsTheLoggedInLogFormSizesItAndUnloadsIt) {
         window.close();
         EXPECT_TRUE(form.isNull());
     }
-    qputenv("TARVIK_HOME", home);
-    qputenv("TARVIK_REGISTRY", registry);
 }
 
 TEST(ModuleHostTest, BareMasterFormStartsInTheHostWindowAndGoesAtUnload) {
-    const QByteArray home = qgetenv("TARVIK_HOME");
-    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    const test::ScopedHostVariables hostVariables;
     {
         DemoEnvironment demo(5);
         ModalCloser modals;
         ModuleLibrary module(ModuleLibrary::defaultPath());
         HostWindow window(module);
-        const std::array<QString, 9> values{
-            QString(),
-            QStringLiteral("LOCAL"),
-            QString(),
-            QString(),
-            DemoEnvironment::kDemoUser,
-            demo.password(DemoEnvironment::kDemoUser),
-            QStringLiteral("1CSSSSSSSSS"),
-            QString(),
-            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        const std::array<QString, 9> values = test::localSessionValues(
+            DemoEnvironment::kDemoUser, demo.password(DemoEnvironment::kDemoUser));
         ASSERT_TRUE(window.load(values));
         window.resize(800, 500);
 
@@ -127,29 +107,18 @@ TEST(ModuleHostTest, BareMasterFormStartsInTheHostWindowAndGoesAtUnload) {
         window.unload();
         EXPECT_TRUE(created.isNull()) << "the module frees its forms at unload";
     }
-    qputenv("TARVIK_HOME", home);
-    qputenv("TARVIK_REGISTRY", registry);
 }
 
 // What --screenshot does before the picture: a first query by example, run through the
 // form's own button and dialog, shows every log row of the selected company.
 TEST(ModuleHostTest, FirstQueryShowsTheLogOfTheSelectedCompany) {
-    const QByteArray home = qgetenv("TARVIK_HOME");
-    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    const test::ScopedHostVariables hostVariables;
     {
         DemoEnvironment demo(60);
         ModuleLibrary module(ModuleLibrary::defaultPath());
         HostWindow window(module);
-        const std::array<QString, 9> values{
-            QString(),
-            QStringLiteral("LOCAL"),
-            QString(),
-            QString(),
-            DemoEnvironment::kDemoUser,
-            demo.password(DemoEnvironment::kDemoUser),
-            QStringLiteral("1CSSSSSSSSS"),
-            QString(),
-            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        const std::array<QString, 9> values = test::localSessionValues(
+            DemoEnvironment::kDemoUser, demo.password(DemoEnvironment::kDemoUser));
         ASSERT_TRUE(window.load(values));
         window.show();
         QApplication::processEvents();
@@ -176,8 +145,6 @@ TEST(ModuleHostTest, FirstQueryShowsTheLogOfTheSelectedCompany) {
         EXPECT_EQ(result.rows, expected);
         window.close();
     }
-    qputenv("TARVIK_HOME", home);
-    qputenv("TARVIK_REGISTRY", registry);
 }
 
 } // namespace

@@ -8,30 +8,21 @@
 #include "platform/db/Field.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/KeyInput.h"
+#include "support/MouseClick.h"
 #include "support/ScopedServices.h"
 #include "support/TempProductFolder.h"
 
 #include <QJsonArray>
-#include <QMouseEvent>
 
 namespace tarvik::notes::testing {
 namespace {
+
+using test::mouseClickMiddle;
 
 using test::SmtpPeer;
 
 const QString kForm = QStringLiteral("FrmPruebaCorreo");
 const QDateTime kDue(QDate(2027, 1, 15), QTime(9, 30));
-
-void click(QWidget* widget) {
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 struct MailCase {
     const char* name;
@@ -85,10 +76,10 @@ protected:
             form.show();
             form.DoShow();
             auto& f = static_cast<TFrmNotas&>(form);
-            click(f.DBNvgNotas->button(TNavigateBtn::nbEdit));
+            mouseClickMiddle(f.DBNvgNotas->button(TNavigateBtn::nbEdit));
             f.DBEdtNota[4]->setFocus();
             test::typeText(f.DBEdtNota[4], QStringLiteral("Quinta"));
-            click(f.DBNvgNotas->button(TNavigateBtn::nbPost));
+            mouseClickMiddle(f.DBNvgNotas->button(TNavigateBtn::nbPost));
             EXPECT_EQ(f.QryGnNotas->State(), TDataSetState::dsBrowse);
             form.close();
         });

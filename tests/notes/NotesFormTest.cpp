@@ -12,10 +12,10 @@
 #include "platform/ui/DBCheckControls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/KeyInput.h"
+#include "support/MouseClick.h"
 #include "support/ScopedServices.h"
 
 #include <QFile>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -25,22 +25,12 @@
 namespace tarvik::notes::testing {
 namespace {
 
+using test::mouseClickMiddle;
+
 using test::ScopedDialogScript;
 using test::ScopedShell;
 
 const QString kForm = QStringLiteral("FrmPruebaNotas");
-
-// A left click in the middle of the widget, as the mouse gives it.
-void click(QWidget* widget) {
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 class NotesFormTest : public EngineTest {
 protected:
@@ -98,7 +88,7 @@ protected:
     }
 
     static void press(TDBNavigator* navigator, TNavigateBtn button) {
-        click(navigator->button(button));
+        mouseClickMiddle(navigator->button(button));
     }
     static void type(QWidget* editor, const QString& text) {
         editor->setFocus();
@@ -177,7 +167,7 @@ TEST_P(NotesFormTest, SaveChecksThenNumbersFromOne) {
         EXPECT_EQ(dialogs->calls().back().text,
                   QStringLiteral("No Existe Tema/Objeto de NOTA/ALERTA!!!"));
 
-        click(f.DBChckBxAlerta);
+        mouseClickMiddle(f.DBChckBxAlerta);
         EXPECT_EQ(f.QryGnNotas->FieldByName(QStringLiteral("ALE_NOTA"))->AsString(), u"S");
         EXPECT_EQ(f.QryGnNotas->FieldByName(QStringLiteral("PRI_ALER"))->AsString(), u"1");
         type(f.DBEdtTema, QStringLiteral("Revisar contrato"));
@@ -219,7 +209,7 @@ TEST_P(NotesFormTest, GenericNoteChosenByTheUserIsSeenByEveryone) {
     dialog([&](TFrmNotas& f) {
         press(f.DBNvgNotas, TNavigateBtn::nbInsert);
         EXPECT_EQ(f.DBRdGrpTipo->ItemIndex(), 1) << "a new note is the user's own";
-        click(f.DBRdGrpTipo->button(0));
+        mouseClickMiddle(f.DBRdGrpTipo->button(0));
         type(f.DBEdtTema, QStringLiteral("Para todos"));
         press(f.DBNvgNotas, TNavigateBtn::nbPost);
     });
@@ -369,7 +359,7 @@ TEST_P(NotesFormTest, StricterDeleteRefusesNotesWithDetails) {
     for (const auto& [number, message] : refused) {
         dialog([&](TFrmNotas& f) {
             ASSERT_TRUE(f.QryGnNotas->Locate(QStringLiteral("RMT_NOTA"), number));
-            click(f.SB[6]);
+            mouseClickMiddle(f.SB[6]);
         });
         ASSERT_FALSE(dialogs->calls().empty());
         EXPECT_EQ(dialogs->calls().back().text, QString::fromUtf8(message));
@@ -377,7 +367,7 @@ TEST_P(NotesFormTest, StricterDeleteRefusesNotesWithDetails) {
     dialogs << DialogAnswer::press(DialogButton::Yes);
     dialog([&](TFrmNotas& f) {
         ASSERT_TRUE(f.QryGnNotas->Locate(QStringLiteral("RMT_NOTA"), 3));
-        click(f.SB[6]);
+        mouseClickMiddle(f.SB[6]);
     });
     EXPECT_EQ(dialogs->calls().back().text, QStringLiteral("Desea Eliminar el Registro?"));
     EXPECT_EQ(count(QStringLiteral("GN_NOTAS")), 2);
@@ -442,7 +432,7 @@ TEST_P(NotesFormTest, AttachmentOpensAsADocumentOnly) {
     archivo(1, QStringLiteral("/srv/guion.sh; rm -rf ~"), QStringLiteral("no se ejecuta"));
     ScopedShell shell;
     dialog([&](TFrmNotas& f) {
-        click(f.BttnAbrir);
+        mouseClickMiddle(f.BttnAbrir);
         shell->setResult({false, QStringLiteral("no existe")});
         f.AbrirArchivo();
     });
@@ -594,7 +584,7 @@ TEST_P(NotesFormTest, RecordButtonFollowsTheScrolledRow) {
 
     TQNotas unbound(&owner);
     unbound.setCampo(QStringLiteral("COD_USUA"));
-    click(&unbound);
+    mouseClickMiddle(&unbound);
     ASSERT_FALSE(dialogs->calls().empty());
     EXPECT_EQ(dialogs->calls().back().text,
               QStringLiteral("La propiedad DataSet no ha sido asiganda."));
@@ -618,7 +608,7 @@ TEST_P(NotesFormTest, FormButtonShowsNotesOnceOneIsSaved) {
         press(f.DBNvgNotas, TNavigateBtn::nbPost);
         form.close();
     });
-    click(&button);
+    mouseClickMiddle(&button);
     EXPECT_TRUE(button.showsNotes());
     EXPECT_EQ(count(QStringLiteral("GN_NOTAS")), 1);
 }
@@ -632,7 +622,7 @@ TEST_P(NotesFormTest, PrintHandsTheNoteToTheNoteLibrary) {
     dialog(
         [&](TFrmNotas& f) {
             command = f.QryGnNotas->CommandText();
-            click(f.SpeedButton1);
+            mouseClickMiddle(f.SpeedButton1);
         },
         QStringLiteral("RMT_LOGE"), QStringLiteral("12"));
     const QString recorded =

@@ -2,6 +2,7 @@
 
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
+#include "support/ScopedEnv.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -48,35 +49,6 @@ inline std::unique_ptr<TClientDataSet> makeDataSet(const QString& name,
     dataSet->First();
     return dataSet;
 }
-
-// Sets an environment variable (or removes it, for a null value) for the test's
-// lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name) {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        m_previous = qgetenv(name);
-        if (value.isNull()) {
-            qunsetenv(name);
-        } else {
-            qputenv(name, value);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_wasSet) {
-            qputenv(m_name, m_previous);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet = false;
-    QByteArray m_previous;
-};
 
 // The interpreter of the Debian packages the readers come from (python3-openpyxl),
 // ahead of any other python3 on the search path.

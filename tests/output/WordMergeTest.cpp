@@ -1,4 +1,5 @@
 #include "support/FormInput.h"
+#include "support/ScopedDesktop.h"
 
 #include "controls/CodeLists.h"
 #include "data/InProcessSession.h"
@@ -139,15 +140,8 @@ class WordMergeForm : public ::testing::Test {
 protected:
     void SetUp() override {
         // The desktop of this session, as the desktop's user directories name it.
-        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config"))));
-        QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DESKTOP_DIR=\"" + home.filePath(QStringLiteral("Escritorio")).toUtf8() +
-                   "\"\n");
-        dirs.close();
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        folder = home.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
+        ASSERT_TRUE(desktop.install());
+        folder = desktop.filePath(QStringLiteral("Escritorio/Tarvik Combinacion Word/"));
         Application::instance().setTitle(QStringLiteral("Tarvik Pruebas"));
         fillMain(main);
         form = std::make_unique<TFrmCrearWord>(nullptr, &server.connection);
@@ -164,11 +158,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        if (previousConfig.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", previousConfig);
-        }
+        desktop.restore();
     }
 
     QVariant scalar(const QString& sql) {
@@ -193,8 +183,7 @@ protected:
         mouseClick(form->BitBtn5);
     }
 
-    QTemporaryDir home;
-    QByteArray previousConfig;
+    ScopedDesktop desktop;
     QString folder;
     InProcessSession server{0};
     TClientDataSet main;

@@ -5,9 +5,9 @@
 
 #include "host/DemoEnvironment.h"
 #include "host/ModuleHost.h"
+#include "support/HostSession.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -22,8 +22,7 @@ namespace {
 using namespace qbe::testing;
 
 TEST(QbeInHost, SavedQueriesAreTheLogFormsNotTheHostWindows) {
-    const QByteArray home = qgetenv("TARVIK_HOME");
-    const QByteArray registry = qgetenv("TARVIK_REGISTRY");
+    const test::ScopedHostVariables hostVariables;
     {
         DemoEnvironment demo(40, false);
         const QDir consultas(demo.productFolder() + QStringLiteral("/Consultas"));
@@ -35,16 +34,8 @@ TEST(QbeInHost, SavedQueriesAreTheLogFormsNotTheHostWindows) {
 
         ModuleLibrary module(ModuleLibrary::defaultPath());
         HostWindow window(module);
-        const std::array<QString, 9> values{
-            QString(),
-            QStringLiteral("LOCAL"),
-            QString(),
-            QString(),
-            DemoEnvironment::kDemoUser,
-            demo.password(DemoEnvironment::kDemoUser),
-            QStringLiteral("1CSSSSSSSSS"),
-            QString(),
-            QStringLiteral("1.0;") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+        const std::array<QString, 9> values = test::localSessionValues(
+            DemoEnvironment::kDemoUser, demo.password(DemoEnvironment::kDemoUser));
         ASSERT_TRUE(window.load(values));
         QPointer<QWidget> form = window.embedded();
         ASSERT_NE(form, nullptr);
@@ -106,8 +97,6 @@ TEST(QbeInHost, SavedQueriesAreTheLogFormsNotTheHostWindows) {
                   QStringList{QStringLiteral("TFrmGnRexan")});
         window.close();
     }
-    qputenv("TARVIK_HOME", home);
-    qputenv("TARVIK_REGISTRY", registry);
 }
 
 } // namespace

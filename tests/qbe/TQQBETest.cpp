@@ -78,13 +78,7 @@ protected:
         return dialog.FboGn_LlamarQBE(d);
     }
 
-    QStringList messages() {
-        QStringList texts;
-        for (const DialogCall& call : dialogs.script().calls()) {
-            texts << call.text;
-        }
-        return texts;
-    }
+    QStringList messages() { return dialogs.texts(); }
 
     test::TempProductFolder home;
     test::ScopedFormatSettings formats;

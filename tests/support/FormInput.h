@@ -1,26 +1,21 @@
 #pragma once
 
+#include "support/KeyPress.h"
+#include "support/MouseClick.h"
+
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 namespace tarvik::test {
 
-// A left click (press and release) at a point of a widget, as the mouse gives it.
+// A left click (press and release) at a pixel of a widget, by default its centre pixel.
 inline void mouseClick(QWidget* widget, QPoint at = QPoint(-1, -1),
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     if (at == QPoint(-1, -1)) {
         at = widget->rect().center();
     }
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      modifiers);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        modifiers);
-    QApplication::sendEvent(widget, &release);
+    mouseClickAt(widget, QPointF(at), modifiers);
 }
 
 inline void mouseDoubleClick(QWidget* widget, QPoint at) {
@@ -49,14 +44,6 @@ inline void mouseDrag(QWidget* widget, QPoint from, QPoint to) {
         send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
     }
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-inline void pressKey(QWidget* widget, int key, const QString& text = {},
-                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(widget, &release);
 }
 
 inline void typeText(QWidget* widget, const QString& text) {

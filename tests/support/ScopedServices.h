@@ -17,6 +17,14 @@ public:
         m_script.enqueue(std::move(answer));
         return *this;
     }
+    // The texts of the dialogs shown so far, in order.
+    QStringList texts() const {
+        QStringList all;
+        for (const DialogCall& call : m_script.calls()) {
+            all << call.text;
+        }
+        return all;
+    }
 
 private:
     ScriptedDialogService m_script;

@@ -1,11 +1,21 @@
 #include "DaemonFixture.h"
 
 #include "appserver/net/Protocol.h"
+#include "platform/remote/IAppServer.h"
 
 #include <QMetaObject>
 #include <gtest/gtest.h>
 
 namespace tarvik::appserver::net::test {
+
+QString serverMessage(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const EServerError& e) {
+        return e.error().message;
+    }
+    return {};
+}
 
 ServeSettings loopbackSettings() {
     ServeSettings s;

@@ -5,6 +5,7 @@
 
 #include <QTcpSocket>
 #include <QThread>
+#include <functional>
 #include <memory>
 
 namespace tarvik::appserver::net::test {
@@ -35,6 +36,9 @@ private:
 // Loopback on a free port; failed logins are delayed by a few milliseconds only, so
 // that the tests of other things stay fast.
 ServeSettings loopbackSettings();
+
+// The message of the server fault a call raises; empty when it raises none.
+QString serverMessage(const std::function<void()>& call);
 
 // A client that speaks raw bytes, for the tests of bad input.
 class RawClient {

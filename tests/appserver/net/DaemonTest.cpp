@@ -48,14 +48,6 @@ protected:
         EXPECT_EQ(login(*server, QStringLiteral("clave")).toInt(), 0);
         return server;
     }
-    static QString serverMessage(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const EServerError& e) {
-            return e.error().message;
-        }
-        return {};
-    }
 
     std::shared_ptr<StubDatabase> m_db = std::make_shared<StubDatabase>();
     std::unique_ptr<DaemonThread> m_daemon;

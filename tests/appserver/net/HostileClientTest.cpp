@@ -52,14 +52,6 @@ protected:
         }
         return result;
     }
-    static QString serverMessage(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const EServerError& e) {
-            return e.error().message;
-        }
-        return {};
-    }
     // A real user logs in and is served.
     void expectServed() const {
         auto user = connect();

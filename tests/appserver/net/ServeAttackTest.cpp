@@ -23,15 +23,7 @@ public:
         const QString file = m_dir.filePath(QStringLiteral("appserver.ini"));
         QFile ini(file);
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        QString text = QStringLiteral("[Database]\nEngine=%1\n").arg(db.engineName());
-        if (db.engineName() == u"sqlite") {
-            text += QStringLiteral("Path=%1\n").arg(db.path);
-        } else {
-            text += QStringLiteral("Host=%1\nPort=%2\nName=%3\nUser=%4\nPassword=%5\n")
-                        .arg(db.host)
-                        .arg(db.port)
-                        .arg(db.name, db.user, db.password);
-        }
+        QString text = appserver::testing::databaseSection(db);
         text += QStringLiteral("[Server]\nPort=0\n");
         ini.write(text.toUtf8());
         ini.close();

@@ -5,10 +5,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/MouseClick.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -19,15 +19,7 @@ namespace {
 
 const QDateTime kStart(QDate(2024, 3, 15), QTime(9, 0));
 
-void click(QWidget* widget) {
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using tarvik::test::mouseClickMiddle;
 
 struct FixedClock {
     explicit FixedClock(const QDateTime& at) { Clock::setFixed(at); }
@@ -112,7 +104,7 @@ TEST_F(FrmInfoP50Test, StopButtonStopsTheJobAndKeepsItsMessage) {
     form.NombreItemActual(QStringLiteral("a"));
     form.MensajeDelProceso(QStringLiteral("copiando"));
     EXPECT_EQ(form.LMensajeDelProceso->Caption(), u"copiando");
-    click(form.BDetenerProceso);
+    mouseClickMiddle(form.BDetenerProceso);
     EXPECT_FALSE(form.ContinuarProceso());
     EXPECT_EQ(form.LMensajeDelProceso->Caption(), u"DETENIENDO EL PROCESO...");
     form.MensajeDelProceso(QStringLiteral("más"));
@@ -120,7 +112,7 @@ TEST_F(FrmInfoP50Test, StopButtonStopsTheJobAndKeepsItsMessage) {
     EXPECT_EQ(form.LMensajeDelProceso->Caption(), u"DETENIENDO EL PROCESO...");
     EXPECT_TRUE(form.BSalir->isEnabled());
     EXPECT_FALSE(form.BDetenerProceso->isEnabled());
-    click(form.BSalir);
+    mouseClickMiddle(form.BSalir);
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -131,7 +123,8 @@ TEST_F(FrmInfoP50Test, AClickDuringTheJobStopsItAtTheNextItem) {
     int done = 0;
     for (int item = 1; item <= 10 && form.ContinuarProceso(); ++item) {
         if (item == 4) {
-            QTimer::singleShot(0, form.BDetenerProceso, [this] { click(form.BDetenerProceso); });
+            QTimer::singleShot(0, form.BDetenerProceso,
+                               [this] { mouseClickMiddle(form.BDetenerProceso); });
         }
         form.NombreItemActual(QStringLiteral("registro %1").arg(item));
         form.ItemActualTerminado();
@@ -175,14 +168,14 @@ TEST_F(FrmInfoP50Test, VerDetallesHidesTheDetailPanelsAndShrinksTheForm) {
     const int height = form.height();
     const int groupHeight = form.GBTiempos->height();
     const int panels = form.PSuperior->height() + form.PSuperior1->height();
-    click(form.SBVerDetalles);
+    mouseClickMiddle(form.SBVerDetalles);
     EXPECT_FALSE(form.PSuperior->isVisible());
     EXPECT_FALSE(form.PSuperior1->isVisible());
     EXPECT_EQ(form.height(), height - panels);
     EXPECT_EQ(form.GBTiempos->height(), groupHeight - form.PSuperior1->height());
     EXPECT_TRUE(form.GBarraDeAvance->isVisible());
     EXPECT_LE(form.PInferior->geometry().bottom(), form.height());
-    click(form.SBVerDetalles);
+    mouseClickMiddle(form.SBVerDetalles);
     EXPECT_TRUE(form.PSuperior->isVisible());
     EXPECT_EQ(form.height(), height);
 }

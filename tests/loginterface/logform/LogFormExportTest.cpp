@@ -8,23 +8,13 @@
 #include "output/FrmExcelex.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/MouseClick.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace tarvik::test {
 namespace {
-
-void click(QWidget* widget) {
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 TEST_F(LogFormTest, ExcelButtonExportsTheQueriedLogWithTheFormsLabels) {
     TFrmGnRexan& f = start();
@@ -37,11 +27,11 @@ TEST_F(LogFormTest, ExcelButtonExportsTheQueriedLogWithTheFormsLabels) {
     ModalRunnerOverride runner([&](TForm& form) {
         auto& dialog = static_cast<TFrmExcelex&>(form);
         offered = dialog.LstCdgDatos->Codigos().lines();
-        click(dialog.SpdBttnAsociaTodo);
+        mouseClickMiddle(dialog.SpdBttnAsociaTodo);
         dialog.scExcelExport1->setFileName(workbook);
-        click(dialog.BitBtn1);
+        mouseClickMiddle(dialog.BitBtn1);
     });
-    click(f.SpExportaExcel);
+    mouseClickMiddle(f.SpExportaExcel);
 
     ASSERT_FALSE(offered.isEmpty());
     const auto cells = readWorkbook(workbook);

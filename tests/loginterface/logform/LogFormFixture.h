@@ -169,13 +169,7 @@ protected:
         return QStringLiteral("http://127.0.0.1:%1/SHTTPRIOServiceManager.svc").arg(port);
     }
 
-    QStringList messages() {
-        QStringList texts;
-        for (const DialogCall& call : dialogs.script().calls()) {
-            texts << call.text;
-        }
-        return texts;
-    }
+    QStringList messages() { return dialogs.texts(); }
 
     TempProductFolder folder;
     ScopedDialogScript dialogs;
