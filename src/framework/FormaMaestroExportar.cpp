@@ -53,6 +53,21 @@ QueryParts splitQuery(const QString& text, bool trimmed) {
     return parts;
 }
 
+// The own query takes the main dataset's parameters by position, as many as both have;
+// a date is given as a date-time at midnight.
+void copyParams(TClientDataSet* from, TClientDataSet* to) {
+    if (!from) {
+        return;
+    }
+    const int count = std::min(from->Params().Count(), to->Params().Count());
+    for (int i = 0; i < count; ++i) {
+        const QVariant value = from->Params()[i].Value();
+        to->Params()[i].setValue(value.typeId() == QMetaType::QDate
+                                     ? QVariant(QDateTime(value.toDate(), QTime(0, 0)))
+                                     : value);
+    }
+}
+
 QString sqlText(TDataSet* dataSet) {
     if (auto* s = qobject_cast<SClientDataSet*>(dataSet)) {
         return s->SQL().lines().join(QStringLiteral("\r\n"));
@@ -226,17 +241,7 @@ void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
         const QueryParts parts = splitQuery(sqlText(source), true);
         const QString where = parts.where + QStringLiteral("\r\n") + QStringLiteral(" AND 1=0 ");
         CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + where + parts.order);
-        if (sourceCds) {
-            const int count =
-                std::min(sourceCds->Params().Count(), CdsTmpExpExcel->Params().Count());
-            for (int i = 0; i < count; ++i) {
-                const QVariant value = sourceCds->Params()[i].Value();
-                CdsTmpExpExcel->Params()[i].setValue(
-                    value.typeId() == QMetaType::QDate
-                        ? QVariant(QDateTime(value.toDate(), QTime(0, 0)))
-                        : value);
-            }
-        }
+        copyParams(sourceCds, CdsTmpExpExcel);
         CdsTmpExpExcel->Open();
         struct Column {
             QString name;
@@ -317,17 +322,7 @@ void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
         QString withoutStop = where;
         withoutStop.remove(QStringLiteral("AND 1=0"), Qt::CaseInsensitive);
         CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + withoutStop + parts.order);
-        if (sourceCds) {
-            const int count =
-                std::min(sourceCds->Params().Count(), CdsTmpExpExcel->Params().Count());
-            for (int i = 0; i < count; ++i) {
-                const QVariant value = sourceCds->Params()[i].Value();
-                CdsTmpExpExcel->Params()[i].setValue(
-                    value.typeId() == QMetaType::QDate
-                        ? QVariant(QDateTime(value.toDate(), QTime(0, 0)))
-                        : value);
-            }
-        }
+        copyParams(sourceCds, CdsTmpExpExcel);
         CdsTmpExpExcel->Open();
         if (CdsTmpExpExcel->IsEmpty()) {
             throw Exception(QStringLiteral("No se han encontrado registros para exportar."));

@@ -356,6 +356,19 @@ void TFrmNotas::conectar(SDCOMConnection* server) {
     }
 }
 
+// Every window of notes starts the same way: on the caller's server, with the user and
+// the time in the status bar, for the form and (when given) the field and its value.
+void TFrmNotas::empezar(SDCOMConnection* server, const QString& usuario, const QString& forma,
+                        const QString& campo, const QString& tema) {
+    conectar(server);
+    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel0"))->setText(usuario);
+    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(ahora());
+    FUsuario = usuario;
+    FNombreForma = forma;
+    FNombreCampo = campo;
+    FTemaCampo = tema;
+}
+
 void TFrmNotas::mostrarModal() {
     ShowModal(*this);
 }
@@ -446,13 +459,7 @@ void TFrmNotas::PGenerarNotas(QObject*, SDCOMConnection* pDCServidor, const QStr
                               const QString& pNombreForma, const QString& pTituloForma,
                               const QString& pNombreCampo, const QString& pTituloCampo,
                               const QString& pTemaCampo) {
-    conectar(pDCServidor);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel0"))->setText(pCodigoUsuario);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(ahora());
-    FUsuario = pCodigoUsuario;
-    FNombreForma = pNombreForma;
-    FNombreCampo = pNombreCampo;
-    FTemaCampo = pTemaCampo;
+    empezar(pDCServidor, pCodigoUsuario, pNombreForma, pNombreCampo, pTemaCampo);
     FTituloForma = pTituloForma;
     const bool recordLevel = !FNombreCampo.isEmpty();
     QryGnNotas->SetCommandText(listaSql(recordLevel));
@@ -475,13 +482,7 @@ void TFrmNotas::PGenerarNotaUnica(QObject*, SDCOMConnection* pDCServidor,
                                   const QString& pTituloForma, const QString& pNombreCampo,
                                   const QString& pTituloCampo, const QString& pTemaCampo,
                                   int pRmtNota) {
-    conectar(pDCServidor);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel0"))->setText(pCodigoUsuario);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(ahora());
-    FUsuario = pCodigoUsuario;
-    FNombreForma = pNombreForma;
-    FNombreCampo = pNombreCampo;
-    FTemaCampo = pTemaCampo;
+    empezar(pDCServidor, pCodigoUsuario, pNombreForma, pNombreCampo, pTemaCampo);
     FTituloForma = pTituloForma;
     QryGnNotas->SetCommandText(
         QStringList{kColumnas, QStringLiteral("FROM GN_NOTAS"),
@@ -504,13 +505,7 @@ void TFrmNotas::PGenerarNotaUnica(QObject*, SDCOMConnection* pDCServidor,
 
 QString TFrmNotas::PVerNota(QObject*, SDCOMConnection* pDCServidor, const QString& pCodUsua,
                             const QString& pStForNota, int pInRmtNota) {
-    conectar(pDCServidor);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel0"))->setText(pCodUsua);
-    StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->setText(ahora());
-    FUsuario = pCodUsua;
-    FNombreForma = pStForNota;
-    FNombreCampo.clear();
-    FTemaCampo.clear();
+    empezar(pDCServidor, pCodUsua, pStForNota, QString(), QString());
     QryGnNotas->SetCommandText(
         QStringList{kColumnas, QStringLiteral("FROM GN_NOTAS"),
                     QStringLiteral("WHERE UPPER(RTRIM(FOR_NOTA)) = :FOR_NOTA"),

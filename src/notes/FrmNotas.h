@@ -122,6 +122,8 @@ private:
     void buildLayout();
     void buildDataSets();
     void conectar(SDCOMConnection* server);
+    void empezar(SDCOMConnection* server, const QString& usuario, const QString& forma,
+                 const QString& campo, const QString& tema);
     void abrirNotas(const QString& statement);
     void mostrarModal();
     void cerrarNotas();

@@ -1,5 +1,6 @@
 #include "output/ArchivoCombinacion.h"
 
+#include "data/SClientDataSet.h"
 #include "platform/core/Exception.h"
 
 #include <QDir>
@@ -8,6 +9,15 @@
 #include <QStandardPaths>
 
 namespace tarvik {
+
+SClientDataSet* CombinacionesWord(QObject* owner) {
+    auto* combinaciones = new SClientDataSet(owner);
+    combinaciones->setObjectName(QStringLiteral("CdsCWord"));
+    combinaciones->setProviderName(QStringLiteral("DtsPCWord"));
+    combinaciones->SetCommandText(
+        QStringLiteral("SELECT * FROM GN_CWORD WHERE FOR_CWOR = :FORCWOR"));
+    return combinaciones;
+}
 
 NombresCombinacion NombresPorDefecto(int numero, const QString& forma) {
     const QString nn = QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
+
 namespace tarvik {
+
+class SClientDataSet;
 
 // The proposals of a new Word merge numbered n of a master form.
 struct NombresCombinacion {
@@ -37,6 +41,10 @@ bool ArchivoDentroDeCarpetas(const QString& path, const QStringList& carpetas);
 // with the proposed folder they are where deleting a merge may remove files.
 void RecordarCarpetaElegida(const QString& carpeta);
 QStringList CarpetasCombinacionPermitidas();
+
+// The stored Word merges of one master form (parameter FORCWOR), as the merge forms
+// read them; the caller gives it its server.
+SClientDataSet* CombinacionesWord(QObject* owner);
 
 // The folder of a path with a trailing separator, and its file name.
 QString CarpetaDe(const QString& path);

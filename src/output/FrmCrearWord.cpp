@@ -71,10 +71,7 @@ TFrmCrearWord::TFrmCrearWord(QWidget* owner, TCustomRemoteServer* connection) : 
     setWindowFlags(Qt::Dialog);
     setCaption(QStringLiteral("TarviK - Combinación con Word"));
 
-    CdsCWord = new SClientDataSet(this);
-    CdsCWord->setObjectName(QStringLiteral("CdsCWord"));
-    CdsCWord->setProviderName(QStringLiteral("DtsPCWord"));
-    CdsCWord->SetCommandText(QStringLiteral("SELECT * FROM GN_CWORD WHERE FOR_CWOR = :FORCWOR"));
+    CdsCWord = CombinacionesWord(this);
     CdsTemporal = new SClientDataSet(this);
     CdsTemporal->setObjectName(QStringLiteral("CdsTemporal"));
     CdsTemporal->setProviderName(QStringLiteral("DtsPTemporal"));

@@ -20,10 +20,7 @@ namespace tarvik {
 TFrmEditarWord::TFrmEditarWord(QWidget* owner, TCustomRemoteServer* connection) : TForm(owner) {
     setObjectName(QStringLiteral("FrmEditarWord"));
     setWindowFlags(Qt::Dialog);
-    CdsCWord = new SClientDataSet(this);
-    CdsCWord->setObjectName(QStringLiteral("CdsCWord"));
-    CdsCWord->setProviderName(QStringLiteral("DtsPCWord"));
-    CdsCWord->SetCommandText(QStringLiteral("SELECT * FROM GN_CWORD WHERE FOR_CWOR = :FORCWOR"));
+    CdsCWord = CombinacionesWord(this);
     CdsCWord->setRemoteServer(connection);
     QLC = new TQsListCodigo(this);
     QLC->setObjectName(QStringLiteral("QLC"));
