@@ -52,6 +52,14 @@ void onPgServer(const QString& sql) {
 }
 } // namespace
 
+std::string engineName(TestEngine engine) {
+    return engine == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+std::string engineParamName(const ::testing::TestParamInfo<TestEngine>& row) {
+    return engineName(row.param);
+}
+
 QString unavailableReason(TestEngine engine) {
     if (engine == TestEngine::Sqlite) {
         return {};

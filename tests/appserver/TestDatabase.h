@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace tarvik::appserver::testing {
@@ -15,6 +16,11 @@ enum class TestEngine { Sqlite, Postgresql };
 QString unavailableReason(TestEngine engine);
 // PostgreSQL must run (not skip) when TARVIK_REQUIRE_PG=1.
 bool isRequired(TestEngine engine);
+
+// The engine as test names show it: "SQLite", "PostgreSQL".
+std::string engineName(TestEngine engine);
+// Names the rows of a table of engines.
+std::string engineParamName(const ::testing::TestParamInfo<TestEngine>& row);
 
 // The [Database] section of a server settings file that names the database `db`.
 QString databaseSection(const DatabaseSettings& db);

@@ -30,6 +30,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace tarvik::test {
 
+using appserver::testing::engineName;
+using appserver::testing::engineParamName;
 using appserver::testing::TestEngine;
 
 // A master form on the log table GN_REXAN, as a module declares it; the alias of the
@@ -163,18 +165,10 @@ protected:
     std::unique_ptr<RexanForm> form;
 };
 
-inline std::string engineName(TestEngine engine) {
-    return engine == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
-}
-
 // The fixture on the engine of the test's parameter.
 class EngineFormTest : public EngineFormBase, public ::testing::WithParamInterface<TestEngine> {
 protected:
     TestEngine engine() const override { return GetParam(); }
 };
-
-inline std::string engineParamName(const ::testing::TestParamInfo<TestEngine>& info) {
-    return engineName(info.param);
-}
 
 } // namespace tarvik::test

@@ -204,7 +204,8 @@ TEST_P(AlertMailTest, SenderWithoutMailboxSendsNothingSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AlertMailTest,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace
 } // namespace tarvik::notes::testing

@@ -94,7 +94,8 @@ TEST_P(MailboxNetworkTest, OnlyTheOwnPasswordComesBackInClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MailboxNetworkTest,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace
 } // namespace tarvik::notes::testing

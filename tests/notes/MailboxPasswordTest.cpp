@@ -88,7 +88,8 @@ TEST_P(MailboxVisibilityTest, NoStatementGivesAnotherUsersPassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MailboxVisibilityTest,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 TEST(MailboxPasswordTest, SealedForOneUserOpensForNoOther) {
     const MailboxPassword cipher(QByteArray::fromHex(MailboxPassword::newKeyText()));

@@ -637,7 +637,8 @@ TEST_P(NotesFormTest, PrintHandsTheNoteToTheNoteLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NotesFormTest,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace
 } // namespace tarvik::notes::testing

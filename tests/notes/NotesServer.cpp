@@ -131,8 +131,4 @@ void EngineTest::SetUp() {
     m_server->reset();
 }
 
-std::string engineName(const ::testing::TestParamInfo<TestEngine>& info) {
-    return info.param == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
-}
-
 } // namespace tarvik::notes::testing

@@ -14,6 +14,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace tarvik::notes::testing {
 
+using appserver::testing::engineParamName;
 using appserver::testing::TestEngine;
 
 // A demo database on one engine whose server seals mailbox passwords with a key of its
@@ -60,7 +61,5 @@ protected:
 private:
     NotesServer* m_server = nullptr;
 };
-
-std::string engineName(const ::testing::TestParamInfo<TestEngine>& info);
 
 } // namespace tarvik::notes::testing

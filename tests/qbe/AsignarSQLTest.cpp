@@ -426,6 +426,7 @@ TEST_P(AsignarSQLOnServer, PatternMatchesWithoutRegardToCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsignarSQLOnServer,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace

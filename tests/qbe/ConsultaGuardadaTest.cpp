@@ -100,6 +100,7 @@ TEST_P(ConsultaGuardadaTest, HandWrittenValuesAreRefusedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsultaGuardadaTest,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace

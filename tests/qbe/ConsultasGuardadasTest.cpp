@@ -179,6 +179,7 @@ TEST_P(ConsultasGuardadasOnServer, HandWrittenFileCannotChangeTheStatement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsultasGuardadasOnServer,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace

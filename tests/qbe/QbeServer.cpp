@@ -110,8 +110,4 @@ QList<QList<QVariant>> runOnEveryEngine(const QString& statement, const ParamLis
     return results;
 }
 
-std::string engineName(const ::testing::TestParamInfo<TestEngine>& info) {
-    return info.param == TestEngine::Sqlite ? "SQLite" : "PostgreSQL";
-}
-
 } // namespace tarvik::qbe::testing

@@ -15,6 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace tarvik::qbe::testing {
 
+using appserver::testing::engineParamName;
 using appserver::testing::TestEngine;
 
 // A demo database on one engine with a logged-in server session, shared by the
@@ -52,8 +53,6 @@ protected:
 private:
     QbeServer* m_db = nullptr;
 };
-
-std::string engineName(const ::testing::TestParamInfo<TestEngine>& info);
 
 // The shared server of an engine; nullptr when it cannot run here, after failing the
 // test when the engine is required.

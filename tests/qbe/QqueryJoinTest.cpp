@@ -343,6 +343,7 @@ TEST_P(QqueryJoinOnServer, BlankFiltersLeaveTheDialogsTextRunnable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QqueryJoinOnServer,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace

@@ -441,6 +441,7 @@ TEST_P(TQQBEOnServer, LoadedQueryFromAHandWrittenFileRunsAsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TQQBEOnServer,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 } // namespace

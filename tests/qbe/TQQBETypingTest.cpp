@@ -331,7 +331,8 @@ TEST_P(DateFormatsOnServer, EveryFormatAndMonthFindsThatDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DateFormatsOnServer,
-                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql), engineName);
+                         ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
+                         engineParamName);
 
 // A blank date format reads dates in the process's short date format.
 TEST_F(TypingTest, BlankFormatReadsTheProcessFormat) {

@@ -28,10 +28,6 @@ const QString kUser = QStringLiteral("TARVIK");
 const QString kLost =
     QStringLiteral("Se perdió la conexión con el servidor de aplicaciones en 127.0.0.1, puerto %1");
 
-std::string engineName(TestEngine engine) {
-    return engine == TestEngine::Sqlite ? "Sqlite" : "Postgresql";
-}
-
 // A fresh database with the demo data, or a skip (a failure when the engine is
 // required) where the engine cannot run.
 class EngineDatabase {
