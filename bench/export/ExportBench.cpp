@@ -7,7 +7,7 @@
 //
 // usage: bench_export [rows] [folder]
 #include "data/SDataSource.h"
-#include "framework/FormaMaestro.h"
+#include "master/FormaMaestro.h"
 #include "output/ExcelExport.h"
 #include "platform/core/ScriptedDialogService.h"
 #include "platform/core/Shell.h"

@@ -1,6 +1,6 @@
 #include "Engine.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 namespace tarvik::appserver {
 

@@ -1,6 +1,6 @@
 #include "SchemaManager.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -5,7 +5,7 @@
 #include "appserver/core/Engine.h"
 #include "appserver/core/Schema.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "PostgresClientConnection.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlDriver>
 #include <QSqlField>

@@ -3,7 +3,7 @@
 #include "appserver/core/Engine.h"
 #include "appserver/core/Schema.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
