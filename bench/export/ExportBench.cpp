@@ -9,13 +9,14 @@
 #include "data/SDataSource.h"
 #include "master/FormaMaestro.h"
 #include "output/ExcelExport.h"
-#include "platform/core/ScriptedDialogService.h"
 #include "platform/core/Shell.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Menus.h"
 #include "support/ProcessMemory.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QDir>

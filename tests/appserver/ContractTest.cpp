@@ -537,7 +537,13 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
               1);
     EXPECT_EQ(executeSql(*server, {QStringLiteral("SELECT * FROM GN_REXAN")}, result, msg), 1);
     EXPECT_EQ(msg, QStringLiteral("Solo se ejecutan instrucciones DELETE y UPDATE"));
-    // The group delete names the table without FROM.
+    // The group delete names the table without FROM; a comment before it may say
+    // "delete" too.
+    ASSERT_EQ(executeSql(*server, {QStringLiteral("/* delete old */ DELETE GN_REXAN WHERE 1 = 0")},
+                         result, msg),
+              0)
+        << msg.toStdString();
+    EXPECT_EQ(result.toInt(), 0);
     const int third =
         m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 3"))
             .toInt();

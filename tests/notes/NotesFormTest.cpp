@@ -13,6 +13,7 @@
 #include "platform/ui/DBControls.h"
 #include "platform/ui/KeyInput.h"
 #include "support/MouseClick.h"
+#include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
 
 #include <QFile>

@@ -15,6 +15,7 @@
 #include "platform/db/Field.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
 
 #include <QDir>

@@ -143,10 +143,6 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
     throw ESmtpError(text);
 }
 
-void RecordingMailTransport::send(const SmtpSettings& settings, const MailMessage& message) {
-    m_sent.push_back({settings, message});
-}
-
 IMailTransport& mailTransport() {
     return *current();
 }

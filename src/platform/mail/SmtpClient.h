@@ -55,20 +55,6 @@ public:
     void send(const SmtpSettings& settings, const MailMessage& message) override;
 };
 
-// Records what would be sent, and sends nothing.
-class RecordingMailTransport : public IMailTransport {
-public:
-    struct Sent {
-        SmtpSettings settings;
-        MailMessage message;
-    };
-    void send(const SmtpSettings& settings, const MailMessage& message) override;
-    const std::vector<Sent>& sent() const { return m_sent; }
-
-private:
-    std::vector<Sent> m_sent;
-};
-
 IMailTransport& mailTransport();
 
 // Installs a transport for its own lifetime and puts the previous one back.
