@@ -122,6 +122,25 @@ qsizetype indexOfSqlWord(const QString& text, QStringView word, qsizetype from) 
     return -1;
 }
 
+qsizetype indexOfSqlPhrase(const QString& text, QStringView phrase, qsizetype from) {
+    const QList<QStringView> wanted = phrase.split(u' ', Qt::SkipEmptyParts);
+    const QList<SqlWord> words = sqlWordsAt(text);
+    for (qsizetype i = 0; i + wanted.size() <= words.size(); ++i) {
+        if (words[i].position < from) {
+            continue;
+        }
+        qsizetype k = 0;
+        while (k < wanted.size() &&
+               words[i + k].word.compare(wanted[k], Qt::CaseInsensitive) == 0) {
+            ++k;
+        }
+        if (k == wanted.size() && !wanted.isEmpty()) {
+            return words[i].position;
+        }
+    }
+    return -1;
+}
+
 QList<SqlParameter> sqlParameters(const QString& text) {
     QList<SqlParameter> parameters;
     for (const SqlPiece& piece : sqlPieces(text)) {

@@ -35,6 +35,8 @@ QString firstSqlKeyword(const QString& text);
 // Where `word` (compared without regard to case) first stands as a word at or after
 // `from`, or -1.
 qsizetype indexOfSqlWord(const QString& text, QStringView word, qsizetype from = 0);
+// Where the words of `phrase` ("ORDER BY") first stand one after the other, or -1.
+qsizetype indexOfSqlPhrase(const QString& text, QStringView phrase, qsizetype from = 0);
 
 struct SqlParameter {
     QString name;       // without the colon

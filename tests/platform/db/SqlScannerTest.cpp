@@ -77,6 +77,10 @@ TEST(SqlScanner, FindsAWordWhereItStandsAsAWord) {
     EXPECT_EQ(firstSqlKeyword(QStringLiteral("  -- nota\n delete gn_rexan")),
               QStringLiteral("DELETE"));
     EXPECT_EQ(firstSqlKeyword(QStringLiteral("-- nada")), QString());
+    const QString ordered =
+        QStringLiteral("SELECT 'ORDER BY x' FROM t /* order by */ WHERE a = 1 ORDER\r\n BY a");
+    EXPECT_EQ(indexOfSqlPhrase(ordered, u"ORDER BY"), ordered.lastIndexOf(QLatin1String("ORDER")));
+    EXPECT_EQ(indexOfSqlPhrase(ordered, u"GROUP BY"), -1);
 }
 
 } // namespace
