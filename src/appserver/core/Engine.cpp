@@ -21,6 +21,32 @@ void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& orig
     }
 }
 
+Transaction::Transaction(QSqlDatabase& db) : m_db(db) {
+    if (!m_db.transaction()) {
+        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
+                            engineText(m_db.lastError()),
+                            {}});
+    }
+}
+
+Transaction::~Transaction() {
+    if (m_open) {
+        m_db.rollback();
+    }
+}
+
+void Transaction::commit(const QString& message, const QString& originalText) {
+    m_open = false;
+    commitOrThrow(m_db, message, originalText);
+}
+
+void Transaction::rollback() {
+    if (m_open) {
+        m_open = false;
+        m_db.rollback();
+    }
+}
+
 std::function<void()> Engine::canceller(QSqlDatabase&) const {
     return {};
 }
