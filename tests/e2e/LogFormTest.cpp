@@ -207,6 +207,41 @@ TEST_F(LogForm, TheAuditDateFilterShowsTheRowsOfThoseDays) {
     EXPECT_EQ(sortedNumbers(shownRows(m_log)), expected);
 }
 
+// The record panel sits on the scroll box's viewport, a part Qt made: it is translated
+// like the grid beside it.
+TEST_F(LogForm, TheRecordPanelIsTranslatedAsTheGridIs) {
+    const std::pair<const char*, const char*> labels[] = {
+        {"LblPAI_ZELN", "País Zelna"},
+        {"LblDTO_ZELN", "Departamento Zelna"},
+        {"LblCOD_RETO", "Código Retorno"},
+    };
+    // The panel shows beside the grid, or alone in the record view ("Forma / Tabla").
+    auto* view = find<QAbstractButton>(m_log, "SpeedButton1");
+    auto* panel = find<QWidget>(m_log, "ScBFrm");
+    ASSERT_TRUE(view && panel);
+    const bool toggled = panel->isHidden();
+    if (toggled) {
+        user::click(view);
+    }
+    for (const auto& [name, translated] : labels) {
+        auto* label = find<QLabel>(m_log, name);
+        ASSERT_NE(label, nullptr);
+        QString why;
+        EXPECT_TRUE(isShown(label, &why)) << name << ": " << why.toStdString();
+        EXPECT_EQ(label->text(), QString::fromUtf8(translated)) << name;
+    }
+    if (toggled) {
+        user::click(view);
+    }
+    auto* grid = find<QAbstractItemView>(m_log, "DBGFrm");
+    ASSERT_TRUE(grid && grid->model());
+    QStringList headers;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_TRUE(headers.contains(QStringLiteral("País Zelna"))) << headers.join(u'|').toStdString();
+}
+
 TEST_F(LogForm, TheAboutBoxFromTheHelpMenu) {
     QMenuBar* bar = menuBar(m_log);
     ASSERT_NE(bar, nullptr);
