@@ -132,12 +132,6 @@ QStringList shownTexts(const QWidget* window) {
     if (!window->windowTitle().isEmpty()) {
         texts << window->windowTitle();
     }
-    if (auto* box = qobject_cast<const QMessageBox*>(window)) {
-        texts << box->text();
-        if (!box->informativeText().isEmpty()) {
-            texts << box->informativeText();
-        }
-    }
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window)) {
             continue;
