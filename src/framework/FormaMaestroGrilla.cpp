@@ -21,7 +21,11 @@
 
 #include <QBoxLayout>
 #include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvik {
@@ -293,38 +297,60 @@ void TfrmFormaMaestro::SumatoriaColumna() {
 }
 
 void TfrmFormaMaestro::CrearMenuColumnas() {
-    QStringList titles;
-    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
-        titles.append(DBGFrm->Columns()[i].Title().Caption());
-    }
-    titles.sort();
     auto* line = new TMenuItem(this);
     line->setCaption(QStringLiteral("-"));
     PpMGrilla->Items()->Add(line);
-    for (const QString& title : titles) {
+    m_menuColumnas.clear();
+    // Each entry knows its column by position: titles can repeat, be empty before the
+    // translation arrives, or carry a hot-key ampersand.
+    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
+        if (!DBGFrm->Columns()[i].Visible()) {
+            continue;
+        }
         auto* item = new TMenuItem(this);
-        item->setCaption(title);
+        item->setTag(i);
         item->OnClick = [this](TMenuItem* sender) { SetupColumnaGrilla(sender); };
         PpMGrilla->Items()->Add(item);
+        m_menuColumnas.append(item);
+    }
+    refrescarMenuColumnas();
+    connect(PpMGrilla->menu(), &QMenu::aboutToShow, this, [this] { refrescarMenuColumnas(); });
+}
+
+void TfrmFormaMaestro::refrescarMenuColumnas() {
+    QList<QPair<QString, TMenuItem*>> entries;
+    for (TMenuItem* item : m_menuColumnas) {
+        // A closed dataset shows no titles; the entries keep the last ones shown.
+        const QString title =
+            DBGFrm->model()->headerData(item->Tag(), Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!title.isEmpty()) {
+            item->setCaption(title);
+        }
+        entries.append({item->Caption(), item});
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries.begin(), entries.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a.first, b.first) < 0;
+    });
+    if (entries.isEmpty()) {
+        return;
+    }
+    const int first =
+        std::ranges::min_element(m_menuColumnas, {}, &TMenuItem::MenuIndex)[0]->MenuIndex();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].second->MenuIndex() != first + i) {
+            entries[i].second->setMenuIndex(first + i);
+        }
     }
 }
 
 void TfrmFormaMaestro::SetupColumnaGrilla(QObject* sender) {
     auto* item = qobject_cast<TMenuItem*>(sender);
-    if (!item) {
+    if (!item || !m_menuColumnas.contains(item) || item->Tag() >= DBGFrm->Columns().Count()) {
         return;
     }
-    QString caption = item->Caption().trimmed();
-    const qsizetype amp = caption.indexOf(u'&');
-    if (amp >= 0) {
-        caption.remove(amp, 1);
-    }
-    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
-        if (DBGFrm->Columns()[i].Title().Caption().trimmed() == caption) {
-            DBGFrm->setSelectedIndex(i);
-            return;
-        }
-    }
+    DBGFrm->setSelectedIndex(item->Tag());
 }
 
 void TfrmFormaMaestro::DBGFrmKeyPress(QChar& key) {
@@ -411,7 +437,13 @@ void TfrmFormaMaestro::ColoresDefault1Click() {
 // Written for the other programs of the product; this form starts each session with
 // the colours it was built with.
 void TfrmFormaMaestro::GuardarColoresGrilla() {
-    TIniFile ini(ProductFolder::textosIni());
+    // A fresh product folder has no Version folder yet.
+    const QString path = ProductFolder::textosIni();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        throw EInOutError(QStringLiteral("No se puede crear la carpeta %1")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    }
+    TIniFile ini(path);
     const QString section = QStringLiteral("GRILLA");
     ini.WriteString(section, QStringLiteral("ColorFilaA"), ColorToString(DBGFrm->ColorFilaA()));
     ini.WriteString(section, QStringLiteral("ColorFilaB"), ColorToString(DBGFrm->ColorFilaB()));
