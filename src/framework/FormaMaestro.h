@@ -326,7 +326,7 @@ private:
     // Commands that write through the main dataset are offered only while it can
     // be changed.
     void AplicarSoloLectura();
-    QList<TMenuItem*> m_menuColumnas;
+    QList<QPointer<TMenuItem>> m_menuColumnas;
     // The saved query each entry of the drop-down list runs, by the entry's Tag.
     QStringList m_consultasMenu;
 

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarvik {
 
@@ -300,48 +301,36 @@ void TfrmFormaMaestro::CrearMenuColumnas() {
     auto* line = new TMenuItem(this);
     line->setCaption(QStringLiteral("-"));
     PpMGrilla->Items()->Add(line);
-    m_menuColumnas.clear();
-    // Each entry knows its column by position: titles can repeat, be empty before the
-    // translation arrives, or carry a hot-key ampersand.
-    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
-        if (!DBGFrm->Columns()[i].Visible()) {
-            continue;
-        }
-        auto* item = new TMenuItem(this);
-        item->setTag(i);
-        item->OnClick = [this](TMenuItem* sender) { SetupColumnaGrilla(sender); };
-        PpMGrilla->Items()->Add(item);
-        m_menuColumnas.append(item);
-    }
     refrescarMenuColumnas();
+    // The grid's columns and their titles come with the query and the translation, after
+    // the session start: the entries follow what the grid shows when the menu opens.
     connect(PpMGrilla->menu(), &QMenu::aboutToShow, this, [this] { refrescarMenuColumnas(); });
 }
 
 void TfrmFormaMaestro::refrescarMenuColumnas() {
-    QList<QPair<QString, TMenuItem*>> entries;
-    for (TMenuItem* item : m_menuColumnas) {
-        // A closed dataset shows no titles; the entries keep the last ones shown.
-        const QString title =
-            DBGFrm->model()->headerData(item->Tag(), Qt::Horizontal, Qt::DisplayRole).toString();
-        if (!title.isEmpty()) {
-            item->setCaption(title);
+    QList<QPair<QString, int>> columns;
+    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
+        if (DBGFrm->Columns()[i].Visible() && !DBGFrm->isColumnHidden(i)) {
+            columns.append(
+                {DBGFrm->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), i});
         }
-        entries.append({item->Caption(), item});
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries.begin(), entries.end(), [&collator](const auto& a, const auto& b) {
+    std::stable_sort(columns.begin(), columns.end(), [&collator](const auto& a, const auto& b) {
         return collator.compare(a.first, b.first) < 0;
     });
-    if (entries.isEmpty()) {
-        return;
+    for (const QPointer<TMenuItem>& item : std::exchange(m_menuColumnas, {})) {
+        delete item.data();
     }
-    const int first =
-        std::ranges::min_element(m_menuColumnas, {}, &TMenuItem::MenuIndex)[0]->MenuIndex();
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].second->MenuIndex() != first + i) {
-            entries[i].second->setMenuIndex(first + i);
-        }
+    // Each entry knows its column by position: titles can repeat or carry an ampersand.
+    for (const auto& [title, column] : columns) {
+        auto* item = new TMenuItem(this);
+        item->setCaption(title);
+        item->setTag(column);
+        item->OnClick = [this](TMenuItem* sender) { SetupColumnaGrilla(sender); };
+        PpMGrilla->Items()->Add(item);
+        m_menuColumnas.append(item);
     }
 }
 
