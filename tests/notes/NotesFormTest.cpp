@@ -513,6 +513,60 @@ TEST_P(NotesFormTest, MailDetailTakesTheActiveContractsCompany) {
 
 // ---- the other entry points and the button ---------------------------------------------
 
+struct NoContractCase {
+    const char* name;
+    int employeeCompany;  // 0: the employee is not on record
+    const char* contract; // the contract's indicator, empty for none
+};
+
+// An employee without an active contract is listed under the company of the employee's
+// own record; one on no record of the session's companies is refused by name.
+TEST_P(NotesFormTest, MailDetailWithoutActiveContractTakesTheEmployeesCompany) {
+    nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
+    const double employee = 80123456;
+    const NoContractCase cases[] = {
+        {"retired contract", 2, "R"},
+        {"no contract at all", 1, ""},
+        {"on no record", 0, ""},
+    };
+    for (const NoContractCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().reset();
+        nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
+        if (c.employeeCompany != 0) {
+            server().exec(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, "
+                                         "APE_EMPL) VALUES (?, ?, 'Ana', 'Rojas')"),
+                          {c.employeeCompany, employee});
+        }
+        if (*c.contract) {
+            server().exec(QStringLiteral("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, "
+                                         "IND_ACTI) VALUES (?, ?, 1, ?)"),
+                          {c.employeeCompany, employee, QString::fromLatin1(c.contract)});
+        }
+        QString refusal;
+        dialog([&](TFrmNotas& f) {
+            f.QryGnConot->Insert();
+            f.QryGnConot->FieldByName(QStringLiteral("COD_EMPL"))->setAsFloat(employee);
+            try {
+                f.QryGnConot->Post();
+            } catch (const Exception& e) {
+                refusal = e.message();
+                f.QryGnConot->Cancel();
+            }
+        });
+        if (c.employeeCompany != 0) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            EXPECT_EQ(server().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_CONOT")).toInt(),
+                      c.employeeCompany);
+        } else {
+            EXPECT_EQ(refusal, QStringLiteral("El empleado 80123456 no está registrado en las "
+                                              "empresas de la sesión: no se puede listar en el "
+                                              "correo de la nota."));
+            EXPECT_EQ(count(QStringLiteral("GN_CONOT")), 0);
+        }
+    }
+}
+
 TEST_P(NotesFormTest, VerNotaAnswersWhetherSomethingWasSaved) {
     nota(4, QStringLiteral("DIGITA"), QStringLiteral("G"), {}, {}, QStringLiteral("vista"),
          kForm.toUpper());
