@@ -8,8 +8,7 @@ namespace tarvik::appserver {
 
 namespace {
 
-const QString kMatch =
-    QStringLiteral("UPPER(RTRIM(FOR_NOTA)) = UPPER(RTRIM(?)) AND RMT_NOTA = ?");
+const QString kMatch = QStringLiteral("UPPER(RTRIM(FOR_NOTA)) = UPPER(RTRIM(?)) AND RMT_NOTA = ?");
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& key) {
     if (!q.prepare(sql)) {
