@@ -283,13 +283,36 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"DateTimeWithTime", TFieldType::ftDateTime,
                  QDateTime(QDate(2020, 3, 1), QTime(8, 30)), false, "", "01/03/2020 08:30"},
         TextCase{"TimeOnly", TFieldType::ftTime, QTime(8, 30), false, "", "08:30"},
-        TextCase{"DayZeroIsNothing", TFieldType::ftDateTime,
-                 QDateTime(QDate(1899, 12, 30), QTime(0, 0)), false, "", ""},
-        TextCase{"BeforeDayZeroIsNothing", TFieldType::ftDate, QDate(1850, 1, 1), false, "", ""},
+        TextCase{"DayZeroIsADate", TFieldType::ftDateTime,
+                 QDateTime(QDate(1899, 12, 30), QTime(0, 0)), false, "", "30/12/1899"},
+        TextCase{"TimeOfDayZeroIsATime", TFieldType::ftDateTime,
+                 QDateTime(QDate(1899, 12, 30), QTime(10, 30)), false, "", "10:30"},
+        TextCase{"BeforeDayZeroKeepsItsDate", TFieldType::ftDate, QDate(1850, 1, 1), false, "",
+                 "01/01/1850"},
+        TextCase{"BeforeDayZeroKeepsItsTime", TFieldType::ftDateTime,
+                 QDateTime(QDate(1850, 6, 15), QTime(10, 30)), false, "", "15/06/1850 10:30"},
+        TextCase{"MidnightTimeIsATime", TFieldType::ftTime, QTime(0, 0), false, "", "00:00"},
+        TextCase{"DateDisplayFormatBefore1900", TFieldType::ftDate, QDate(1850, 6, 15), false,
+                 "yyyy-mm-dd", "1850-06-15"},
+        TextCase{"BigDecimalKeepsItsDigits", TFieldType::ftFloat, 1234567890123456.0, false, "",
+                 "1234567890123456.00"},
         TextCase{"BooleanKeepsItsValue", TFieldType::ftBoolean, true, false, "", "True"},
         TextCase{"LargeIntegerKeepsItsValue", TFieldType::ftLargeint, qlonglong(9007199254740993),
                  false, "", "9007199254740993"}),
     caseName<TextCase>);
+
+// A code column is written with its own text: every digit of the number, not fifteen.
+TEST(TextoSinExcel, CodeColumnsKeepEveryDigit) {
+    auto dataSet = makeDataSet(
+        QStringLiteral("Cds"),
+        {{"COD_EMPL", TFieldType::ftFloat}, {"NUM_DOCU", TFieldType::ftFloat, 0, "Identificación"}},
+        {{1234567890123456.0, 0.1 + 0.2}, {-9007199254740992.0, 1e-20}});
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(0)), u"1234567890123456");
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(1)), u"0.30000000000000004");
+    dataSet->Next();
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(0)), u"-9007199254740992");
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(1)), u"1e-20");
+}
 
 TEST(TextoSinExcel, MemoIsCutAt30000Characters) {
     const QString memo = QStringLiteral("  ") + QString(40000, u'x');

@@ -1,10 +1,14 @@
 #include "SpreadsheetWorkbook.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <future>
 #include <xlsxwriter.h>
 
 namespace tarvik {
@@ -16,7 +20,9 @@ QString errorText(lxw_error error) {
     case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
         return QStringLiteral("Un texto supera los 32767 caracteres que admite una celda.");
     case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
-        return QStringLiteral("La celda está fuera de los límites de la hoja.");
+        return QStringLiteral("La hoja admite como máximo %1 filas y %2 columnas.")
+            .arg(LXW_ROW_MAX)
+            .arg(LXW_COL_MAX);
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_ZIP_FILE_OPERATION:
@@ -133,13 +139,35 @@ lxw_format* SpreadsheetWorkbook::BoldFormat() {
     return m_bold;
 }
 
-void SpreadsheetWorkbook::Close() {
+void SpreadsheetWorkbook::Close(const std::function<void()>& whileWriting) {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr;
-    const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) {
-        throw Exception(QStringLiteral("No se pudo escribir el libro de Excel %1: %2")
-                            .arg(QDir::toNativeSeparators(m_fileName), errorText(error)));
+    struct Outcome {
+        lxw_error error;
+        int systemError;
+    };
+    // The system's reason is read on the thread that wrote.
+    const auto close = [workbook] {
+        errno = 0;
+        const lxw_error error = workbook_close(workbook);
+        return Outcome{error, errno};
+    };
+    Outcome outcome{};
+    if (whileWriting) {
+        std::future<Outcome> writing = std::async(std::launch::async, close);
+        while (writing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            whileWriting();
+        }
+        outcome = writing.get();
+    } else {
+        outcome = close();
+    }
+    if (outcome.error != LXW_NO_ERROR) {
+        const QString reason = outcome.systemError != 0
+                                   ? SystemErrorText(outcome.systemError)
+                                   : QStringLiteral("no se pudo completar el archivo comprimido");
+        throw Exception(QStringLiteral("No se pudo escribir el libro de Excel %1: %2.")
+                            .arg(QDir::toNativeSeparators(m_fileName), reason));
     }
 }
 
