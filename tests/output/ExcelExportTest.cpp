@@ -3,6 +3,7 @@
 #include "framework/dialogs/FrmEspera.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Registry.h"
+#include "platform/office/SpreadsheetWorkbook.h"
 #include "platform/ui/Label.h"
 
 #include "support/ScopedServices.h"
@@ -414,17 +415,67 @@ TEST_F(WithSpreadsheetProgram, ChoosesTheDateTimeFormatPerValueAndKeepsNullsEmpt
     EXPECT_EQ(cells.count(QStringLiteral("Fechas!C2")), 0u) << "a null number must stay empty";
 }
 
-TEST_F(WithSpreadsheetProgram, WithoutAFileNameOpensATemporaryWorkbook) {
+// The program may still show the workbook of the last export: the next one gets a file
+// of its own.
+TEST_F(WithSpreadsheetProgram, EachExportWithoutAFileNameOpensAWorkbookOfItsOwn) {
     auto dataSet = makeDataSet(QStringLiteral("CdsTmp"), {{"N", TFieldType::ftInteger}}, {{7}});
     TscExcelExport exporter;
     exporter.setDataset(dataSet.get());
     exporter.Campos().Assign({QStringLiteral("N")});
     exporter.ExportDataSet();
-    ASSERT_EQ(shell->requests().size(), 1u);
-    const QString opened = shell->requests()[0].arguments.value(1);
-    EXPECT_TRUE(opened.endsWith(u"TarviK - CdsTmp.xlsx")) << opened.toStdString();
-    EXPECT_EQ(readWorkbook(opened).at(QStringLiteral("TarviK - CdsTmp!A2")).value, u"7");
-    QFile::remove(opened);
+    dataSet->Edit();
+    dataSet->Fields().at(0)->setValue(8);
+    dataSet->Post();
+    exporter.ExportDataSet();
+    ASSERT_EQ(shell->requests().size(), 2u);
+    const QString first = shell->requests()[0].arguments.value(1);
+    const QString second = shell->requests()[1].arguments.value(1);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(u"TarviK - CdsTmp")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(u".xlsx"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(readWorkbook(first).at(QStringLiteral("TarviK - CdsTmp!A2")).value, u"7");
+    EXPECT_EQ(readWorkbook(second).at(QStringLiteral("TarviK - CdsTmp!A2")).value, u"8");
+    QFile::remove(first);
+    QFile::remove(second);
+}
+
+// No serial shows a date before 1 March 1900 as the same day in every reader: such dates
+// are text in the column's format; later ones stay dates.
+TEST_F(WithSpreadsheetProgram, DatesBefore1900AndLongIntegersReadBackAsTheRowsHoldThem) {
+    auto dataSet = makeDataSet(
+        QStringLiteral("CdsViejos"),
+        {{"FEC_DOCU", TFieldType::ftDateTime},
+         {"FEC_NACI", TFieldType::ftDate},
+         {"NUM_GRAN", TFieldType::ftLargeint}},
+        {{QDateTime(QDate(1850, 6, 15), QTime(10, 30)), QDate(1899, 12, 30),
+          qlonglong(9007199254740993)},
+         {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDate(1900, 2, 28), qlonglong(-42)},
+         {QDateTime(QDate(1900, 3, 1), QTime(0, 0)), QDate(1900, 3, 1), qlonglong(1) << 53},
+         {QDateTime(QDate(2020, 3, 1), QTime(8, 30)), QDate(1, 1, 1), QVariant()}});
+    dataSet->FieldByName(QStringLiteral("FEC_NACI"))
+        ->setDisplayFormat(QStringLiteral("yyyy-mm-dd"));
+    TscExcelExport exporter;
+    exporter.setDataset(dataSet.get());
+    exporter.Campos().Assign(
+        {QStringLiteral("FEC_DOCU"), QStringLiteral("FEC_NACI"), QStringLiteral("NUM_GRAN")});
+    exporter.setFileName(path("viejos.xlsx"));
+    exporter.ExportDataSet();
+    const auto cells = readWorkbook(path("viejos.xlsx"));
+    const auto cell = [&cells](const char* at) {
+        const Cell& c = cells.at(QStringLiteral("TarviK - CdsViejos!") + QString::fromLatin1(at));
+        return (c.type + u' ' + c.value).toStdString();
+    };
+    EXPECT_EQ(cell("A2"), "str 15/06/1850 10:30");
+    EXPECT_EQ(cell("A3"), "str 30/12/1899");
+    EXPECT_EQ(cell("A4"), "datetime 1900-03-01T00:00:00");
+    EXPECT_EQ(cell("A5"), "datetime 2020-03-01T08:30:00");
+    EXPECT_EQ(cell("B2"), "str 1899-12-30");
+    EXPECT_EQ(cell("B3"), "str 1900-02-28");
+    EXPECT_EQ(cell("B4"), "datetime 1900-03-01T00:00:00");
+    EXPECT_EQ(cell("B5"), "str 0001-01-01");
+    EXPECT_EQ(cell("C2"), "str 9007199254740993");
+    EXPECT_EQ(cell("C3"), "int -42");
+    EXPECT_EQ(cell("C4"), "int 9007199254740992");
 }
 
 TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
@@ -464,6 +515,91 @@ TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
     EXPECT_TRUE(dir.isValid());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
         << "a temporary file was left behind";
+}
+
+// More rows than the sheet holds, or more columns, say what the limit is.
+TEST_F(WithoutSpreadsheetProgram, TooManyRowsOrColumnsForTheVersionSayTheLimit) {
+    {
+        TRegistry registry;
+        registry.setRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(
+            registry.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\11.0\\Excel"), true));
+        registry.WriteString(QStringLiteral("x"), QStringLiteral("1"));
+    }
+    auto tall = makeDataSet(QStringLiteral("CdsAlto"), {{"N", TFieldType::ftInteger}}, {});
+    for (int i = 0; i < 65536; ++i) {
+        tall->Append();
+        tall->Fields().at(0)->setValue(i);
+        tall->Post();
+    }
+    std::vector<QByteArray> names;
+    std::vector<ColumnSpec> specs;
+    for (int i = 0; i < 257; ++i) {
+        names.push_back("C" + QByteArray::number(i));
+    }
+    for (const QByteArray& name : names) {
+        specs.push_back({name.constData(), TFieldType::ftInteger});
+    }
+    auto wide = makeDataSet(QStringLiteral("CdsAncho"), specs, {});
+    wide->Append();
+    wide->Fields().at(0)->setValue(1);
+    wide->Post();
+
+    struct Try {
+        TDataSet* dataSet;
+        QStringList fields;
+        const char* message;
+    };
+    QStringList allWide;
+    for (const QByteArray& name : names) {
+        allWide << QString::fromLatin1(name);
+    }
+    for (const Try& attempt :
+         {Try{tall.get(),
+              {QStringLiteral("N")},
+              "Se produjo un error durante la exportación: Se ha sobrepasado la cantidad de "
+              "registros permitidos para la versión de Excel: la hoja admite 65535 registros "
+              "bajo la fila de títulos."},
+          Try{wide.get(), allWide,
+              "Se produjo un error durante la exportación: El número máximo de columnas (256) "
+              "ha sido alcanzado."}}) {
+        dialogs << DialogAnswer::file(path("limite.xlsx"));
+        TscExcelExport exporter;
+        exporter.setDataset(attempt.dataSet);
+        exporter.Campos().Assign(attempt.fields);
+        try {
+            exporter.ExportDataSet();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message().toStdString(), attempt.message);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+}
+
+// The final compression runs while the window keeps painting.
+TEST(SpreadsheetWorkbookClose, LetsEventsThroughWhileTheFileIsCompressed) {
+    QTemporaryDir dir;
+    SpreadsheetWorkbook workbook(dir.filePath(QStringLiteral("grande.xlsx")));
+    SpreadsheetSheet& sheet = workbook.AddSheet(QStringLiteral("Hoja"));
+    // Long texts of their own: megabytes to compress.
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += QChar(u'a' + (i * 7) % 26);
+    }
+    for (int row = 0; row < 3000; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            sheet.WriteText(row, col, QString::number(row * 4 + col) + text);
+        }
+    }
+    int calls = 0;
+    workbook.Close([&calls] { ++calls; });
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(runPython(QStringLiteral("import sys, zipfile\n"
+                                       "print(zipfile.ZipFile(sys.argv[1]).testzip())"),
+                        {dir.filePath(QStringLiteral("grande.xlsx"))})
+                  .trimmed(),
+              u"None");
 }
 
 struct CheckCase {
