@@ -178,6 +178,40 @@ TEST_F(AccessExportTest, AFailedReplacementLeavesTheOldFileAndSaysSo) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+TEST_F(AccessExportTest, ADatabaseTheDiskRefusesIsSaidInSpanishAndLeavesTheOldFile) {
+    QFile old(path("lleno.sqlite"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("base anterior");
+    old.close();
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.push_back({i, QString(100, QChar(u'a' + i % 26))});
+    }
+    auto dataSet = makeDataSet(QStringLiteral("CdsGrande"),
+                               {{"N", TFieldType::ftInteger}, {"T", TFieldType::ftMemo}}, rows);
+    dialogs << DialogAnswer::file(path("lleno.sqlite"));
+    TQAccessExport exporter;
+    exporter.setDataset(dataSet.get());
+    exporter.Campos().Assign({QStringLiteral("N"), QStringLiteral("T")});
+    QString message;
+    {
+        ScopedFileSizeLimit small(64 * 1024);
+        try {
+            exporter.ExportarDataSet();
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+    }
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("No se pudo escribir la base de datos: error de lectura o escritura "
+                             "en el disco.\r\nEl archivo %1 no fue modificado.")
+                  .arg(QDir::toNativeSeparators(path("lleno.sqlite")))
+                  .toStdString());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "base anterior");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 TEST_F(AccessExportTest, AnEmptySelectionSaysSoInSpanishAndLeavesNoFile) {
     dialogs << DialogAnswer::file(path("vacio.accdb"));
     auto dataSet = employees();

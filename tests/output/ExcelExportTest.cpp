@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -574,6 +575,52 @@ TEST_F(WithoutSpreadsheetProgram, TooManyRowsOrColumnsForTheVersionSayTheLimit) 
             EXPECT_EQ(e.message().toStdString(), attempt.message);
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+}
+
+// A file the disk cannot take is said in Spanish, and the old one stays.
+TEST_F(ExcelExportTest, AWorkbookTheDiskRefusesIsSaidInSpanishAndLeavesTheOldFile) {
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 4000; ++i) {
+        // Random text, so the compressed file is large too.
+        rows.push_back({i, QUuid::createUuid().toString() + QUuid::createUuid().toString()});
+    }
+    auto dataSet =
+        makeDataSet(QStringLiteral("CdsGrande"),
+                    {{"N", TFieldType::ftInteger}, {"T", TFieldType::ftString, 80}}, rows);
+    for (const char* program : {"hoja-de-calculo", ""}) {
+        SCOPED_TRACE(program);
+        ScopedEnv spreadsheet{"TARVIK_SPREADSHEET_APP", program};
+        QFile old(path("lleno.xlsx"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+        old.close();
+        dialogs << DialogAnswer::file(path("lleno.xlsx"));
+        TscExcelExport exporter;
+        exporter.setDataset(dataSet.get());
+        exporter.Campos().Assign({QStringLiteral("N"), QStringLiteral("T")});
+        if (*program) {
+            exporter.setFileName(path("lleno.xlsx"));
+        }
+        QString message;
+        {
+            ScopedFileSizeLimit small(32 * 1024);
+            try {
+                exporter.ExportDataSet();
+            } catch (const Exception& e) {
+                message = e.message();
+            }
+        }
+        EXPECT_TRUE(message.contains(u"el archivo supera el tamaño máximo que admite el disco"))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("El archivo ") +
+                                     QDir::toNativeSeparators(path("lleno.xlsx")) +
+                                     QStringLiteral(" no fue modificado.")))
+            << message.toStdString();
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "anterior");
+        old.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 }
 

@@ -22,16 +22,18 @@ QString quoted(const QString& name) {
 Exception engineError(const QSqlError& error) {
     constexpr int kFull = 13;
     constexpr int kIoError = 10;
+    // A failed commit carries no code of its own, only the engine's text.
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == kFull) {
+    const QString text = error.text();
+    if (code == kFull || text.contains(QStringLiteral("database or disk is full"))) {
         return Exception(QStringLiteral("No se pudo escribir la base de datos: no queda espacio "
                                         "en el disco."));
     }
-    if (code == kIoError) {
+    if (code == kIoError || text.contains(QStringLiteral("disk I/O error"))) {
         return Exception(QStringLiteral("No se pudo escribir la base de datos: error de lectura o "
                                         "escritura en el disco."));
     }
-    return Exception(error.text());
+    return Exception(text);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <xlsxwriter.h>
 
@@ -32,6 +33,20 @@ QString errorText(lxw_error error) {
     default:
         return QString::fromUtf8(lxw_strerror(error));
     }
+}
+
+// The end-of-central-directory record of a zip archive: its signature within the last
+// 22 bytes plus the longest comment.
+bool endsWithDirectory(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22) {
+        return false;
+    }
+    const qint64 tail = std::min<qint64>(file.size(), 22 + 0xffff);
+    file.seek(file.size() - tail);
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    return at >= 0 && end.size() - at >= 22;
 }
 
 } // namespace
@@ -142,6 +157,20 @@ lxw_format* SpreadsheetWorkbook::BoldFormat() {
 void SpreadsheetWorkbook::Close(const std::function<void()>& whileWriting) {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr;
+    // The rows of constant-memory mode go through a stream whose failed writes the
+    // library does not report: a full disk would leave the sheet cut short.
+    for (const auto& sheet : m_sheets) {
+        if (FILE* rows = sheet->m_sheet->optimize_tmpfile) {
+            errno = 0;
+            if (std::fflush(rows) != 0 || std::ferror(rows) != 0) {
+                const int error = errno != 0 ? errno : EIO;
+                workbook_close(workbook);
+                throw Exception(
+                    QStringLiteral("No se pudo escribir el libro de Excel %1: %2.")
+                        .arg(QDir::toNativeSeparators(m_fileName), SystemErrorText(error)));
+            }
+        }
+    }
     struct Outcome {
         lxw_error error;
         int systemError;
@@ -161,6 +190,14 @@ void SpreadsheetWorkbook::Close(const std::function<void()>& whileWriting) {
         outcome = writing.get();
     } else {
         outcome = close();
+    }
+    // The library does not see every failed write of the archive (a full disk leaves it
+    // cut short): a whole archive ends with its end-of-directory record.
+    if (outcome.error == LXW_NO_ERROR && !endsWithDirectory(m_fileName)) {
+        outcome.error = LXW_ERROR_ZIP_CLOSE;
+        if (outcome.systemError == 0) {
+            outcome.systemError = EIO;
+        }
     }
     if (outcome.error != LXW_NO_ERROR) {
         const QString reason = outcome.systemError != 0
