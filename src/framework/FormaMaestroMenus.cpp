@@ -402,9 +402,11 @@ void TfrmFormaMaestro::ClickReporteDinamico(TMenuItem* sender) {
     form->IniciarReporteDinamico(DCOMCnction, qint16(Application::instance().Tag()), s.gStPrograma,
                                  s.gStUsuario, NotasTarvik->TituloForma(), s.gBoAuditor, data);
     form->AbrirReporteDinamico(qint16(number));
-    // The preview outlives the form that ran the report.
-    if (QWidget* preview = form->frxRptDesign->previewWindow()) {
+    // The preview outlives the form that ran the report; a new parent hides a widget,
+    // so it is shown again once it belongs to the master form.
+    if (QWidget* preview = form->frxRptDesign->releasePreview()) {
         preview->setParent(this, preview->windowFlags());
+        preview->show();
     }
 }
 
