@@ -504,7 +504,7 @@ void TfrmFormaMaestro::ClickCombinacionWord(TMenuItem* sender) {
 
 void TfrmFormaMaestro::EliminarCombinacionWord1Click() {
     bool rebuild = false;
-    QStringList dejados;
+    ArchivosConservados dejados;
     try {
         FormaTemporal<TFrmEliminarWord> form{std::make_unique<TFrmEliminarWord>(this, DCOMCnction)};
         LlenarListaCombinaciones(*form->CdsCWord, *form->QLC, session().gStPrograma);
@@ -526,9 +526,7 @@ void TfrmFormaMaestro::EliminarCombinacionWord1Click() {
         CargarMenuWord();
     }
     if (!dejados.isEmpty()) {
-        ShowMessage(QStringLiteral("No se eliminaron estos archivos porque están fuera de la "
-                                   "carpeta de la combinación con Word:\r") +
-                    dejados.join(u'\r'));
+        ShowMessage(dejados.mensaje());
     }
 }
 
