@@ -116,9 +116,14 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
     if (!value.isValid()) {
         return {};
     }
+    return FormatDateTime(pattern, value.date(), value.time());
+}
+
+QString FormatDateTime(const QString& pattern, const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
     const TFormatSettings& settings = FormatSettings();
-    const QDate date = value.date();
-    const QTime time = value.time();
     QString out;
     bool afterHour = false;
     qsizetype i = 0;
@@ -163,7 +168,7 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
             } else if (n == 4) {
                 out += QString::fromUtf16(kDayLong.at(size_t(date.dayOfWeek() - 1)));
             } else {
-                out += FormatDateTime(settings.ShortDateFormat, value);
+                out += FormatDateTime(settings.ShortDateFormat, date, time);
             }
         } else if (lower == u'm' && afterHour && n <= 2) {
             out += n == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
@@ -199,7 +204,7 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
 }
 
 QString FormatDateTime(const QString& pattern, const QDate& value) {
-    return FormatDateTime(pattern, QDateTime(value, QTime(0, 0)));
+    return FormatDateTime(pattern, value, QTime(0, 0));
 }
 
 QString DateToStr(const QDate& date) {

@@ -7,9 +7,24 @@
 namespace tarvik {
 
 namespace {
+// Built by hand: QTime::toString parses its pattern and goes through the locale for
+// every value.
 QString timeText(const QTime& time) {
-    const QString sep(FormatSettings().TimeSeparator);
-    return time.toString(QStringLiteral("HH'%1'mm'%1'ss").arg(sep));
+    if (!time.isValid()) {
+        return {};
+    }
+    const QChar sep = FormatSettings().TimeSeparator;
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text;
+    text.reserve(8);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            text += sep;
+        }
+        text += QChar(u'0' + parts[i] / 10);
+        text += QChar(u'0' + parts[i] % 10);
+    }
+    return text;
 }
 
 std::optional<QTime> timeFromText(const QString& text) {
