@@ -10,6 +10,7 @@
 #include "data/SDCOMConnection.h"
 #include "host/DemoEnvironment.h"
 #include "loginterface/LogQuery.h"
+#include "platform/core/LocalTimeZone.h"
 #include "support/ProcessMemory.h"
 
 #include <QElapsedTimer>
@@ -157,6 +158,8 @@ void login(SDCOMConnection& connection, const DemoEnvironment& demo) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the host does before anything else.
+    pinLocalTimeZone();
     // Some demo documents are drawn with fonts, which need a GUI application; nothing is
     // shown, so the offscreen platform serves everywhere.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

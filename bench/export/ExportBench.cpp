@@ -12,6 +12,7 @@
 #include "framework/FormaMaestro.h"
 #include "output/ExcelExport.h"
 #include "output/QAccessExport.h"
+#include "platform/core/LocalTimeZone.h"
 #include "platform/core/ScriptedDialogService.h"
 #include "platform/core/Shell.h"
 #include "platform/db/ClientDataSet.h"
@@ -263,6 +264,8 @@ bool written(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the host does before anything else.
+    pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The spreadsheet program that "opens" the workbook only records the request.
     qputenv("TARVIK_SPREADSHEET_APP", "bench-viewer");
