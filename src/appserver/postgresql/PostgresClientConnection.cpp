@@ -257,7 +257,7 @@ void PostgresClientConnection::read(const ParsedStatement& statement, const Para
                                     : failureMessage,
                                 engineText(query.lastError()), originalText});
         }
-        consume(query, columnTables(query));
+        consume(query, columnTables(query), nullptr);
         query.finish();
     } catch (const EServerError&) {
         m_db.rollback();
