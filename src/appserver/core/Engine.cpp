@@ -57,4 +57,8 @@ QString Engine::columnType(const ColumnDef& c) const {
     return QStringLiteral("TEXT");
 }
 
+bool Engine::revive(QSqlDatabase&) const {
+    return false;
+}
+
 } // namespace tarvik::appserver
