@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace tarvik::appserver {
@@ -41,9 +42,16 @@ struct DatabaseSettings {
     // be read.
     static DatabaseSettings load(const QString& iniFile);
 
+    // The files of an INI file's settings that hold a secret: the INI file itself when
+    // it holds a password, the password files and the mailbox key file.
+    static QStringList secretFiles(const QString& iniFile);
+
     // "sqlite" or "postgresql", lower-cased, "sqlite" when empty.
     QString engineName() const;
 };
+
+// Throws Exception naming `file` when its group or other users may read or write it.
+void requireOwnerOnly(const QString& file);
 
 // One section of a settings file that must exist, read with the Windows rules
 // (case-insensitive sections and keys, values trimmed). Absent keys give an empty
