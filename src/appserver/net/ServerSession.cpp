@@ -279,7 +279,7 @@ void ServerSession::login(FrameChannel& channel, QVariantList& args) {
         throw EProtocolError(sessionsFullText(m_config.admission->limits().maxSessions));
     }
     if (m_config.throttle) {
-        m_config.throttle->succeeded(user);
+        m_config.throttle->succeeded(user, address);
     }
     m_loggedIn = true;
     m_failedLogins = 0;
