@@ -13,6 +13,14 @@ namespace tarvik::appserver {
 // cannot be opened or has no schema.
 std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings);
 
+// How many server sessions the database has connections for now; 0 when the engine
+// sets no bound. Throws EServerError.
+int databaseSessionRoom(const DatabaseSettings& settings);
+
+class PasswordCheck;
+// The password check of a whole service on the database (see PasswordCheck).
+std::unique_ptr<PasswordCheck> createPasswordCheck(const DatabaseSettings& settings);
+
 // Creates the schema, or upgrades it to this build's version. Throws EServerError.
 void initDatabase(const DatabaseSettings& settings);
 

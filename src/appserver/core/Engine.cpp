@@ -57,4 +57,8 @@ QString Engine::columnType(const ColumnDef& c) const {
     return QStringLiteral("TEXT");
 }
 
+int Engine::sessionRoom(QSqlDatabase&, const DatabaseSettings&) const {
+    return 0;
+}
+
 } // namespace tarvik::appserver

@@ -50,6 +50,11 @@ public:
                                                          const QString& connectionName,
                                                          QSqlDatabase& server) const = 0;
 
+    // How many more server sessions the database has connections for, beside one
+    // connection for the password checks, read through `db` (which is not counted, as
+    // it closes); 0 when the engine sets no bound.
+    virtual int sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const;
+
     // True when a failed statement spoils the rest of its transaction, so each row of
     // a delta runs under its own savepoint.
     virtual bool needsSavepoints() const = 0;

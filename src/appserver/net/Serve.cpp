@@ -4,6 +4,7 @@
 #include "ServeSettings.h"
 
 #include "appserver/AppServer.h"
+#include "appserver/core/PasswordCheck.h"
 #include "appserver/core/PasswordHash.h"
 
 namespace tarvik::appserver {
@@ -21,8 +22,19 @@ int runServe(const QStringList& args) {
         }
         const DatabaseSettings database = DatabaseSettings::load(iniFile);
         configurePasswordHashing(serve.passwordHashing);
-        return net::SessionFactory([database] { return createAppServer(database); });
+        return serviceParts(database);
     });
+}
+
+net::ServiceParts serviceParts(const DatabaseSettings& database) {
+    net::ServiceParts parts;
+    parts.factory = [database] { return createAppServer(database); };
+    std::shared_ptr<PasswordCheck> check = createPasswordCheck(database);
+    parts.checkPassword = [check](const QString& user, const QString& password) {
+        return check->check(user, password) ? QString() : loginRefusedText();
+    };
+    parts.databaseSessions = databaseSessionRoom(database);
+    return parts;
 }
 
 } // namespace tarvik::appserver

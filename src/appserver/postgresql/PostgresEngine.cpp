@@ -7,6 +7,8 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -203,6 +205,45 @@ std::unique_ptr<ClientConnection> PostgresEngine::openClient(const DatabaseSetti
                                                              const QString& connectionName,
                                                              QSqlDatabase& server) const {
     return std::make_unique<PostgresClientConnection>(settings, connectionName, server);
+}
+
+int PostgresEngine::sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const {
+    // Each session holds two backends (the server's and its client's); the limits are
+    // the server's slots for ordinary roles, the database's and each role's own. The
+    // connection asking is among those counted, and closes.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT current_setting('max_connections')::int "
+        "- current_setting('superuser_reserved_connections')::int "
+        "- COALESCE(NULLIF(current_setting('reserved_connections', true), '')::int, 0) "
+        "- (SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'), "
+        "(SELECT datconnlimit FROM pg_database WHERE datname = current_database()), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()), "
+        "(SELECT rolconnlimit FROM pg_roles WHERE rolname = ?), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE usename = ?), "
+        "(SELECT rolconnlimit FROM pg_roles WHERE rolname = ?), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE usename = ?)"));
+    q.bindValue(0, settings.user);
+    q.bindValue(1, settings.user);
+    q.bindValue(2, settings.clientRole());
+    q.bindValue(3, settings.clientRole());
+    if (!q.exec() || !q.next()) {
+        throw EServerError({QStringLiteral("No fue posible leer el límite de conexiones de la "
+                                           "base de datos"),
+                            engineText(q.lastError()), q.lastQuery()});
+    }
+    const auto free = [&](int limitColumn, int usedColumn) {
+        const int limit = q.value(limitColumn).toInt();
+        return limit < 0 ? INT_MAX / 2 : limit - q.value(usedColumn).toInt() + 1;
+    };
+    const int server = q.value(0).toInt() + 1;
+    const int database = free(1, 2);
+    const int owner = free(3, 4);
+    const int client =
+        q.value(5).toInt() < 0 ? INT_MAX / 2 : q.value(5).toInt() - q.value(6).toInt();
+    const int room = std::min({(server - 1) / 2, (database - 1) / 2, owner - 1, client});
+    return std::max(room, 1);
 }
 
 QString PostgresEngine::blobTypeName() const {

@@ -19,6 +19,7 @@ public:
     std::unique_ptr<ClientConnection> openClient(const DatabaseSettings& settings,
                                                  const QString& connectionName,
                                                  QSqlDatabase& server) const override;
+    int sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const override;
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
     std::function<void()> canceller(QSqlDatabase& db) const override;

@@ -13,6 +13,20 @@
 
 namespace tarvik::appserver {
 
+SqliteEngine::SqliteEngine() {
+    // SQLite's memory statistics put every allocation of every connection behind one
+    // process-wide mutex, and each value read allocates: concurrent sessions then run
+    // one at a time. Nothing here reads the statistics. Only takes effect before the
+    // library's first use, which is why it runs with the first engine.
+    static const bool configured = [] {
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK) {
+            return false;
+        }
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)configured;
+}
+
 QString SqliteEngine::databaseName(const DatabaseSettings& settings) const {
     return QFileInfo(settings.path).fileName();
 }

@@ -177,13 +177,14 @@ TEST(ConnectionAdmission, SessionsAreCountedApartFromPendingConnections) {
     ConnectionAdmission admission({1, 2, 2, 0});
     auto first = admission.admit(kA);
     auto second = admission.admit(kA);
-    ASSERT_TRUE(admission.promote(*first));
+    using Promotion = ConnectionAdmission::Promotion;
+    ASSERT_EQ(admission.promote(*first), Promotion::Done);
     EXPECT_EQ(admission.pending(), 1);
     EXPECT_TRUE(admission.sessionsFull());
-    EXPECT_FALSE(admission.promote(*second));
+    EXPECT_EQ(admission.promote(*second), Promotion::SessionsFull);
     admission.release(*first);
     EXPECT_FALSE(admission.sessionsFull());
-    EXPECT_TRUE(admission.promote(*second));
+    EXPECT_EQ(admission.promote(*second), Promotion::Done);
     // An evicted connection cannot log in afterwards.
     auto third = admission.admit(kA);
     auto fourth = admission.admit(kA);
@@ -192,7 +193,28 @@ TEST(ConnectionAdmission, SessionsAreCountedApartFromPendingConnections) {
     ASSERT_TRUE(fourth && fifth);
     ASSERT_TRUE(third->evicted);
     admission.release(*second);
-    EXPECT_FALSE(admission.promote(*third));
+    EXPECT_EQ(admission.promote(*third), Promotion::Evicted);
+}
+
+// One user holds at most her own share of the sessions; a session whose login went
+// back gives its place back.
+TEST(ConnectionAdmission, SessionsOfOneUserAreBounded) {
+    ConnectionAdmission admission({10, 10, 10, 0, 2});
+    using Promotion = ConnectionAdmission::Promotion;
+    std::vector<std::shared_ptr<ConnectionSlot>> slots;
+    for (int i = 0; i < 4; ++i) {
+        slots.push_back(admission.admit(kA));
+    }
+    EXPECT_EQ(admission.promote(*slots[0], QStringLiteral("ana")), Promotion::Done);
+    EXPECT_EQ(admission.promote(*slots[1], QStringLiteral(" ANA")), Promotion::Done);
+    EXPECT_EQ(admission.promote(*slots[2], QStringLiteral("ana")), Promotion::UserFull);
+    EXPECT_EQ(admission.promote(*slots[2], QStringLiteral("luis")), Promotion::Done);
+    admission.demote(slots[1]);
+    EXPECT_EQ(admission.pending(), 2);
+    EXPECT_EQ(admission.promote(*slots[3], QStringLiteral("ana")), Promotion::Done);
+    admission.release(*slots[0]);
+    EXPECT_EQ(admission.promote(*slots[1], QStringLiteral("ana")), Promotion::Done);
+    EXPECT_EQ(admission.sessions(), 3);
 }
 
 } // namespace
