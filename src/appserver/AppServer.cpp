@@ -61,6 +61,10 @@ std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings) {
     return std::make_unique<InProcessAppServer>(settings, createEngine(settings));
 }
 
+QStringList postgresSuperuserStatements() {
+    return PostgresEngine::superuserStatements();
+}
+
 int databaseSessionRoom(const DatabaseSettings& settings) {
     MaintenanceConnection c(settings, Engine::OpenMode::Existing);
     return c.engine().sessionRoom(c.db(), settings);

@@ -21,6 +21,10 @@ class PasswordCheck;
 // The password check of a whole service on the database (see PasswordCheck).
 std::unique_ptr<PasswordCheck> createPasswordCheck(const DatabaseSettings& settings);
 
+// PostgreSQL: the statements a superuser runs in the database, besides creating the
+// roles and the database, that its owner may not run itself (see the README).
+QStringList postgresSuperuserStatements();
+
 // Creates the schema, or upgrades it to this build's version. Throws EServerError.
 void initDatabase(const DatabaseSettings& settings);
 

@@ -1,8 +1,11 @@
+#include "TestDatabase.h"
+
 #include "appserver/AppServer.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 using namespace tarvik::appserver;
+namespace apptest = tarvik::appserver::testing;
 
 namespace {
 struct ProgramRun {
@@ -167,5 +171,60 @@ TEST(AppServerProgram, ServeRefusesSecretsOthersCanRead) {
         EXPECT_TRUE(run.err.contains(dir.filePath(QString::fromLatin1(c.readable))))
             << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("otros usuarios"))) << run.err.toStdString();
+    }
+}
+
+// The owner set up as the README has it, no superuser: init does all it may, and names
+// the one statement left to the superuser; once that has run, init completes and the
+// clients can no longer take advisory locks.
+TEST(AppServerProgram, InitAsAnOwnerThatIsNoSuperuserNamesWhatTheSuperuserMustRun) {
+    using apptest::TestEngine;
+    const QString reason = apptest::unavailableReason(TestEngine::Postgresql);
+    if (!reason.isEmpty()) {
+        if (apptest::isRequired(TestEngine::Postgresql)) {
+            FAIL() << "required database engine not available: " << reason.toStdString();
+        }
+        GTEST_SKIP() << reason.toStdString();
+    }
+    apptest::TestDatabase db(TestEngine::Postgresql);
+    const DatabaseSettings& settings = db.settings();
+    // A new database, as CREATE DATABASE leaves it: every function open to PUBLIC.
+    for (const QString& statement : postgresSuperuserStatements()) {
+        db.asSuperuser(QString(statement)
+                           .replace(QLatin1String("REVOKE"), QLatin1String("GRANT"))
+                           .replace(QLatin1String(" FROM PUBLIC"), QLatin1String(" TO PUBLIC")));
+    }
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = "
+                                          "current_user"))
+                     .toBool());
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("server.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(apptest::databaseSection(settings).toUtf8());
+    ini.close();
+    const QStringList init{QStringLiteral("init"), QStringLiteral("--settings"), ini.fileName()};
+    const ProgramRun first = runInit(init, dir.path());
+    EXPECT_EQ(first.exitCode, 1);
+    const QStringList statements =
+        first.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^REVOKE ")));
+    ASSERT_EQ(statements.size(), 1) << first.err.toStdString();
+    EXPECT_TRUE(statements[0].contains(QStringLiteral("pg_advisory_lock(bigint)")));
+    EXPECT_TRUE(statements[0].contains(QStringLiteral("pg_cancel_backend(integer)")));
+    // Everything the owner may do is done already: the tables and the client's grants.
+    const QString client = settings.clientRole();
+    EXPECT_TRUE(
+        db.scalar(
+              QStringLiteral("SELECT has_table_privilege('%1', 'GN_REXAN', 'SELECT')").arg(client))
+            .toBool());
+    db.asSuperuser(statements[0]);
+    const ProgramRun second = runInit(init, dir.path());
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    for (const char* function : {"pg_advisory_lock(bigint)", "pg_advisory_xact_lock(bigint)",
+                                 "pg_try_advisory_lock_shared(integer, integer)"}) {
+        EXPECT_FALSE(db.scalar(QStringLiteral("SELECT has_function_privilege('%1', '%2', "
+                                              "'EXECUTE')")
+                                   .arg(client, QString::fromLatin1(function)))
+                         .toBool())
+            << function;
     }
 }

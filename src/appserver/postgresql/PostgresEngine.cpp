@@ -61,6 +61,32 @@ const QStringList kClientMustNotRun{
     QStringLiteral("lo_unlink(oid)"),
 };
 
+// What one client could hold of the whole server past its statement: advisory locks
+// fill the shared lock table, and while they are held no new connection, the
+// superuser's included, can start. Clients have no use for them.
+const QStringList kServerWideFunctions{
+    QStringLiteral("pg_advisory_lock(bigint)"),
+    QStringLiteral("pg_advisory_lock(integer, integer)"),
+    QStringLiteral("pg_advisory_lock_shared(bigint)"),
+    QStringLiteral("pg_advisory_lock_shared(integer, integer)"),
+    QStringLiteral("pg_try_advisory_lock(bigint)"),
+    QStringLiteral("pg_try_advisory_lock(integer, integer)"),
+    QStringLiteral("pg_try_advisory_lock_shared(bigint)"),
+    QStringLiteral("pg_try_advisory_lock_shared(integer, integer)"),
+    QStringLiteral("pg_advisory_xact_lock(bigint)"),
+    QStringLiteral("pg_advisory_xact_lock(integer, integer)"),
+    QStringLiteral("pg_advisory_xact_lock_shared(bigint)"),
+    QStringLiteral("pg_advisory_xact_lock_shared(integer, integer)"),
+    QStringLiteral("pg_try_advisory_xact_lock(bigint)"),
+    QStringLiteral("pg_try_advisory_xact_lock(integer, integer)"),
+    QStringLiteral("pg_try_advisory_xact_lock_shared(bigint)"),
+    QStringLiteral("pg_try_advisory_xact_lock_shared(integer, integer)"),
+};
+
+QStringList revokedFunctions() {
+    return kClientMustNotRun + kServerWideFunctions;
+}
+
 QString identifier(const QString& name) {
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
@@ -92,7 +118,49 @@ public:
 private:
     QSqlDatabase& m_db;
 };
+
+// The functions belong to the superuser: only a superuser revokes them; an owner
+// that is not one leaves them to the statements requireRevoked prints.
+void revokeFromPublic(Setup& setup) {
+    if (!setup
+             .scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"),
+                     {})
+             .toBool()) {
+        return;
+    }
+    for (const QString& f : revokedFunctions()) {
+        setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
+    }
+}
+
+void requireRevoked(Setup& setup, const QString& role) {
+    QStringList missing;
+    for (const QString& f : revokedFunctions()) {
+        if (setup
+                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
+                .toBool()) {
+            missing.append(f);
+        }
+    }
+    if (!missing.isEmpty()) {
+        throw EServerError(
+            {QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2. Un superusuario "
+                            "debe ejecutar en la base de datos %3:\n%4\ny después se repite "
+                            "\"tarvik-appserver init\"")
+                 .arg(role, missing.join(QLatin1String(", ")),
+                      setup.scalar(QStringLiteral("SELECT current_database()"), {}).toString(),
+                      PostgresEngine::superuserStatements(missing).join(u'\n')),
+             {},
+             {}});
+    }
+}
 } // namespace
+
+QStringList PostgresEngine::superuserStatements(const QStringList& functions) {
+    const QStringList& list = functions.isEmpty() ? revokedFunctions() : functions;
+    return {QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC;")
+                .arg(list.join(QLatin1String(", ")))};
+}
 
 void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSettings& settings) const {
     const QString role = settings.clientRole();
@@ -173,32 +241,13 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
                                .arg(t.name, who, inSession));
             }
         }
-        // Takes effect when init runs as the functions' owner (the superuser);
-        // otherwise the check below says what is left to do.
-        for (const QString& f : kClientMustNotRun) {
-            setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
-        }
+        revokeFromPublic(setup);
     } catch (...) {
         db.rollback();
         throw;
     }
     commitOrThrow(db, QStringLiteral("No fue posible preparar el acceso de los clientes"));
-    QStringList missing;
-    for (const QString& f : kClientMustNotRun) {
-        if (setup
-                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
-                .toBool()) {
-            missing.append(f);
-        }
-    }
-    if (!missing.isEmpty()) {
-        throw EServerError({QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2; "
-                                           "revoque EXECUTE a PUBLIC como superusuario de la "
-                                           "base de datos (véase el README)")
-                                .arg(role, missing.join(QLatin1String(", "))),
-                            {},
-                            {}});
-    }
+    requireRevoked(setup, role);
 }
 
 std::unique_ptr<ClientConnection> PostgresEngine::openClient(const DatabaseSettings& settings,

@@ -306,6 +306,35 @@ TEST_P(ServeAttackTest, SessionsStayWithinTheDatabasesConnections) {
     }
 }
 
+// PostgreSQL: advisory locks outlive the statement and fill the lock table every new
+// connection needs; a client may take none, however it asks.
+TEST_P(ServeAttackTest, AdvisoryLocksAreNotTheClientsToTake) {
+    if (GetParam() != TestEngine::Postgresql) {
+        GTEST_SKIP() << "SQLite has no advisory locks";
+    }
+    Service service(m_db->settings());
+    auto hostile = service.session(QStringLiteral("DIGITA"), m_password);
+    for (const char* sql :
+         {"SELECT count(pg_advisory_lock(i)) FROM generate_series(1, 40000) i",
+          "SELECT pg_advisory_lock_shared(1, 2)", "SELECT pg_try_advisory_lock(7)",
+          "SELECT count(pg_advisory_xact_lock(i)) FROM generate_series(1, 40000) i"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(
+            hostile->AS_GetRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {}),
+            EServerError);
+    }
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = "
+                                          "'advisory'"))
+                  .toInt(),
+              0);
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    EXPECT_GT(other
+                  ->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                  QStringLiteral("SELECT * FROM GN_REXAN"), {})
+                  .rows.rowCount(),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServeAttackTest,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
                          [](const auto& param) {
