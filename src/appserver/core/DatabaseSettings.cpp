@@ -98,6 +98,17 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     };
     s.maxResultRows = bound(QStringLiteral("MaxResultRows"), s.maxResultRows, 1);
     s.maxResultBytes = bound(QStringLiteral("MaxResultMB"), s.maxResultBytes, qint64(1024) * 1024);
+    const auto seconds = [&](const QString& key, int fallback) {
+        const qint64 value = bound(key, fallback, 1);
+        if (value < 1 || value > 86400) {
+            throw Exception(QStringLiteral("Valor no válido en [Database] %1 de %2: '%3'")
+                                .arg(key, iniFile, ini.value(key)));
+        }
+        return int(value);
+    };
+    s.groupStatementSeconds =
+        seconds(QStringLiteral("GroupStatementTimeout"), s.groupStatementSeconds);
+    s.lockWaitSeconds = seconds(QStringLiteral("LockWait"), s.lockWaitSeconds);
     return s;
 }
 

@@ -18,7 +18,7 @@ namespace tarvik::appserver {
 class Engine {
 public:
     enum class OpenMode { Existing, Create };
-    enum class ErrorKind { Other, DuplicateKey, MissingValue };
+    enum class ErrorKind { Other, DuplicateKey, MissingValue, Busy };
 
     virtual ~Engine() = default;
 
@@ -70,6 +70,13 @@ public:
     // the statements after it would each commit on their own.
     virtual bool transactionOpen(QSqlDatabase& db) const;
 };
+
+// What the server says when another session's lock kept a write of `table` waiting
+// past the lock wait.
+QString busyText(const QString& table);
+
+// What the server says when a client's group statement ran past its bound.
+QString groupTimeoutText(int seconds);
 
 // The engine's own text of an error: the database's message, else the driver's.
 QString engineText(const QSqlError& error);

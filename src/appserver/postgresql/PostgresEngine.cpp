@@ -40,6 +40,8 @@ QSqlDatabase PostgresEngine::open(const DatabaseSettings& settings, const QStrin
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    // The server's own writes do not queue behind a client's long statement.
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(qint64(settings.lockWaitSeconds) * 1000));
     return db;
 }
 
@@ -315,6 +317,9 @@ Engine::ErrorKind PostgresEngine::classify(const QSqlError& error) const {
     }
     if (code == u"23502") {
         return ErrorKind::MissingValue;
+    }
+    if (code == u"55P03") {
+        return ErrorKind::Busy;
     }
     return ErrorKind::Other;
 }

@@ -59,8 +59,10 @@ QSqlDatabase SqliteEngine::open(const DatabaseSettings& settings, const QString&
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(settings.path);
-    // Several server sessions share the file; a writer waits for another's commit.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    // Several server sessions share the file; a writer waits for another's commit, but
+    // not for long: a client's group statement may hold the file for its whole bound.
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(settings.lockWaitSeconds) * 1000));
     if (!db.open()) {
         const QString text = engineText(db.lastError());
         db = QSqlDatabase();
@@ -105,6 +107,10 @@ Engine::ErrorKind SqliteEngine::classify(const QSqlError& error) const {
     }
     if (text.contains(QLatin1String("NOT NULL constraint failed"), Qt::CaseInsensitive)) {
         return ErrorKind::MissingValue;
+    }
+    if (error.nativeErrorCode() == u"5" || error.nativeErrorCode() == u"6" ||
+        text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)) {
+        return ErrorKind::Busy;
     }
     return ErrorKind::Other;
 }

@@ -6,6 +6,7 @@
 #include "appserver/net/RemoteAppServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,11 +25,12 @@ using appserver::testing::TestEngine;
 // The service as an installation runs it, on a free loopback port.
 class Service {
 public:
-    explicit Service(const DatabaseSettings& db, const QString& serverSettings = {}) {
+    explicit Service(const DatabaseSettings& db, const QString& serverSettings = {},
+                     const QString& databaseSettings = {}) {
         const QString file = m_dir.filePath(QStringLiteral("appserver.ini"));
         QFile ini(file);
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        QString text = appserver::testing::databaseSection(db);
+        QString text = appserver::testing::databaseSection(db) + databaseSettings;
         text += QStringLiteral("[Server]\nPort=0\n") + serverSettings;
         ini.write(text.toUtf8());
         ini.close();
@@ -304,6 +306,90 @@ TEST_P(ServeAttackTest, SessionsStayWithinTheDatabasesConnections) {
                       .rows.rowCount(),
                   1);
     }
+}
+
+// A slow group statement holds its locks for its own short bound only; another user's
+// save meanwhile fails fast with a message that says why, or goes through, and goes
+// through once the statement has been cancelled.
+TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
+    for (int key = 1; key <= 2; ++key) {
+        m_db->execute(QStringLiteral("INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES "
+                                     "('FORMA', %1, 'informe')")
+                          .arg(key));
+    }
+    Service service(m_db->settings(), QString(),
+                    QStringLiteral("GroupStatementTimeout=2\nLockWait=1\n"));
+    // The first row is changed at once, then the statement stalls on the second.
+    const QString slow =
+        GetParam() == TestEngine::Sqlite
+            ? QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = NOM_DREP WHERE (WITH RECURSIVE "
+                             "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                             "2000000000) SELECT COUNT(*) FROM c) > 0")
+            : QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = NOM_DREP || COALESCE((SELECT '' "
+                             "FROM pg_sleep(CASE WHEN GN_DREPO.RMT_DREP = 2 THEN 60 ELSE 0 END)), "
+                             "'')");
+    std::atomic<bool> started{false};
+    int result = 0;
+    QString message;
+    qint64 heldMs = 0;
+    std::thread hostile([&] {
+        auto session = service.session(QStringLiteral("DIGITA"), m_password);
+        QVariantList args{QVariantList{slow}, QVariant(), QString()};
+        QElapsedTimer timer;
+        timer.start();
+        started = true;
+        result = session->invoke(QStringLiteral("EjecutarSQL"), args).toInt();
+        heldMs = timer.elapsed();
+        message = args.value(2).toString();
+    });
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    const DataPacket repo =
+        other->AS_GetRecords(QStringLiteral("DtsPDRepo"),
+                             QStringLiteral("SELECT * FROM GN_DREPO WHERE RMT_DREP = 1"), {});
+    ASSERT_EQ(repo.rows.rowCount(), 1);
+    Delta edit;
+    edit.tableName = repo.tableName;
+    edit.fields = repo.fields;
+    QVariantList after = repo.rows.row(0);
+    QList<bool> changed(after.size(), false);
+    for (int i = 0; i < repo.fields.size(); ++i) {
+        if (repo.fields[i].name.compare(u"NOM_DREP", Qt::CaseInsensitive) == 0) {
+            after[i] = QStringLiteral("cambiado");
+            changed[i] = true;
+        }
+    }
+    edit.rows.append({TUpdateKind::ukModify, repo.rows.row(0), after, changed});
+    while (!started) {
+        QThread::msleep(10);
+    }
+    QThread::msleep(500);
+    QElapsedTimer saving;
+    saving.start();
+    ApplyResult saved;
+    try {
+        saved = other->AS_ApplyUpdates(QStringLiteral("DtsPDRepo"), edit, -1);
+    } catch (const EServerError& e) {
+        saved.errorCount = 1;
+        saved.errors.append({0, TUpdateKind::ukModify, e.error().message, {}, {}});
+    }
+    EXPECT_LT(saving.elapsed(), 10000) << "the save waited out the statement";
+    if (!saved.ok()) {
+        EXPECT_TRUE(saved.errors.value(0).message.contains(
+            QStringLiteral("Otro usuario está modificando GN_DREPO")))
+            << saved.errors.value(0).message.toStdString();
+    }
+    hostile.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(message.contains(QStringLiteral("superó el tiempo máximo de 2 segundos")))
+        << message.toStdString();
+    EXPECT_LT(heldMs, 20000);
+    if (!saved.ok()) {
+        EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("DtsPDRepo"), edit, -1).ok());
+    }
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_DREP FROM GN_DREPO WHERE RMT_DREP = 1"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("cambiado"));
 }
 
 // PostgreSQL: advisory locks outlive the statement and fill the lock table every new
