@@ -431,6 +431,9 @@ std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statemen
         case Engine::ErrorKind::MissingValue:
             message = QStringLiteral("Falta un valor obligatorio en %1").arg(m_table.name);
             break;
+        case Engine::ErrorKind::Busy:
+            message = busyText(m_table.name);
+            break;
         case Engine::ErrorKind::Other:
             message = failureText(kind, m_table.name);
             break;

@@ -7,6 +7,7 @@
 
 #include "platform/remote/IAppServer.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -369,6 +370,29 @@ private:
 } // namespace
 
 namespace {
+// Stops a statement once its deadline has passed; SQLite calls it every few thousand
+// steps of the statement's program.
+int pastDeadline(void* deadline) {
+    return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+// The deadline of one group statement, for as long as it runs.
+class DeadlineScope {
+public:
+    DeadlineScope(sqlite3* handle, int seconds)
+        : m_handle(handle), m_deadline(qint64(seconds) * 1000) {
+        sqlite3_progress_handler(m_handle, 1000, &pastDeadline, &m_deadline);
+    }
+    ~DeadlineScope() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    DeadlineScope(const DeadlineScope&) = delete;
+    DeadlineScope& operator=(const DeadlineScope&) = delete;
+    bool expired() const { return m_deadline.hasExpired(); }
+
+private:
+    sqlite3* m_handle;
+    QDeadlineTimer m_deadline;
+};
+
 QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& name, bool readOnly) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(settings.path);
@@ -382,7 +406,8 @@ QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& nam
 
 SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
                                                const QString& connectionName)
-    : m_name(connectionName), m_guard(std::make_unique<Guard>()) {
+    : m_name(connectionName), m_groupSeconds(settings.groupStatementSeconds),
+      m_guard(std::make_unique<Guard>()) {
     m_write = openConnection(settings, m_name, false);
     m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
     sqlite3* write = handleOf(m_write);
@@ -571,7 +596,13 @@ int SqliteClientConnection::write(const ParsedStatement& statement, const ParamL
             approve(m_guard->writes.first());
             // Rows changed by the views' triggers count too.
             const int before = sqlite3_total_changes(handle);
+            // The file stays locked while the statement runs: it gets a bound of its own.
+            const DeadlineScope deadline(handle, m_groupSeconds);
             if (!query.exec()) {
+                if (deadline.expired()) {
+                    throw EServerError({groupTimeoutText(m_groupSeconds),
+                                        engineText(query.lastError()), originalText});
+                }
                 throw EServerError({failureMessage, engineText(query.lastError()), originalText});
             }
             query.finish();
