@@ -395,10 +395,9 @@ void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
             throw Exception(QStringLiteral("No se han encontrado registros para exportar."));
         }
         dialog->PStGn_CamposExp(CdsTmpExpExcel, session().gStTipoUsuario);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         Application::instance().ProcessMessages();
-        throw Exception(QStringLiteral("Error al Exportar a Excel: ") +
-                        QString::fromUtf8(e.what()));
+        rethrowWithContext(QStringLiteral("Error al Exportar a Excel: "));
     }
 }
 
@@ -530,13 +529,11 @@ void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
         }
         out.write(chunk);
         file.Commit();
-    } catch (const std::exception& e) {
-        QString message = QString::fromUtf8(e.what());
-        if (existed) {
-            message += QStringLiteral("\r\nEl archivo ") + QDir::toNativeSeparators(Archivo) +
-                       QStringLiteral(" no fue modificado.");
-        }
-        throw Exception(message);
+    } catch (const std::exception&) {
+        rethrowWithContext({}, existed ? QStringLiteral("\r\nEl archivo ") +
+                                             QDir::toNativeSeparators(Archivo) +
+                                             QStringLiteral(" no fue modificado.")
+                                       : QString());
     }
 }
 

@@ -200,9 +200,9 @@ void TfrmFormaMaestro::LogGeneral2Click(QObject*) {
                       {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, QStringLiteral("M")}});
         RegistrarLogGrupo(SentenciasGrupo::SentenciaConValores(statement, bound),
                           QStringLiteral("E"));
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("No fue posible actualizar la selección: ") + message +
-                        u'\r' + exceptionText(e));
+    } catch (const std::exception&) {
+        rethrowWithContext(QStringLiteral("No fue posible actualizar la selección: ") + message +
+                           u'\r');
     }
     data->Close();
 }

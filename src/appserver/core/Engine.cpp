@@ -21,11 +21,13 @@ void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& orig
     }
 }
 
-Transaction::Transaction(QSqlDatabase& db) : m_db(db) {
+Transaction::Transaction(QSqlDatabase& db, const QString& beginMessage, const QString& originalText)
+    : m_db(db) {
     if (!m_db.transaction()) {
-        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                            engineText(m_db.lastError()),
-                            {}});
+        throw EServerError({beginMessage.isEmpty()
+                                ? QStringLiteral("No fue posible iniciar la transacción")
+                                : beginMessage,
+                            engineText(m_db.lastError()), originalText});
     }
 }
 

@@ -89,11 +89,12 @@ QString engineText(const QSqlError& error);
 void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& originalText = {});
 
 // A transaction on db from construction until commit(): whatever leaves the scope
-// before that (an exception, an early return) rolls it back. Throws EServerError when
-// the transaction cannot begin.
+// before that (an exception, an early return) rolls it back. Throws EServerError with
+// beginMessage (and originalText) when the transaction cannot begin.
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase& db);
+    explicit Transaction(QSqlDatabase& db, const QString& beginMessage = {},
+                         const QString& originalText = {});
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
