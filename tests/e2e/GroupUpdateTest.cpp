@@ -6,6 +6,7 @@
 
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <functional>
 
 namespace tarvik::test::e2e {
 namespace {
@@ -238,6 +239,71 @@ TEST_P(GroupUpdate, TheGroupDeleteIsLoggedWithItsValues) {
     EXPECT_FALSE(statement.contains(QRegularExpression(QStringLiteral(":[A-Za-z_]"))))
         << statement.toStdString();
 }
+
+// Every dialog the form owns that holds a grid: while it is the modal window its grid is
+// the clerk's to use; the form's own grid waits, and comes back afterwards.
+struct OwnedDialog {
+    const char* name;
+    const char* window;
+    const char* grid;
+    const char* reveal; // the button that shows the grid, or null when it shows at once
+    std::function<void(QWidget* log, QMenuBar* bar)> open;
+};
+
+void PrintTo(const OwnedDialog& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class DialogsOfTheForm : public ::testing::TestWithParam<OwnedDialog> {};
+
+TEST_P(DialogsOfTheForm, KeepTheirGridUsableWhileTheFormWaits) {
+    ShippedModule module({.rows = 40, .services = false});
+    TARVIK_SKIP_WITHOUT(module);
+    ASSERT_TRUE(module.load());
+    QWidget* log = module.logForm();
+    auto* bar = log->findChild<QMenuBar*>();
+    auto* formGrid = find(log, "DBGFrm");
+    ASSERT_NE(formGrid, nullptr);
+    bool gridUsable = false;
+    bool formGridWaits = false;
+    UserAtDialogs user;
+    user.at(QString::fromLatin1(GetParam().window), [&](QWidget& dialog) {
+        if (GetParam().reveal) {
+            user::click(find(&dialog, GetParam().reveal));
+        }
+        QWidget* grid = find(&dialog, GetParam().grid);
+        QString why;
+        gridUsable = grid && isShown(grid, &why) && grid->isEnabled();
+        EXPECT_TRUE(gridUsable) << why.toStdString();
+        formGridWaits = !formGrid->isEnabled();
+        if (grid) {
+            user::click(grid);
+        }
+        dialog.close();
+    });
+    ASSERT_TRUE(user.run([&] { GetParam().open(log, bar); }));
+    EXPECT_TRUE(gridUsable);
+    EXPECT_TRUE(formGridWaits) << "the form's grid stays usable under a modal window";
+    EXPECT_TRUE(formGrid->isEnabled()) << "the form's grid did not come back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogsOfTheForm,
+    ::testing::Values(
+        OwnedDialog{"GroupUpdate", "FrmGnUpdate", "StrngGrdUpdate", nullptr,
+                    [](QWidget*, QMenuBar* bar) {
+                        user::chooseMenu(bar, {QStringLiteral("Edición"),
+                                               QStringLiteral("Actualizacion en Grupo"),
+                                               QStringLiteral("Log General")});
+                    }},
+        OwnedDialog{"Notes", "FrmNotas", "DBGrid1", "SpdBttnGrilla",
+                    [](QWidget* log, QMenuBar*) { user::click(find(log, "NotasTarvik")); }},
+        OwnedDialog{"LinkedLibraries", "DlgDependInfo", "DbgMain", nullptr,
+                    [](QWidget*, QMenuBar* bar) {
+                        user::chooseMenu(bar, {QStringLiteral("Parámetros"),
+                                               QStringLiteral("Librerías Vinculadas")});
+                    }}),
+    [](const ::testing::TestParamInfo<OwnedDialog>& row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, GroupUpdate,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
