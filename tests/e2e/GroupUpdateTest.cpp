@@ -65,23 +65,16 @@ protected:
         ASSERT_NE(log, nullptr);
         company = selectedCompany(*module, log);
         ASSERT_FALSE(company.isEmpty());
-        bar = log->findChild<QMenuBar*>();
+        bar = menuBar(log);
         ASSERT_NE(bar, nullptr);
     }
 
     // The clerk's query: the rows of the company with no return code.
     void selectRows() {
-        UserAtDialogs user;
-        user.at(QStringLiteral("QQBE"), [](QWidget& dialog) {
-            typeCondition(dialog, QStringLiteral("COD_RETO"), QStringLiteral("= 0"));
-            user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
-        });
-        ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
+        ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("= 0")}}));
         selected = count("COD_RETO = 0");
         ASSERT_GT(selected, 0);
-        ASSERT_EQ(
-            gridColumn(log, {QStringLiteral("RMT_LOGE"), QStringLiteral("Secuencial")}).size(),
-            selected);
+        ASSERT_EQ(shownRows(log).size(), selected);
     }
     int count(const char* condition) {
         return module->db().count(
@@ -202,14 +195,41 @@ TEST_P(GroupUpdate, AValueItsColumnCannotTakeIsRefusedInTheDialogNamingTheField)
     EXPECT_EQ(module->db().count(QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")), 0);
 }
 
-// The log is read-only: the record-by-record commands could only fail, so they are not
-// offered; the commands the server runs are.
-TEST_P(GroupUpdate, OnTheReadOnlyLogOnlyTheCommandsTheServerRunsAreOffered) {
-    EXPECT_EQ(submenuCaptions(bar, {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo")}),
-              QStringList{QStringLiteral("Log General")});
+// The log is read-only to editing, not to the group commands the clerk has the right to
+// run: "Log Registro" is offered and updates every selected record through the dataset,
+// a date typed in the session's format included.
+TEST_P(GroupUpdate, RecordByRecordUpdateWorksOnTheReadOnlyLog) {
     EXPECT_EQ(
         submenuCaptions(bar, {QStringLiteral("Edición"), QStringLiteral("Actualizacion en Grupo")}),
-        QStringList{QStringLiteral("Log General")});
+        (QStringList{QStringLiteral("Log Registro"), QStringLiteral("Log General")}));
+    selectRows();
+    const int others =
+        module->db().count(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE NOT (COD_EMPR = ? "
+                                          "AND COD_RETO = 0) AND EXP_DOCU = 'POR-REGISTRO'"),
+                           {company});
+    UserAtDialogs user;
+    user.at(QStringLiteral("FrmGnUpdate"), [&](QWidget& dialog) {
+        typeValue(dialog, QStringLiteral("EXP_DOCU"), QStringLiteral("POR-REGISTRO"));
+        typeValue(dialog, QStringLiteral("FEC_TRAN"), QStringLiteral("02/03/2026"));
+        user::click(find(&dialog, "SpeedButton1"));
+    });
+    user.answerBox(QMessageBox::AcceptRole);
+    ASSERT_TRUE(user.run([&] {
+        user::chooseMenu(bar, {QStringLiteral("Edición"), QStringLiteral("Actualizacion en Grupo"),
+                               QStringLiteral("Log Registro")});
+    }));
+    EXPECT_EQ(user.boxTexts(),
+              QStringList{QStringLiteral("Realmente Desea Actualizar Toda La Selección?")});
+    EXPECT_EQ(count("COD_RETO = 0 AND EXP_DOCU = 'POR-REGISTRO' AND "
+                    "SUBSTR(CAST(FEC_TRAN AS TEXT), 1, 10) = '2026-03-02'"),
+              selected);
+    EXPECT_EQ(module->db().count(
+                  QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE NOT (COD_EMPR = ? AND "
+                                 "COD_RETO = 0) AND EXP_DOCU = 'POR-REGISTRO'"),
+                  {company}),
+              others);
+    // The log opens again afterwards.
+    selectRows();
 }
 
 // The group delete's log row also carries the statement with its values.
@@ -261,7 +281,7 @@ TEST_P(DialogsOfTheForm, KeepTheirGridUsableWhileTheFormWaits) {
     TARVIK_SKIP_WITHOUT(module);
     ASSERT_TRUE(module.load());
     QWidget* log = module.logForm();
-    auto* bar = log->findChild<QMenuBar*>();
+    auto* bar = menuBar(log);
     auto* formGrid = find(log, "DBGFrm");
     ASSERT_NE(formGrid, nullptr);
     bool gridUsable = false;
