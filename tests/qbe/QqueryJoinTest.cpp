@@ -183,11 +183,6 @@ protected:
                  "DELETE FROM BI_EMPLE",
                  "DELETE FROM NM_CONTR",
                  "DELETE FROM GN_CONOT",
-                 "DELETE FROM GN_NOTAS",
-                 // Mail details hang under saved notes; generic ones, seen by every user.
-                 "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, TEM_NOTA, USU_NOTA) VALUES "
-                 "('F', 1, 'G', 'f1', 'TARVIK'), ('F', 2, 'G', 'f2', 'TARVIK'), "
-                 "('G', 3, 'G', 'g3', 'TARVIK'), ('F', 4, 'G', 'f4', 'TARVIK')",
                  "INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL, SEX_EMPL) VALUES "
                  "(1, 100, 'Juan', 'Pérez', 'M'), (1, 101, 'Ana', 'O''Neil', 'F'), "
                  "(2, 100, 'Pedro', 'Gómez', 'M')",
