@@ -536,16 +536,6 @@ TEST_F(NotesMail, AlertMailsOnlyFilesTheSaverAttachedOrConfirmed) {
 namespace tarvik::test::e2e {
 namespace {
 
-struct Server {
-    TestEngine engine;
-    bool network;
-};
-
-void PrintTo(const Server& server, std::ostream* out) {
-    *out << appserver::testing::engineName(server.engine)
-         << (server.network ? " over the network" : " in-process");
-}
-
 // The same user on the other servers: PostgreSQL in-process, and `serve` over the
 // network on both engines.
 class NotesMailServers : public NotesMail, public ::testing::WithParamInterface<Server> {
@@ -625,14 +615,7 @@ TEST_P(NotesMailServers, AlertArrivesAndDeleteTakesTheDetailsAlong) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, NotesMailServers,
-                         ::testing::Values(Server{TestEngine::Sqlite, true},
-                                           Server{TestEngine::Postgresql, false},
-                                           Server{TestEngine::Postgresql, true}),
-                         [](const ::testing::TestParamInfo<Server>& row) {
-                             return appserver::testing::engineName(row.param.engine) +
-                                    (row.param.network ? "Network" : "InProcess");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, NotesMailServers, otherServers(), serverName);
 
 } // namespace
 } // namespace tarvik::test::e2e
