@@ -32,7 +32,7 @@ QString withDecimals(const QString& head) {
 }
 
 QString formatted(const QString& pattern, const QDate& date, const QTime& time) {
-    return FormatDateTime(pattern, QDateTime(date, time)).trimmed();
+    return FormatDateTime(pattern, date, time).trimmed();
 }
 
 } // namespace
