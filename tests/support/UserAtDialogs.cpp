@@ -51,6 +51,17 @@ bool reachable(QWidget* widget, const char* action) {
     return true;
 }
 
+// The window is the modal one or one of its own windows, which its modality leaves
+// usable (a preview opened by a modal form).
+bool ownedBy(const QWidget* window, const QWidget* modal) {
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        if (w == modal) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Closes a window as its close box would, then makes sure it is gone.
 void closeWindow(QWidget* w) {
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -433,7 +444,7 @@ void UserAtDialogs::poll() {
         // A window answered before may be answered again after another one; a window under
         // a modal one waits until the user can reach it.
         QWidget* modalNow = QApplication::activeModalWidget();
-        if (found && found != m_current && (!modalNow || modalNow == found) &&
+        if (found && found != m_current && (!modalNow || ownedBy(found, modalNow)) &&
             found->windowHandle() && found->windowHandle()->isExposed()) {
             if (!m_answered.contains(found)) {
                 m_answered << found;
