@@ -134,3 +134,17 @@ inline QString selectedCompany(ShippedModule& module, QWidget* form) {
 }
 
 } // namespace tarvik::test::e2e
+
+namespace tarvik::test::e2e {
+
+// A query by example typed into the log form's dialog and accepted.
+inline void queryByExample(QWidget* log, const QString& field, const QString& condition) {
+    UserAtDialogs user;
+    user.at(QStringLiteral("QQBE"), [&](QWidget& dialog) {
+        typeCondition(dialog, field, condition);
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
+    });
+    EXPECT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
+}
+
+} // namespace tarvik::test::e2e
