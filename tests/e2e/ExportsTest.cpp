@@ -143,7 +143,7 @@ protected:
     static int modeOf(const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
-                                                                        : -1;
+                                                                       : -1;
     }
 
     static inline ShippedModule* s_module = nullptr;
@@ -170,8 +170,8 @@ TEST_F(Exports, TextAndXmlMenusWriteEveryValueAsTheDatabaseHoldsIt) {
     UserAtDialogs user;
     chooseFile(user, text, true);
     ASSERT_TRUE(user.run([&] {
-        user::chooseMenu(bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"),
-                               QStringLiteral("Texto")});
+        user::chooseMenu(
+            bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"), QStringLiteral("Texto")});
     }));
     EXPECT_EQ(modeOf(text), 0644);
     QFile file(text);
@@ -195,8 +195,8 @@ TEST_F(Exports, TextAndXmlMenusWriteEveryValueAsTheDatabaseHoldsIt) {
     UserAtDialogs xmlUser;
     chooseFile(xmlUser, xml, true);
     ASSERT_TRUE(xmlUser.run([&] {
-        user::chooseMenu(bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"),
-                               QStringLiteral("XML")});
+        user::chooseMenu(
+            bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"), QStringLiteral("XML")});
     }));
     EXPECT_EQ(modeOf(xml), 0640);
     const QString read = runPython(QStringLiteral(R"(
@@ -211,7 +211,8 @@ print(json.dumps(rows))
 )"),
                                    {xml});
     const QJsonArray parsed = QJsonDocument::fromJson(read.toUtf8()).array();
-    const QList<QStringList> db = expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN"));
+    const QList<QStringList> db =
+        expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN"));
     ASSERT_EQ(parsed.size(), db.size()) << read.toStdString();
     for (int i = 0; i < int(db.size()); ++i) {
         const QJsonArray values = parsed[i].toArray();
@@ -247,7 +248,8 @@ print(json.dumps([[str(v) for v in r] for r in rows]))
 )"),
                                    {target});
     const QJsonArray parsed = QJsonDocument::fromJson(read.toUtf8()).array();
-    const QList<QStringList> db = expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN, COD_USUA"));
+    const QList<QStringList> db =
+        expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN, COD_USUA"));
     ASSERT_EQ(parsed.size(), db.size()) << read.toStdString();
     for (int i = 0; i < int(db.size()); ++i) {
         const QJsonArray values = parsed[i].toArray();
@@ -292,8 +294,7 @@ print(json.dumps(rows))
     EXPECT_EQ(parsed[0].toArray()[1].toString(), u"1234567890123456");
     EXPECT_EQ(parsed[1].toArray()[1].toString(), u"9007199254740992");
     EXPECT_EQ(parsed[0].toArray()[0].toString(), u"007\r\nsalto\vmanual\x01");
-    EXPECT_TRUE(parsed[0].toArray()[2].toString().startsWith(u"15/06/1850"))
-        << read.toStdString();
+    EXPECT_TRUE(parsed[0].toArray()[2].toString().startsWith(u"15/06/1850")) << read.toStdString();
     EXPECT_EQ(parsed[1].toArray()[2].toString(), u"30/12/1899");
 }
 
@@ -305,8 +306,7 @@ TEST_F(Exports, ExcelButtonOpensAWorkbookOfItsOwnEachTimeWithTheSameDays) {
     for (int i = 0; i < 2; ++i) {
         UserAtDialogs user;
         chooseAllFields(user);
-        ASSERT_TRUE(
-            user.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
+        ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
     }
     ASSERT_TRUE(s_module->waitForOpened(before + 2));
     const QStringList opened = s_module->openedDocuments().mid(before);
@@ -350,8 +350,7 @@ TEST_F(Exports, TheExportDialogCancelsOnEscapeAndTheCloseBox) {
     ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(m_log, "spAccessExport")); }));
     UserAtDialogs closing;
     closing.at(QStringLiteral("FrmExcelex"), [](QWidget& dialog) { dialog.close(); });
-    ASSERT_TRUE(
-        closing.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
+    ASSERT_TRUE(closing.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(s_module->errors().isEmpty()) << s_module->errors().join(u'\n').toStdString();
 }

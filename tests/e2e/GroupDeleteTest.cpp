@@ -43,20 +43,8 @@ TEST_P(GroupDelete, DeletesTheQueryAndLogsIt) {
     // The log is read-only: the command the server runs is offered, the one through the
     // dataset is not.
     QMenuBar* bar = menuBar(log);
-    ASSERT_NE(bar, nullptr);
-    QMenu* edition = nullptr;
-    for (QAction* action : bar->actions()) {
-        if (action->text().remove(u'&') == u"Edición") {
-            edition = action->menu();
-        }
-    }
-    ASSERT_NE(edition, nullptr);
-    QMenu* groupDelete = nullptr;
-    for (QAction* action : edition->actions()) {
-        if (action->text().remove(u'&') == u"Borrado en Grupo") {
-            groupDelete = action->menu();
-        }
-    }
+    QMenu* groupDelete =
+        findMenu(bar, {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo")});
     ASSERT_NE(groupDelete, nullptr);
     EXPECT_EQ(menuCaptions(groupDelete), QStringList{QStringLiteral("Log General")});
 
@@ -99,14 +87,7 @@ TEST(GroupDeleteRights, AUserWithoutTheRightIsNotOfferedIt) {
     ASSERT_TRUE(module.load(QStringLiteral("AUDITOR")));
     QWidget* log = module.logForm();
     ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("<> 0")}}));
-    QMenuBar* bar = menuBar(log);
-    ASSERT_NE(bar, nullptr);
-    QMenu* edition = nullptr;
-    for (QAction* action : bar->actions()) {
-        if (action->text().remove(u'&') == u"Edición") {
-            edition = action->menu();
-        }
-    }
+    QMenu* edition = findMenu(menuBar(log), {QStringLiteral("Edición")});
     ASSERT_NE(edition, nullptr);
     EXPECT_FALSE(menuCaptions(edition).contains(QStringLiteral("Borrado en Grupo")))
         << menuCaptions(edition).join(u'|').toStdString();

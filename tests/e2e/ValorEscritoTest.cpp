@@ -16,16 +16,6 @@
 namespace tarvik::test::e2e {
 namespace {
 
-QAbstractButton* previewButton(QWidget* preview, const char* action) {
-    auto* bar = preview ? preview->findChild<QToolBar*>() : nullptr;
-    auto* found = preview ? preview->findChild<QAction*>(QLatin1String(action)) : nullptr;
-    if (!bar || !found) {
-        ADD_FAILURE() << "the preview has no " << action;
-        return nullptr;
-    }
-    return qobject_cast<QAbstractButton*>(bar->widgetForAction(found));
-}
-
 TEST(ValorEscrito, TheWordsOfLargeAmountsKeepTheirCents) {
     ShippedModule module({.rows = 30, .services = false});
     TARVIK_SKIP_WITHOUT(module);
@@ -76,19 +66,11 @@ TEST(ValorEscrito, TheWordsOfLargeAmountsKeepTheirCents) {
             [](QWidget& form) { user::click(find<QAbstractButton>(&form, "BitBtnPreview")); });
     user.at(QStringLiteral("ReportPreview"), [](QWidget& preview) {
         EXPECT_TRUE(isShown(&preview));
-        user::click(previewButton(&preview, "actExportPdf"));
+        user::click(toolBarButton(&preview, "actExportPdf"));
     });
-    user.at(QStringLiteral("QFileDialog"), [&](QWidget& dialog) {
-        auto* name = find<QLineEdit>(&dialog, "fileNameEdit");
-        if (!name) {
-            return;
-        }
-        name->selectAll();
-        user::type(name, pdf);
-        user::press(name, Qt::Key_Return);
-    });
+    user.at(QStringLiteral("QFileDialog"), [&](QWidget& dialog) { saveAs(dialog, pdf); });
     user.at(QStringLiteral("ReportPreview"),
-            [](QWidget& preview) { user::click(previewButton(&preview, "actClose")); });
+            [](QWidget& preview) { user::click(toolBarButton(&preview, "actClose")); });
     user.at(QStringLiteral("FrmUDRepor"),
             [](QWidget& form) { user::click(find<QAbstractButton>(&form, "BitBtn2")); });
     ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "SpdBttnReportes")); }));

@@ -355,6 +355,26 @@ QStringList menuCaptions(const QMenu* menu) {
     return captions;
 }
 
+QMenu* findMenu(const QMenuBar* bar, const QStringList& path) {
+    QList<QAction*> actions = bar ? bar->actions() : QList<QAction*>();
+    QMenu* menu = nullptr;
+    for (const QString& caption : path) {
+        menu = nullptr;
+        for (QAction* action : actions) {
+            if (!action->isSeparator() && user::shownCaption(action) == caption) {
+                menu = action->menu();
+            }
+        }
+        if (!menu) {
+            ADD_FAILURE() << "no menu \"" << caption.toStdString() << "\" along "
+                          << path.join(QStringLiteral(" > ")).toStdString();
+            return nullptr;
+        }
+        actions = menu->actions();
+    }
+    return menu;
+}
+
 QStringList menuCaptions(const QMenuBar* bar) {
     QStringList captions;
     for (const QAction* action : bar ? bar->actions() : QList<QAction*>()) {
