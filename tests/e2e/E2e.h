@@ -9,8 +9,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace tarvik::test::e2e {
@@ -144,6 +146,29 @@ inline QStringList sortedNumbers(QStringList values) {
     std::sort(values.begin(), values.end(),
               [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     return values;
+}
+
+// The button a window's tool bar shows for its action of that name (a preview's
+// "actExportPdf"); a failure and nullptr without it.
+inline QAbstractButton* toolBarButton(QWidget* window, const char* action) {
+    auto* bar = window ? window->findChild<QToolBar*>() : nullptr;
+    auto* found = window ? window->findChild<QAction*>(QLatin1String(action)) : nullptr;
+    if (!bar || !found) {
+        ADD_FAILURE() << "no tool button " << action;
+        return nullptr;
+    }
+    return qobject_cast<QAbstractButton*>(bar->widgetForAction(found));
+}
+
+// The desktop's save dialog answered with a file name typed over its proposal and Enter.
+inline void saveAs(QWidget& dialog, const QString& path) {
+    auto* name = find<QLineEdit>(&dialog, "fileNameEdit");
+    if (!name) {
+        return;
+    }
+    name->selectAll();
+    user::type(name, path);
+    user::press(name, Qt::Key_Return);
 }
 
 // The code of the company the selector shows.
