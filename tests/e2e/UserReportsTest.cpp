@@ -113,10 +113,11 @@ protected:
     // first one also builds the tools menu from the tables).
     void prepare() {
         db().execute(QStringLiteral("DELETE FROM GN_DREPO"));
-        db().execute(QStringLiteral("INSERT INTO GN_DREPO (ACT_USUA, ACT_ESTA, FOR_DREP, "
-                                    "RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) VALUES ('OTRO', "
-                                    "'A', 'QGnRexan', 1, 'Documentos', 'PLANTILLA DINAMICA "
-                                    "FASTREPORTS', X'") +
+        // Saved by another program, to the second: no milliseconds in its time stamp.
+        db().execute(QStringLiteral("INSERT INTO GN_DREPO (ACT_USUA, ACT_HORA, ACT_ESTA, "
+                                    "FOR_DREP, RMT_DREP, NOM_DREP, RUT_DREP, REP_PLAN) VALUES "
+                                    "('OTRO', '2026-12-30 10:00:00', 'A', 'QGnRexan', 1, "
+                                    "'Documentos', 'PLANTILLA DINAMICA FASTREPORTS', X'") +
                      QString::fromLatin1(plantilla().toHex()) + QStringLiteral("')"));
         db().execute(QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = 'doc' || RMT_LOGE || "
                                     "char(9) || 'tras' || RMT_LOGE"));
