@@ -6,11 +6,15 @@
 #include "platform/report/Report.h"
 #include "support/FileReaders.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +93,37 @@ QToolButton* toolButton(QWidget* window, const QString& text) {
     return nullptr;
 }
 
+// The user saves the preview as PDF from its tool bar, answering the file dialog by
+// typing the file's name; the file's path, or empty when it was not written.
+QString savePreviewAsPdf(QWidget* preview, const QString& pdf) {
+    QTimer answer;
+    answer.setInterval(50);
+    bool typed = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name =
+            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !name->isVisible()) {
+            return;
+        }
+        if (!typed) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, pdf);
+            typed = true;
+        } else if (QWidget* completion = QApplication::activePopupWidget()) {
+            // The file name completion opened over the dialog: the user dismisses it.
+            QTest::keyClick(completion, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    user::click(toolButton(preview, QStringLiteral("Exportar a PDF")));
+    answer.stop();
+    return QFile::exists(pdf) ? pdf : QString();
+}
+
 class UserReports : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -164,36 +199,10 @@ TEST_F(UserReports, MenuRunReportStaysOnScreenWithTheQueryRowsAllOnThePage) {
     EXPECT_TRUE(shownTexts(preview).join(u'|').contains(u"Página 1 de"))
         << shownTexts(preview).join(u'|').toStdString();
 
-    // The user saves it as PDF: the file dialog is answered by typing the name.
+    // The user saves it as PDF.
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("reporte.pdf"));
-    QTimer answer;
-    answer.setInterval(50);
-    bool typed = false;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name =
-            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (!name || !name->isVisible()) {
-            return;
-        }
-        if (!typed) {
-            name->setFocus();
-            name->selectAll();
-            QTest::keyClicks(name, pdf);
-            typed = true;
-        } else if (QWidget* completion = QApplication::activePopupWidget()) {
-            // The file name completion opened over the dialog: the user dismisses it.
-            QTest::keyClick(completion, Qt::Key_Escape);
-        } else {
-            QTest::keyClick(name, Qt::Key_Return);
-        }
-    });
-    answer.start();
-    user::click(toolButton(preview, QStringLiteral("Exportar a PDF")));
-    answer.stop();
-    ASSERT_TRUE(QFile::exists(pdf));
-
+    const QString pdf = savePreviewAsPdf(preview, dir.filePath(QStringLiteral("reporte.pdf")));
+    ASSERT_FALSE(pdf.isEmpty());
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(u"Documentos del log"));
     const PdfWords words = pdfWords(pdf);
@@ -258,6 +267,84 @@ TEST_F(UserReports, RenameAcceptedWithTheAcceleratorKeepsTheNewName) {
     ASSERT_NE(reports, nullptr);
     EXPECT_TRUE(menuCaptions(reports).contains(u"1 Ventas del mes"))
         << menuCaptions(reports).join(u'|').toStdString();
+}
+
+// A report made in the report form, with a query inserted in its designer from the
+// registry (SQL, parameter and field alias typed there), saved to the menu and run
+// again: the query's row reaches the page.
+TEST_F(UserReports, QueryInsertedInTheDesignerRunsWithTheSavedReport) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    db().execute(QStringLiteral("DELETE FROM GN_DREPO"));
+    const QString empresa =
+        db().scalar(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")).trimmed();
+    ASSERT_FALSE(empresa.isEmpty());
+
+    UserAtDialogs user;
+    user.at(QStringLiteral("FrmUDRepor"), [](QWidget& form) {
+        auto* offered = find<QListWidget>(&form, "QLCDisp");
+        ASSERT_TRUE(offered && offered->count() > 0);
+        user::click(offered->viewport(), offered->visualItemRect(offered->item(0)).center());
+        user::click(find<QAbstractButton>(&form, "SpeedButton1"));
+        user::click(find<QAbstractButton>(&form, "BitBtn5"));
+        user::click(find<QAbstractButton>(&form, "BitBtnDiseno"));
+        user::click(find<QAbstractButton>(&form, "BitBtnGuardar"));
+        user::click(find<QAbstractButton>(&form, "BitBtn2"));
+    });
+    user.at(QStringLiteral("ReportDesigner"), [](QWidget& designer) {
+        auto* kind = find<QComboBox>(&designer, "CmbClase");
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->currentText(), u"Norvexa FrxDataset");
+        user::click(find<QAbstractButton>(&designer, "BtnInsertarConsulta"));
+        EXPECT_EQ(find<QComboBox>(&designer, "CmbConsulta")->currentText(), u"Consulta1");
+        EXPECT_FALSE(find<QLabel>(&designer, "LblBaseDatos")->text().isEmpty());
+        auto* sql = find<QPlainTextEdit>(&designer, "EdtSQL");
+        user::click(sql);
+        user::type(sql, QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :EMP"));
+        user::click(find<QAbstractButton>(&designer, "BtnAplicarConsulta"));
+        auto* params = find<QTableWidget>(&designer, "TblParametros");
+        ASSERT_TRUE(params && params->rowCount() == 1);
+        for (const auto& [column, text] : {std::pair{1, u"integer"_qs}, std::pair{3, u"2"_qs}}) {
+            user::click(params->viewport(),
+                        params->visualItemRect(params->item(0, column)).center());
+            user::type(params, text);
+            user::press(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        auto* alias = find<QPlainTextEdit>(&designer, "EdtAlias");
+        user::click(alias);
+        user::type(alias, QStringLiteral("NOM_EMPR=Empresa"));
+        user::click(find<QAbstractButton>(&designer, "BtnAplicarConsulta"));
+        EXPECT_EQ(find<QLabel>(&designer, "LblEstadoConsulta")->text(), u"Campos: Empresa");
+        auto* fields = find<QComboBox>(&designer, "CmbCampo");
+        user::click(fields);
+        const int index = fields->findText(u"Consulta1.Empresa"_qs);
+        ASSERT_GE(index, 0);
+        // The entry chosen in the open list, by its row.
+        QAbstractItemView* list = fields->view();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 3000));
+        user::click(list->viewport(), list->visualRect(list->model()->index(index, 0)).center());
+        EXPECT_EQ(fields->currentText(), u"Consulta1.Empresa");
+        user::click(find<QAbstractButton>(&designer, "BtnAgregarCampo"));
+        user::click(find<QAbstractButton>(&designer, "BtnAceptar"));
+    });
+    user.answerBox(QMessageBox::YesRole); // "Desea Guardar Este Diseño de Reporte?"
+    ASSERT_TRUE(user.run([&] {
+        user::chooseMenu(menuBar(), {QStringLiteral("Herramientas"), QStringLiteral("Reportes"),
+                                     QStringLiteral("Insertar")});
+    }));
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT REP_PLAN FROM GN_DREPO WHERE RMT_DREP = 1"))
+                    .contains(u"TNxFrxDataSet"));
+
+    ASSERT_TRUE(user.run([&] {
+        user::chooseMenu(menuBar(), {QStringLiteral("Herramientas"), QStringLiteral("Reportes"),
+                                     QStringLiteral("1 Reporte Dinámico 1")});
+    }));
+    QPointer<QWidget> preview = waitForWindow(QStringLiteral("ReportPreview"), 3000);
+    ASSERT_FALSE(preview.isNull());
+    QTemporaryDir dir;
+    const QString pdf = savePreviewAsPdf(preview, dir.filePath(QStringLiteral("consulta.pdf")));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdfText(pdf).contains(empresa)) << pdfText(pdf).toStdString();
+    user::click(toolButton(preview, QStringLiteral("Cerrar")));
 }
 
 } // namespace
