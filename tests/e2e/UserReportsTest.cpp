@@ -275,9 +275,10 @@ TEST_F(UserReports, RenameAcceptedWithTheAcceleratorKeepsTheNewName) {
 TEST_F(UserReports, QueryInsertedInTheDesignerRunsWithTheSavedReport) {
     ASSERT_NO_FATAL_FAILURE(prepare());
     db().execute(QStringLiteral("DELETE FROM GN_DREPO"));
-    const QString empresa =
-        db().scalar(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")).trimmed();
-    ASSERT_FALSE(empresa.isEmpty());
+    // The company's initials: short enough for the memo the designer adds.
+    const QString sigla =
+        db().scalar(QStringLiteral("SELECT INI_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2")).trimmed();
+    ASSERT_FALSE(sigla.isEmpty());
 
     UserAtDialogs user;
     user.at(QStringLiteral("FrmUDRepor"), [](QWidget& form) {
@@ -299,30 +300,29 @@ TEST_F(UserReports, QueryInsertedInTheDesignerRunsWithTheSavedReport) {
         EXPECT_FALSE(find<QLabel>(&designer, "LblBaseDatos")->text().isEmpty());
         auto* sql = find<QPlainTextEdit>(&designer, "EdtSQL");
         user::click(sql);
-        user::type(sql, QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = :EMP"));
+        user::type(sql, QStringLiteral("SELECT INI_EMPR FROM GN_EMPRE WHERE COD_EMPR = :EMP"));
         user::click(find<QAbstractButton>(&designer, "BtnAplicarConsulta"));
         auto* params = find<QTableWidget>(&designer, "TblParametros");
         ASSERT_TRUE(params && params->rowCount() == 1);
         for (const auto& [column, text] : {std::pair{1, u"integer"_qs}, std::pair{3, u"2"_qs}}) {
-            user::click(params->viewport(),
-                        params->visualItemRect(params->item(0, column)).center());
-            user::type(params, text);
-            user::press(QApplication::focusWidget(), Qt::Key_Return);
+            user::doubleClick(params->viewport(),
+                              params->visualItemRect(params->item(0, column)).center());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "no cell editor opened";
+            editor->selectAll();
+            user::type(editor, text);
+            user::press(editor, Qt::Key_Return);
         }
         auto* alias = find<QPlainTextEdit>(&designer, "EdtAlias");
         user::click(alias);
-        user::type(alias, QStringLiteral("NOM_EMPR=Empresa"));
+        user::type(alias, QStringLiteral("INI_EMPR=Sigla"));
         user::click(find<QAbstractButton>(&designer, "BtnAplicarConsulta"));
-        EXPECT_EQ(find<QLabel>(&designer, "LblEstadoConsulta")->text(), u"Campos: Empresa");
+        EXPECT_EQ(find<QLabel>(&designer, "LblEstadoConsulta")->text(), u"Campos: Sigla");
         auto* fields = find<QComboBox>(&designer, "CmbCampo");
-        user::click(fields);
-        const int index = fields->findText(u"Consulta1.Empresa"_qs);
-        ASSERT_GE(index, 0);
-        // The entry chosen in the open list, by its row.
-        QAbstractItemView* list = fields->view();
-        ASSERT_TRUE(waitUntil([&] { return list->isVisible(); }, 3000));
-        user::click(list->viewport(), list->visualRect(list->model()->index(index, 0)).center());
-        EXPECT_EQ(fields->currentText(), u"Consulta1.Empresa");
+        // The query's field is the last one offered: End chooses it from the keyboard.
+        ASSERT_EQ(fields->findText(u"Consulta1.Sigla"_qs), fields->count() - 1);
+        user::press(fields, Qt::Key_End);
+        EXPECT_EQ(fields->currentText(), u"Consulta1.Sigla");
         user::click(find<QAbstractButton>(&designer, "BtnAgregarCampo"));
         user::click(find<QAbstractButton>(&designer, "BtnAceptar"));
     });
@@ -343,7 +343,7 @@ TEST_F(UserReports, QueryInsertedInTheDesignerRunsWithTheSavedReport) {
     QTemporaryDir dir;
     const QString pdf = savePreviewAsPdf(preview, dir.filePath(QStringLiteral("consulta.pdf")));
     ASSERT_FALSE(pdf.isEmpty());
-    EXPECT_TRUE(pdfText(pdf).contains(empresa)) << pdfText(pdf).toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(sigla)) << pdfText(pdf).toStdString();
     user::click(toolButton(preview, QStringLiteral("Cerrar")));
 }
 

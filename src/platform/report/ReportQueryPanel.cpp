@@ -57,7 +57,9 @@ ReportQueryPanel::ReportQueryPanel(Report& report, QWidget* parent)
     // The four columns share the panel's width, so every cell is in sight.
     TblParametros->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     TblParametros->setMaximumHeight(90);
-    TblParametros->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    TblParametros->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                   QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
     EdtAlias = new QPlainTextEdit(this);
     EdtAlias->setObjectName(QStringLiteral("EdtAlias"));
     EdtAlias->setToolTip(QStringLiteral("Una línea por campo: CAMPO=Alias"));
