@@ -2,12 +2,14 @@
 
 // What the end-to-end tests of the log form share: the harness and the log form's
 // own ways of being driven.
+#include "support/QtPrinters.h"
 #include "support/ShippedModule.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,9 @@ inline QStringList gridColumn(QWidget* form, const QStringList& headers) {
         return values;
     }
     QAbstractItemModel* model = grid->model();
+    if (model->rowCount() == 0) {
+        return values;
+    }
     int column = -1;
     QStringList seen;
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -69,6 +74,55 @@ inline QStringList gridColumn(QWidget* form, const QStringList& headers) {
     return values;
 }
 
+// The log form's menu bar.
+inline QMenuBar* menuBar(QWidget* form) {
+    QMenuBar* bar = form ? form->findChild<QMenuBar*>() : nullptr;
+    if (!bar) {
+        ADD_FAILURE() << "the form has no menu bar";
+    }
+    return bar;
+}
+
+// A query by example as the user runs it: the QBE button, the conditions typed into the
+// dialog's grid (field, expression), "Aceptar"; without conditions the question whether to
+// query every row is answered Yes. False when something failed.
+inline bool queryByExample(QWidget* form,
+                           const QList<std::pair<QString, QString>>& conditions = {}) {
+    UserAtDialogs user;
+    user.at(QStringLiteral("QQBE"), [conditions](QWidget& dialog) {
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnLimpiar"));
+        for (const auto& [field, condition] : conditions) {
+            typeCondition(dialog, field, condition);
+        }
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
+    });
+    if (conditions.isEmpty()) {
+        user.answerBox(QMessageBox::YesRole);
+    }
+    return user.run([form] { user::click(find<QAbstractButton>(form, "DBQbe1")); });
+}
+
+// The RMT_LOGE of every row the log grid shows, in order.
+inline QStringList shownRows(QWidget* form) {
+    return gridColumn(form, {QStringLiteral("RMT_LOGE"), QStringLiteral("Secuencial")});
+}
+
+// The first column of every row of an independent query, in order.
+inline QStringList column(ShippedModule& module, const QString& sql,
+                          const QStringList& parameters = {}) {
+    QStringList values;
+    for (const QStringList& row : module.db().rows(sql, parameters)) {
+        values << row.value(0);
+    }
+    return values;
+}
+
+inline QStringList sortedNumbers(QStringList values) {
+    std::sort(values.begin(), values.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    return values;
+}
+
 // The code of the company the selector shows.
 inline QString selectedCompany(ShippedModule& module, QWidget* form) {
     auto* companies = find<QComboBox>(form, "cmbEmpresa");
@@ -77,6 +131,20 @@ inline QString selectedCompany(ShippedModule& module, QWidget* form) {
     }
     return module.db().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = ?"),
                               {companies->currentText()});
+}
+
+} // namespace tarvik::test::e2e
+
+namespace tarvik::test::e2e {
+
+// A query by example typed into the log form's dialog and accepted.
+inline void queryByExample(QWidget* log, const QString& field, const QString& condition) {
+    UserAtDialogs user;
+    user.at(QStringLiteral("QQBE"), [&](QWidget& dialog) {
+        typeCondition(dialog, field, condition);
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
+    });
+    EXPECT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
 }
 
 } // namespace tarvik::test::e2e

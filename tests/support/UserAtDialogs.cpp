@@ -100,6 +100,13 @@ QWidget* openWindow(const QString& name) {
             return w;
         }
     }
+    // Qt's own dialogs have no name: their class names them ("QFileDialog").
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName().isEmpty() && w->isVisible() &&
+            QLatin1String(w->metaObject()->className()) == name) {
+            return w;
+        }
+    }
     return nullptr;
 }
 
@@ -124,12 +131,6 @@ QStringList shownTexts(const QWidget* window) {
     }
     if (!window->windowTitle().isEmpty()) {
         texts << window->windowTitle();
-    }
-    if (auto* box = qobject_cast<const QMessageBox*>(window)) {
-        texts << box->text();
-        if (!box->informativeText().isEmpty()) {
-            texts << box->informativeText();
-        }
     }
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window)) {
@@ -227,6 +228,12 @@ void type(QWidget* widget, const QString& text) {
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     if (reachable(widget, "press a key in")) {
         QTest::keyClick(widget, key, modifiers);
+    }
+}
+
+void closeWindow(QWidget* window) {
+    if (reachable(window, "close")) {
+        window->close();
     }
 }
 

@@ -41,8 +41,8 @@ T* find(QObject* root, const char* name) {
     return find<T>(root, QString::fromUtf8(name));
 }
 
-// A visible top-level window named `name` (any window for an empty name: the active
-// modal one first), or nullptr.
+// A visible top-level window named `name` (or, for Qt's unnamed dialogs, of that class:
+// "QFileDialog"); the active modal window for an empty name; or nullptr.
 QWidget* openWindow(const QString& name);
 // Waits at most timeoutMs for it; a failure naming it when it did not appear.
 QWidget* waitForWindow(const QString& name, int timeoutMs = 10000);
@@ -65,6 +65,8 @@ void doubleClick(QWidget* widget, QPoint at = QPoint());
 // Keys as typed on the keyboard into the focused widget.
 void type(QWidget* widget, const QString& text);
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The window closed as its title bar's close button closes it.
+void closeWindow(QWidget* window);
 // The message box's button of that role, clicked.
 void clickRole(QMessageBox* box, QMessageBox::ButtonRole role);
 // Opens the menu bar's entries along `path` (captions as shown, without "&") with the mouse
