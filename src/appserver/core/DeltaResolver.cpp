@@ -28,6 +28,22 @@ QString failureText(TUpdateKind kind, const QString& table) {
     return QStringLiteral("No fue posible modificar el registro de %1").arg(table);
 }
 
+// The term that finds a column still holding a value the client read. A time stamp is
+// compared to the millisecond, the precision the client reads it with, whatever precision
+// and spelling the stored value has (whole seconds, a "T" or a blank between date and
+// time on SQLite, microseconds on PostgreSQL).
+QString equalsReadValue(const Engine& engine, const ColumnDef& c) {
+    if (c.type != TFieldType::ftDateTime) {
+        return c.name + QLatin1String(" = ?");
+    }
+    if (engine.loginName() == QLatin1String("SQLITE")) {
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1) = "
+                              "strftime('%Y-%m-%d %H:%M:%f', ?)")
+            .arg(c.name);
+    }
+    return QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(c.name);
+}
+
 QVariant valueAt(const QVariantList& values, qsizetype i) {
     return i < values.size() ? values[i] : QVariant();
 }
@@ -251,7 +267,7 @@ bool DeltaResolver::locate(const Delta& delta, const DeltaRow& row, Binding& whe
         if (isNullValue(v)) {
             terms.append(c.name + QLatin1String(" IS NULL"));
         } else {
-            terms.append(c.name + QLatin1String(" = ?"));
+            terms.append(equalsReadValue(m_engine, c));
             where.values.append(v);
         }
     };
@@ -379,7 +395,7 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
                 if (isNullValue(oldValue)) {
                     guards.append(c->name + QLatin1String(" IS NULL"));
                 } else {
-                    guards.append(c->name + QLatin1String(" = ?"));
+                    guards.append(equalsReadValue(m_engine, *c));
                     guardValues.append(oldValue);
                 }
             }
