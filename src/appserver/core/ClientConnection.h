@@ -42,9 +42,11 @@ public:
     // this object lives.
     virtual std::function<void()> canceller() = 0;
 
-    // The session's user (empty before a login) and the companies whose rows it
-    // sees (empty shows no company rows at all).
-    virtual void setSession(const QString& user, const QList<int>& companies) = 0;
+    // The session's user (empty before a login), the program it logged in to, and
+    // the companies whose rows it sees (empty shows no company rows at all). Beyond
+    // the companies, it sees only the rows of the tables with a RowScope that are its.
+    virtual void setSession(const QString& user, const QString& program,
+                            const QList<int>& companies) = 0;
 
     // Prepares, binds and runs a reading statement, hands the executed query to
     // consume with the table the engine names for each result column (empty for an

@@ -1,6 +1,7 @@
 // The login and the company choice of InProcessAppServer.
 #include "InProcessAppServer.h"
 
+#include "PasswordCheck.h"
 #include "PasswordHash.h"
 
 #include <QSqlQuery>
@@ -12,14 +13,6 @@
 namespace tarvik::appserver {
 
 namespace {
-// One text for an unknown user and a wrong password: the answer never tells which.
-const QString kRefused = QStringLiteral("Usuario o contraseña incorrectos");
-
-const QString& dummyHash() {
-    // Checked for unknown users too, so both refusals take the same time.
-    static const QString hash = hashPassword(randomPassword());
-    return hash;
-}
 
 QString flag(const QVariant& v) {
     const QString s = v.toString().trimmed().toUpper();
@@ -43,10 +36,11 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     m_user.clear();
     m_userType.clear();
     m_rights.clear();
+    m_hasRights = false;
     m_company = 0;
     m_companies.clear();
     if (m_client) {
-        m_client->setSession({}, {});
+        m_client->setSession({}, {}, {});
     }
     msg = QString();
     data = QVariantList();
@@ -75,9 +69,9 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     }
     const bool found = !user.isEmpty() && q.next();
     const QString hash = found ? q.value(4).toString() : QString();
-    const bool verified = verifyPassword(hash.isEmpty() ? dummyHash() : hash, password);
+    const bool verified = verifyPassword(hash.isEmpty() ? dummyPasswordHash() : hash, password);
     if (!found || hash.isEmpty() || !verified) {
-        msg = kRefused;
+        msg = loginRefusedText();
         return 1;
     }
     const QString code = q.value(0).toString().trimmed();
@@ -100,7 +94,8 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
         throw loginError(rights);
     }
     QString flags = QStringLiteral("NNNNNNNNN");
-    if (rights.next()) {
+    const bool hasRights = rights.next();
+    if (hasRights) {
         flags.clear();
         for (int i = 0; i < 9; ++i) {
             flags += flag(rights.value(i));
@@ -164,6 +159,7 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
         m_userType = type;
         m_program = program;
         m_rights = flags;
+        m_hasRights = hasRights;
         m_company = companyCodes.contains(company) ? company : 0;
         // Only a session whose client statements can be confined is logged in.
         refreshCompanies();
@@ -204,7 +200,7 @@ void InProcessAppServer::refreshCompanies() {
         m_clientCancel = client->canceller();
         m_client = std::move(client);
     }
-    m_client->setSession(m_user, m_companies);
+    m_client->setSession(m_user, m_program, m_companies);
 }
 
 } // namespace tarvik::appserver

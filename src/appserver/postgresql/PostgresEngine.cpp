@@ -2,11 +2,15 @@
 
 #include "PostgresClientConnection.h"
 
+#include "appserver/core/RowAccess.h"
+
 #include "platform/remote/IAppServer.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -38,6 +42,8 @@ QSqlDatabase PostgresEngine::open(const DatabaseSettings& settings, const QStrin
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    // The server's own writes do not queue behind a client's long statement.
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(qint64(settings.lockWaitSeconds) * 1000));
     return db;
 }
 
@@ -59,8 +65,40 @@ const QStringList kClientMustNotRun{
     QStringLiteral("lo_unlink(oid)"),
 };
 
+// What one client could hold of the whole server past its statement: advisory locks
+// fill the shared lock table, and while they are held no new connection, the
+// superuser's included, can start. Clients have no use for them.
+const QStringList kServerWideFunctions{
+    QStringLiteral("pg_advisory_lock(bigint)"),
+    QStringLiteral("pg_advisory_lock(integer, integer)"),
+    QStringLiteral("pg_advisory_lock_shared(bigint)"),
+    QStringLiteral("pg_advisory_lock_shared(integer, integer)"),
+    QStringLiteral("pg_try_advisory_lock(bigint)"),
+    QStringLiteral("pg_try_advisory_lock(integer, integer)"),
+    QStringLiteral("pg_try_advisory_lock_shared(bigint)"),
+    QStringLiteral("pg_try_advisory_lock_shared(integer, integer)"),
+    QStringLiteral("pg_advisory_xact_lock(bigint)"),
+    QStringLiteral("pg_advisory_xact_lock(integer, integer)"),
+    QStringLiteral("pg_advisory_xact_lock_shared(bigint)"),
+    QStringLiteral("pg_advisory_xact_lock_shared(integer, integer)"),
+    QStringLiteral("pg_try_advisory_xact_lock(bigint)"),
+    QStringLiteral("pg_try_advisory_xact_lock(integer, integer)"),
+    QStringLiteral("pg_try_advisory_xact_lock_shared(bigint)"),
+    QStringLiteral("pg_try_advisory_xact_lock_shared(integer, integer)"),
+};
+
+QStringList revokedFunctions() {
+    return kClientMustNotRun + kServerWideFunctions;
+}
+
 QString identifier(const QString& name) {
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// The users' mailbox passwords: a session reads only its own user's.
+bool isSessionOnlyColumn(const QString& table, const QString& column) {
+    return table.compare(QLatin1String("GN_USUAR"), Qt::CaseInsensitive) == 0 &&
+           column.compare(QLatin1String("PAS_MBOX"), Qt::CaseInsensitive) == 0;
 }
 
 class Setup {
@@ -90,7 +128,143 @@ public:
 private:
     QSqlDatabase& m_db;
 };
+
+void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) {
+    // The user and program of each client session, by its backend; only the server
+    // writes it.
+    setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_SESUS (PID INTEGER PRIMARY KEY, "
+                              "COD_USUA VARCHAR(8) NOT NULL, COD_PROG VARCHAR(20) NOT NULL)"));
+    for (const auto& [function, column] :
+         {std::pair{"tarvik_usuario_sesion", "COD_USUA"}, {"tarvik_programa_sesion", "COD_PROG"}}) {
+        setup.exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS TEXT LANGUAGE sql "
+                           "STABLE SECURITY DEFINER SET search_path = public, pg_temp AS "
+                           "$$ SELECT %2::TEXT FROM AS_SESUS WHERE PID = pg_backend_pid() $$")
+                .arg(QLatin1String(function), QLatin1String(column)));
+        setup.exec(
+            QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(QLatin1String(function)));
+        setup.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1() TO %2")
+                       .arg(QLatin1String(function), who));
+    }
+    // Notes of a user, merges and reports of a program: on top of the companies.
+    const RowScope scope{QStringLiteral("tarvik_usuario_sesion()"),
+                         QStringLiteral("tarvik_programa_sesion()"), QStringLiteral("GN_NOTAS")};
+    for (const TableDef& t : schemaTables()) {
+        const QString own = rowScopeCondition(t.name, t.name, scope);
+        setup.exec(QStringLiteral("DROP POLICY IF EXISTS tarvik_alcance ON %1").arg(t.name));
+        if (own.isEmpty()) {
+            continue;
+        }
+        setup.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t.name));
+        setup.exec(QStringLiteral("CREATE POLICY tarvik_alcance ON %1 AS %2 TO %3 USING (%4) "
+                                  "WITH CHECK (%4)")
+                       .arg(t.name,
+                            hasCompanyColumn(t) ? QStringLiteral("RESTRICTIVE")
+                                                : QStringLiteral("PERMISSIVE"),
+                            who, own));
+    }
+    // A group statement's audit columns name the session's user and the server's time,
+    // whatever it set them to.
+    setup.exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION tarvik_sella_auditoria() RETURNS trigger LANGUAGE plpgsql "
+        "SECURITY DEFINER SET search_path = public, pg_temp AS $$ DECLARE u TEXT; BEGIN "
+        "SELECT COD_USUA INTO u FROM AS_SESUS WHERE PID = pg_backend_pid(); "
+        "IF u IS NOT NULL THEN NEW.ACT_USUA := u; NEW.ACT_HORA := LOCALTIMESTAMP(3); END IF; "
+        "RETURN NEW; END $$"));
+    setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_sella_auditoria() FROM PUBLIC"));
+    for (const QString& name : clientWritableTables()) {
+        const TableDef* t = findTable(name);
+        if (t->column(QStringLiteral("ACT_USUA")) == nullptr) {
+            continue;
+        }
+        setup.exec(QStringLiteral("DROP TRIGGER IF EXISTS tarvik_auditoria ON %1").arg(t->name));
+        setup.exec(QStringLiteral("CREATE TRIGGER tarvik_auditoria BEFORE UPDATE ON %1 FOR EACH "
+                                  "ROW EXECUTE FUNCTION tarvik_sella_auditoria()")
+                       .arg(t->name));
+    }
+    // The tables whose columns a client may not read whole are read through views of
+    // the same name, first on the client role's path: the mailbox password of the
+    // session's own user only, the hidden columns as null.
+    setup.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(kClientViewSchema));
+    setup.exec(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(kClientViewSchema));
+    setup.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(kClientViewSchema, who));
+    for (const TableDef& t : schemaTables()) {
+        QStringList columns;
+        bool hides = false;
+        bool sessionOnly = false;
+        for (const ColumnDef& c : t.columns) {
+            if (isHiddenColumn(t.name, c.name)) {
+                hides = true;
+                columns.append(
+                    QStringLiteral("CAST(NULL AS %1) AS %2").arg(engine.columnType(c), c.name));
+            } else if (isSessionOnlyColumn(t.name, c.name)) {
+                sessionOnly = true;
+                columns.append(QStringLiteral("CASE WHEN UPPER(RTRIM(COD_USUA)) = "
+                                              "tarvik_usuario_sesion() THEN %1 END AS %1")
+                                   .arg(c.name));
+            } else {
+                columns.append(c.name);
+            }
+        }
+        setup.exec(QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(kClientViewSchema, t.name));
+        if (!hides && !sessionOnly) {
+            continue;
+        }
+        // A view of hidden columns reads as the client (its companies hold); the
+        // mailbox view must read the column the client may not, on a table without
+        // companies.
+        setup.exec(QStringLiteral("CREATE VIEW %1.%2 WITH (%3) AS SELECT %4 FROM public.%2")
+                       .arg(kClientViewSchema, t.name,
+                            sessionOnly ? QStringLiteral("security_barrier")
+                                        : QStringLiteral("security_invoker = true"),
+                            columns.join(QLatin1String(", "))));
+        setup.exec(
+            QStringLiteral("GRANT SELECT ON %1.%2 TO %3").arg(kClientViewSchema, t.name, who));
+    }
+}
+
+// The functions belong to the superuser: only a superuser revokes them; an owner
+// that is not one leaves them to the statements requireRevoked prints.
+void revokeFromPublic(Setup& setup) {
+    if (!setup
+             .scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"),
+                     {})
+             .toBool()) {
+        return;
+    }
+    for (const QString& f : revokedFunctions()) {
+        setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
+    }
+}
+
+void requireRevoked(Setup& setup, const QString& role) {
+    QStringList missing;
+    for (const QString& f : revokedFunctions()) {
+        if (setup
+                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
+                .toBool()) {
+            missing.append(f);
+        }
+    }
+    if (!missing.isEmpty()) {
+        throw EServerError(
+            {QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2. Un superusuario "
+                            "debe ejecutar en la base de datos %3:\n%4\ny después se repite "
+                            "\"tarvik-appserver init\"")
+                 .arg(role, missing.join(QLatin1String(", ")),
+                      setup.scalar(QStringLiteral("SELECT current_database()"), {}).toString(),
+                      PostgresEngine::superuserStatements(missing).join(u'\n')),
+             {},
+             {}});
+    }
+}
 } // namespace
+
+QStringList PostgresEngine::superuserStatements(const QStringList& functions) {
+    const QStringList& list = functions.isEmpty() ? revokedFunctions() : functions;
+    return {QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC;")
+                .arg(list.join(QLatin1String(", ")))};
+}
 
 void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSettings& settings) const {
     const QString role = settings.clientRole();
@@ -103,8 +277,13 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
         QSqlField password(QStringLiteral("p"), QMetaType::fromType<QString>());
         password.setValue(settings.clientRolePassword());
         QSqlQuery create(db);
-        if (!create.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
-                             .arg(who, db.driver()->formatValue(password))) &&
+        // Without a password of its own the role has none, and connects as the
+        // database's authentication allows.
+        const QString withPassword =
+            settings.clientRolePassword().isEmpty()
+                ? QString()
+                : QStringLiteral(" PASSWORD %1").arg(db.driver()->formatValue(password));
+        if (!create.exec(QStringLiteral("CREATE ROLE %1 LOGIN%2").arg(who, withPassword)) &&
             setup.scalar(roleQuery, {role}).toInt() == 0) {
             throw EServerError(
                 {QStringLiteral("Falta el rol %1 con el que se ejecutan las instrucciones de los "
@@ -147,7 +326,8 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
             }
             QStringList readable;
             for (const ColumnDef& c : t.columns) {
-                if (!isProtectedColumn(t.name, c.name)) {
+                if (!isProtectedColumn(t.name, c.name) && !isHiddenColumn(t.name, c.name) &&
+                    !isSessionOnlyColumn(t.name, c.name)) {
                     readable.append(c.name);
                 }
             }
@@ -171,38 +351,59 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
                                .arg(t.name, who, inSession));
             }
         }
-        // Takes effect when init runs as the functions' owner (the superuser);
-        // otherwise the check below says what is left to do.
-        for (const QString& f : kClientMustNotRun) {
-            setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
-        }
+        prepareSessionRows(setup, who, *this);
+        revokeFromPublic(setup);
     } catch (...) {
         db.rollback();
         throw;
     }
     commitOrThrow(db, QStringLiteral("No fue posible preparar el acceso de los clientes"));
-    QStringList missing;
-    for (const QString& f : kClientMustNotRun) {
-        if (setup
-                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
-                .toBool()) {
-            missing.append(f);
-        }
-    }
-    if (!missing.isEmpty()) {
-        throw EServerError({QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2; "
-                                           "revoque EXECUTE a PUBLIC como superusuario de la "
-                                           "base de datos (véase el README)")
-                                .arg(role, missing.join(QLatin1String(", "))),
-                            {},
-                            {}});
-    }
+    requireRevoked(setup, role);
 }
 
 std::unique_ptr<ClientConnection> PostgresEngine::openClient(const DatabaseSettings& settings,
                                                              const QString& connectionName,
                                                              QSqlDatabase& server) const {
     return std::make_unique<PostgresClientConnection>(settings, connectionName, server);
+}
+
+int PostgresEngine::sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const {
+    // Each session holds two backends (the server's and its client's); the limits are
+    // the server's slots for ordinary roles, the database's and each role's own. The
+    // connection asking is among those counted, and closes.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT current_setting('max_connections')::int "
+        "- current_setting('superuser_reserved_connections')::int "
+        "- COALESCE(NULLIF(current_setting('reserved_connections', true), '')::int, 0) "
+        "- (SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'), "
+        "(SELECT datconnlimit FROM pg_database WHERE datname = current_database()), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()), "
+        "(SELECT rolconnlimit FROM pg_roles WHERE rolname = ?), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE usename = ?), "
+        "(SELECT rolconnlimit FROM pg_roles WHERE rolname = ?), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE usename = ?)"));
+    q.bindValue(0, settings.user);
+    q.bindValue(1, settings.user);
+    q.bindValue(2, settings.clientRole());
+    q.bindValue(3, settings.clientRole());
+    if (!q.exec() || !q.next()) {
+        throw EServerError({QStringLiteral("No fue posible leer el límite de conexiones de la "
+                                           "base de datos"),
+                            engineText(q.lastError()), q.lastQuery()});
+    }
+    const auto free = [&](int limitColumn, int usedColumn) {
+        const int limit = q.value(limitColumn).toInt();
+        return limit < 0 ? INT_MAX / 2 : limit - q.value(usedColumn).toInt() + 1;
+    };
+    const int server = q.value(0).toInt() + 1;
+    const int database = free(1, 2);
+    const int owner = free(3, 4);
+    const int client =
+        q.value(5).toInt() < 0 ? INT_MAX / 2 : q.value(5).toInt() - q.value(6).toInt();
+    const int room = std::min({(server - 1) / 2, (database - 1) / 2, owner - 1, client});
+    return std::max(room, 1);
 }
 
 QString PostgresEngine::blobTypeName() const {
@@ -226,7 +427,30 @@ Engine::ErrorKind PostgresEngine::classify(const QSqlError& error) const {
     if (code == u"23502") {
         return ErrorKind::MissingValue;
     }
+    if (code == u"55P03") {
+        return ErrorKind::Busy;
+    }
     return ErrorKind::Other;
+}
+
+bool PostgresEngine::revive(QSqlDatabase& db) const {
+    const QVariant handle = db.driver()->handle();
+    const PGconn* connection = handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                                                    qstrcmp(handle.typeName(), "pg_conn*") == 0)
+                                   ? *static_cast<PGconn* const*>(handle.constData())
+                                   : nullptr;
+    if (connection != nullptr && PQstatus(connection) == CONNECTION_OK) {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT 1"))) {
+            return false;
+        }
+    }
+    db.close();
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    }
+    return true;
 }
 
 std::function<void()> PostgresEngine::canceller(QSqlDatabase& db) const {

@@ -4,6 +4,10 @@
 
 namespace tarvik::appserver {
 
+// Where the client role finds its own views of the tables with columns it may not
+// read whole (searched before public).
+inline const QString kClientViewSchema = QStringLiteral("tarvik_vistas");
+
 // PostgreSQL through Qt's QPSQL driver. Sessions run in UTC so that date-times
 // written and read through the driver keep their wall-clock value.
 class PostgresEngine : public Engine {
@@ -19,9 +23,14 @@ public:
     std::unique_ptr<ClientConnection> openClient(const DatabaseSettings& settings,
                                                  const QString& connectionName,
                                                  QSqlDatabase& server) const override;
+    int sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const override;
+    // What a superuser runs in the database so that clients cannot run `functions` (by
+    // default every function they must not run), which only a superuser may revoke.
+    static QStringList superuserStatements(const QStringList& functions = {});
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
     std::function<void()> canceller(QSqlDatabase& db) const override;
+    bool revive(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

@@ -1,11 +1,13 @@
 #include "SqliteClientConnection.h"
 
 #include "appserver/core/Engine.h"
+#include "appserver/core/RowAccess.h"
 #include "appserver/core/Schema.h"
 #include "appserver/core/StoredDateTime.h"
 
 #include "platform/remote/IAppServer.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -148,7 +150,8 @@ struct SqliteClientConnection::Guard {
     Mode mode = Mode::Server;
     sqlite3* handle = nullptr;
     QList<int> companies;
-    QStringList shadowed; // company tables behind a temporary view, upper-cased
+    QString user;
+    QStringList shadowed; // tables behind a temporary view of the session, upper-cased
     QList<GroupWrite> writes;
     QString denial; // why the statement being prepared was refused
 
@@ -192,7 +195,11 @@ struct SqliteClientConnection::Guard {
                 return deny(QStringLiteral("La columna %1 de %2 está reservada al servidor")
                                 .arg(column, table));
             }
-            if (db == u"MAIN" && shadowed.contains(table) && via != table && !ours) {
+            if (isHiddenColumn(table, column)) {
+                return SQLITE_IGNORE; // read as null
+            }
+            // The session's views read the main tables, each other's too.
+            if (db == u"MAIN" && shadowed.contains(table) && !shadowed.contains(via) && !ours) {
                 return deny(
                     QStringLiteral("La tabla %1 solo se lee a través de la sesión").arg(table));
             }
@@ -229,8 +236,11 @@ struct SqliteClientConnection::Guard {
             }
             return SQLITE_OK;
         }
+        case SQLITE_PRAGMA:
+            return deny(QStringLiteral("La instrucción PRAGMA %1 no se ejecuta para los clientes")
+                            .arg(table.toLower()));
         default:
-            // Inserts, schema changes, transactions, savepoints, ATTACH, PRAGMA ...
+            // Inserts, schema changes, transactions, savepoints, ATTACH ...
             return deny(mode == Mode::Read ? kOnlyReads : kOnlyGroup);
         }
     }
@@ -263,18 +273,32 @@ struct SqliteClientConnection::Guard {
         }
         where.append(inSession);
         QString sql;
+        // Each bound value: the client's, or the server's own text for the audit columns.
         QList<sqlite3_value*> values;
+        QList<QByteArray> texts;
         if (remove) {
             sql = QStringLiteral("DELETE FROM main.%1 WHERE %2")
                       .arg(table->name, where.join(QLatin1String(" AND ")));
         } else {
+            const QByteArray now =
+                QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
             QStringList sets;
             for (int c = 0; c < columns; ++c) {
-                sets.append(table->columns[c].name + QLatin1String(" = ?"));
+                const QString& name = table->columns[c].name;
+                sets.append(name + QLatin1String(" = ?"));
                 sqlite3_value* v = argv[1 + keys + c];
+                if (name == u"ACT_USUA" || name == u"ACT_HORA") {
+                    values.append(nullptr);
+                    texts.append(name == u"ACT_USUA" ? user.toUtf8() : now);
+                    continue;
+                }
                 values.append(v);
-                if (table->columns[c].name == kCompanyColumn &&
-                    !companies.contains(sqlite3_value_int(v))) {
+                texts.append(QByteArray());
+                // The value as the column will store it: only a whole number that is one
+                // of the session's companies.
+                if (name == kCompanyColumn &&
+                    (sqlite3_value_numeric_type(v) != SQLITE_INTEGER ||
+                     !companies.contains(qint64(sqlite3_value_int64(v))))) {
                     fail(QStringLiteral("Un registro no puede pasar a una empresa ajena a la "
                                         "sesión"));
                     return;
@@ -286,13 +310,16 @@ struct SqliteClientConnection::Guard {
         }
         for (int k = 0; k < keys; ++k) {
             values.append(argv[1 + k]);
+            texts.append(QByteArray());
         }
         const Mode previous = mode;
         mode = Mode::Server;
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
         for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i) {
-            rc = sqlite3_bind_value(stmt, i + 1, values[i]);
+            rc = values[i] != nullptr ? sqlite3_bind_value(stmt, i + 1, values[i])
+                                      : sqlite3_bind_text(stmt, i + 1, texts[i].constData(),
+                                                          int(texts[i].size()), SQLITE_TRANSIENT);
         }
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(stmt);
@@ -343,6 +370,29 @@ private:
 } // namespace
 
 namespace {
+// Stops a statement once its deadline has passed; SQLite calls it every few thousand
+// steps of the statement's program.
+int pastDeadline(void* deadline) {
+    return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+// The deadline of one group statement, for as long as it runs.
+class DeadlineScope {
+public:
+    DeadlineScope(sqlite3* handle, int seconds)
+        : m_handle(handle), m_deadline(qint64(seconds) * 1000) {
+        sqlite3_progress_handler(m_handle, 1000, &pastDeadline, &m_deadline);
+    }
+    ~DeadlineScope() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    DeadlineScope(const DeadlineScope&) = delete;
+    DeadlineScope& operator=(const DeadlineScope&) = delete;
+    bool expired() const { return m_deadline.hasExpired(); }
+
+private:
+    sqlite3* m_handle;
+    QDeadlineTimer m_deadline;
+};
+
 QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& name, bool readOnly) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(settings.path);
@@ -356,7 +406,8 @@ QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& nam
 
 SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
                                                const QString& connectionName)
-    : m_name(connectionName), m_guard(std::make_unique<Guard>()) {
+    : m_name(connectionName), m_groupSeconds(settings.groupStatementSeconds),
+      m_guard(std::make_unique<Guard>()) {
     m_write = openConnection(settings, m_name, false);
     m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
     sqlite3* write = handleOf(m_write);
@@ -377,7 +428,7 @@ SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
              text,
              {}});
     }
-    setSession({}, {});
+    setSession({}, {}, {});
 }
 
 SqliteClientConnection::~SqliteClientConnection() {
@@ -414,18 +465,33 @@ std::function<void()> SqliteClientConnection::canceller() {
     };
 }
 
-void SqliteClientConnection::setSession(const QString& user, const QList<int>& companies) {
+void SqliteClientConnection::setSession(const QString& user, const QString& program,
+                                        const QList<int>& companies) {
     const QString inSession = inSessionCondition(companies);
+    const RowScope scope{sqlLiteral(user.trimmed().toUpper()),
+                         sqlLiteral(program.trimmed().toUpper()), QStringLiteral("main.GN_NOTAS")};
     m_guard->shadowed.clear();
-    for (const TableDef* t : companyTables()) {
+    for (const TableDef& table : schemaTables()) {
+        const TableDef* t = &table;
+        QStringList conditions;
+        if (hasCompanyColumn(*t)) {
+            conditions.append(inSession);
+        }
+        const QString own = rowScopeCondition(t->name, t->name, scope);
+        if (!own.isEmpty()) {
+            conditions.append(own);
+        }
+        if (conditions.isEmpty()) {
+            continue;
+        }
         for (QSqlDatabase* db : {&m_read, &m_write}) {
             // Dropping the view drops its triggers.
             serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
             serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
-                                .arg(t->name, inSession));
+                                .arg(t->name, conditions.join(QLatin1String(" AND "))));
         }
         m_guard->shadowed.append(t->name.toUpper());
-        if (!isClientWritable(t->name) || t->primaryKey.isEmpty()) {
+        if (!isClientWritable(t->name) || !hasCompanyColumn(*t) || t->primaryKey.isEmpty()) {
             continue;
         }
         // Trigger bodies may not name main.TABLE, and the plain name is the view:
@@ -449,12 +515,11 @@ void SqliteClientConnection::setSession(const QString& user, const QList<int>& c
                             newValues.join(u',')));
     }
     // The users' table shows each session only its own user's mailbox password.
-    QString own = user.trimmed().toUpper();
-    own.replace(u'\'', QLatin1String("''"));
+    const QString own = sqlLiteral(user.trimmed().toUpper());
     QStringList columns;
     for (const ColumnDef& c : findTable(kUsersTable)->columns) {
         columns.append(c.name == kMailboxColumn
-                           ? QStringLiteral("CASE WHEN UPPER(COD_USUA) = '%1' THEN %2 END AS %2")
+                           ? QStringLiteral("CASE WHEN UPPER(COD_USUA) = %1 THEN %2 END AS %2")
                                  .arg(own, c.name)
                            : c.name);
     }
@@ -468,6 +533,7 @@ void SqliteClientConnection::setSession(const QString& user, const QList<int>& c
     }
     m_guard->shadowed.append(kUsersTable);
     m_guard->companies = companies;
+    m_guard->user = user.trimmed();
 }
 
 void SqliteClientConnection::prepare(QSqlQuery& query, const ParsedStatement& statement,
@@ -530,7 +596,13 @@ int SqliteClientConnection::write(const ParsedStatement& statement, const ParamL
             approve(m_guard->writes.first());
             // Rows changed by the views' triggers count too.
             const int before = sqlite3_total_changes(handle);
+            // The file stays locked while the statement runs: it gets a bound of its own.
+            const DeadlineScope deadline(handle, m_groupSeconds);
             if (!query.exec()) {
+                if (deadline.expired()) {
+                    throw EServerError({groupTimeoutText(m_groupSeconds),
+                                        engineText(query.lastError()), originalText});
+                }
                 throw EServerError({failureMessage, engineText(query.lastError()), originalText});
             }
             query.finish();

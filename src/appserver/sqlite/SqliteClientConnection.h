@@ -24,7 +24,8 @@ public:
     SqliteClientConnection& operator=(const SqliteClientConnection&) = delete;
 
     std::function<void()> canceller() override;
-    void setSession(const QString& user, const QList<int>& companies) override;
+    void setSession(const QString& user, const QString& program,
+                    const QList<int>& companies) override;
     void read(const ParsedStatement& statement, const ParamList& params,
               const QString& failureMessage, const QString& originalText,
               const Consumer& consume) override;
@@ -41,8 +42,9 @@ private:
                  const QString& failureMessage, const QString& originalText);
 
     QString m_name;
-    QSqlDatabase m_read;  // opened read-only: the providers' opens
-    QSqlDatabase m_write; // the group statements
+    int m_groupSeconds = 30; // a group statement's bound
+    QSqlDatabase m_read;     // opened read-only: the providers' opens
+    QSqlDatabase m_write;    // the group statements
     std::unique_ptr<Guard> m_guard;
 };
 

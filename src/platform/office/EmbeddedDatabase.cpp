@@ -20,6 +20,25 @@ QString quoted(const QString& name) {
     return u'"' + inner + u'"';
 }
 
+// The engine's English text only for what a user cannot act on; a full disk is said in
+// Spanish (the engine reports a file grown past the allowed size the same way).
+Exception engineError(const QSqlError& error) {
+    constexpr int kFull = 13;
+    constexpr int kIoError = 10;
+    // A failed commit carries no code of its own, only the engine's text.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    const QString text = error.text();
+    if (code == kFull || text.contains(QStringLiteral("database or disk is full"))) {
+        return Exception(QStringLiteral("No se pudo escribir la base de datos: no queda espacio "
+                                        "en el disco."));
+    }
+    if (code == kIoError || text.contains(QStringLiteral("disk I/O error"))) {
+        return Exception(QStringLiteral("No se pudo escribir la base de datos: error de lectura o "
+                                        "escritura en el disco."));
+    }
+    return Exception(text);
+}
+
 sqlite3_stmt* statementOf(const QSqlQuery& query) {
     const QVariant v = query.result() != nullptr ? query.result()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) {
@@ -111,19 +130,19 @@ EmbeddedDatabase::~EmbeddedDatabase() {
 void EmbeddedDatabase::Exec(const QString& statement) {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.exec(statement)) {
-        throw Exception(query.lastError().text());
+        throw engineError(query.lastError());
     }
 }
 
 void EmbeddedDatabase::Begin() {
     if (!QSqlDatabase::database(m_connection, false).transaction()) {
-        throw Exception(QSqlDatabase::database(m_connection, false).lastError().text());
+        throw engineError(QSqlDatabase::database(m_connection, false).lastError());
     }
 }
 
 void EmbeddedDatabase::Commit() {
     if (!QSqlDatabase::database(m_connection, false).commit()) {
-        throw Exception(QSqlDatabase::database(m_connection, false).lastError().text());
+        throw engineError(QSqlDatabase::database(m_connection, false).lastError());
     }
 }
 
@@ -140,7 +159,7 @@ EmbeddedDatabase::Insert::Insert(EmbeddedDatabase& database, const QString& tabl
     const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(quoted(table), names.join(u','), marks.join(u','));
     if (!m_query->query.prepare(statement)) {
-        throw Exception(m_query->query.lastError().text());
+        throw engineError(m_query->query.lastError());
     }
     m_query->statement = statementOf(m_query->query);
 }
@@ -173,7 +192,7 @@ void EmbeddedDatabase::Insert::Row(const QVariantList& values) {
             const QSqlError error = stepError(db, status);
             sqlite3_reset(statement);
             sqlite3_clear_bindings(statement);
-            throw Exception(error.text());
+            throw engineError(error);
         }
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
@@ -182,7 +201,7 @@ void EmbeddedDatabase::Insert::Row(const QVariantList& values) {
         m_query->query.bindValue(i, values.at(i));
     }
     if (!m_query->query.exec()) {
-        throw Exception(m_query->query.lastError().text());
+        throw engineError(m_query->query.lastError());
     }
 }
 
