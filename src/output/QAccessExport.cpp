@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace tarvik {
@@ -36,13 +38,22 @@ std::vector<TField*> tableFields(TDataSet& dataSet, const QStringList& names) {
 // Fixed-width ISO 8601 fields, written as QDate::toString("yyyy-MM-dd") and
 // QTime::toString("HH:mm:ss[.zzz]") write them without parsing a pattern per value;
 // years of other widths and invalid values are left to Qt.
-void appendDigits(QString& out, int value, int width) {
-    char16_t digits[4];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = char16_t(u'0' + value % 10);
-        value /= 10;
+// Appends fixed-width numbers with a separator between them.
+void appendFields(QString& out, std::initializer_list<std::pair<int, int>> fields,
+                  char16_t separator) {
+    bool first = true;
+    for (auto [value, width] : fields) {
+        if (!first) {
+            out += QChar(separator);
+        }
+        first = false;
+        char16_t digits[4];
+        for (int i = width - 1; i >= 0; --i) {
+            digits[i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+        out.append(reinterpret_cast<const QChar*>(digits), width);
     }
-    out.append(reinterpret_cast<const QChar*>(digits), width);
 }
 
 QString dateText(const QDate& date) {
@@ -51,11 +62,7 @@ QString dateText(const QDate& date) {
     }
     QString text;
     text.reserve(23);
-    appendDigits(text, date.year(), 4);
-    text += u'-';
-    appendDigits(text, date.month(), 2);
-    text += u'-';
-    appendDigits(text, date.day(), 2);
+    appendFields(text, {{date.year(), 4}, {date.month(), 2}, {date.day(), 2}}, u'-');
     return text;
 }
 
@@ -65,14 +72,10 @@ QString timeText(const QTime& time) {
     }
     QString text;
     text.reserve(12);
-    appendDigits(text, time.hour(), 2);
-    text += u':';
-    appendDigits(text, time.minute(), 2);
-    text += u':';
-    appendDigits(text, time.second(), 2);
+    appendFields(text, {{time.hour(), 2}, {time.minute(), 2}, {time.second(), 2}}, u':');
     if (time.msec() != 0) {
         text += u'.';
-        appendDigits(text, time.msec(), 3);
+        appendFields(text, {{time.msec(), 3}}, u'.');
     }
     return text;
 }

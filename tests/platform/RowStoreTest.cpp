@@ -1,9 +1,10 @@
 #include "platform/core/Exception.h"
 #include "platform/db/DataPacket.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QDateTime>
 #include <cctype>
-#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -157,33 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EngineValueCase>& value) { return value.param.name; });
 
 namespace {
-// Puts TZ back as the test found it.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (qEnvironmentVariableIsSet("TZ")) {
-            m_saved = qgetenv("TZ");
-            m_had = true;
-        }
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (m_had) {
-            qputenv("TZ", m_saved);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
-
-private:
-    QByteArray m_saved;
-    bool m_had = false;
-};
-
 class RowStoreLocalTime : public ::testing::TestWithParam<const char*> {};
 } // namespace
 
@@ -191,7 +165,7 @@ class RowStoreLocalTime : public ::testing::TestWithParam<const char*> {};
 // instant Qt gives them, across daylight-saving changes in either order, in hours that
 // do not exist and long before and after the years of the C library's clock.
 TEST_P(RowStoreLocalTime, DecodesTheSameLocalDateTimeAsQt) {
-    ZoneScope zone(GetParam());
+    test::ScopedTimeZone zone(GetParam());
     QList<QDateTime> times;
     for (const QDate& day :
          {QDate(2026, 1, 15), QDate(2026, 3, 29), QDate(2026, 7, 1), QDate(2026, 10, 25),
