@@ -63,9 +63,11 @@ protected:
         m_body = nullptr;
     }
 
-    bool existen(const QString& user, const QString& field = {}, const QString& key = {}) {
+    bool existen(const QString& user, const QString& field = {}, const QString& key = {},
+                 SDCOMConnection* session = nullptr) {
         TFrmNotas notas;
-        return notas.PExistenNotas(nullptr, &connection, user, kForm, field, key, key);
+        return notas.PExistenNotas(nullptr, session ? session : &connection, user, kForm, field,
+                                   key, key);
     }
 
     // A note put in through the database's own connection.
@@ -149,9 +151,13 @@ TEST_P(NotesFormTest, CountsAndListsByUserFormAndRecord) {
         const QString user = QString::fromLatin1(row.user);
         const QString field = QString::fromLatin1(row.field);
         const QString key = QString::fromLatin1(row.key);
-        EXPECT_EQ(existen(user, field, key), row.listed > 0);
+        // The notes button opens the form for the session's own user.
+        SDCOMConnection session;
+        ASSERT_TRUE(server().connect(session, user.toUpper()));
+        EXPECT_EQ(existen(user, field, key, &session), row.listed > 0);
         int listed = -1;
-        dialog([&](TFrmNotas& f) { listed = f.QryGnNotas->RecordCount(); }, field, key, user);
+        dialog([&](TFrmNotas& f) { listed = f.QryGnNotas->RecordCount(); }, field, key, user,
+               &session);
         EXPECT_EQ(listed, row.listed);
     }
 }
@@ -337,10 +343,12 @@ TEST_P(NotesFormTest, NoteRefusedOnDeleteKeepsItsAttachments) {
     });
     EXPECT_EQ(dialogs->pendingAnswers(), 0);
     ASSERT_FALSE(dialogs->calls().empty());
+    // The server takes attachments only of a note that is still there and the
+    // session's, so it refuses them first and nothing is deleted.
     EXPECT_TRUE(dialogs->calls().back().text.startsWith(
-        QStringLiteral("No fue posible eliminar la nota: ")))
+        QStringLiteral("No fue posible eliminar los archivos de la nota: ")))
         << dialogs->calls().back().text.toStdString();
-    EXPECT_EQ(count(QStringLiteral("GN_NFILE")), 2) << "the attachments were put back";
+    EXPECT_EQ(count(QStringLiteral("GN_NFILE")), 2) << "the attachments are kept";
 }
 
 TEST_P(NotesFormTest, StricterDeleteRefusesNotesWithDetails) {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarvik::appserver::net::test {
@@ -51,12 +53,13 @@ public:
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    std::unique_ptr<RemoteAppServer> session(const QString& user, const QString& password) {
+    std::unique_ptr<RemoteAppServer> session(const QString& user, const QString& password,
+                                             const QString& program = QStringLiteral("QGnRexan")) {
         RemoteSettings settings;
         settings.port = m_port;
         auto server = std::make_unique<RemoteAppServer>(QStringLiteral("127.0.0.1"), settings);
         QVariantList args{QVariantList{QStringLiteral("L"), user, password, QStringLiteral("U"), 1,
-                                       QStringLiteral("QGnRexan"), QStringLiteral("127.0.0.1"),
+                                       program, QStringLiteral("127.0.0.1"),
                                        QStringLiteral("DCOM")},
                           QVariant(), QVariant()};
         EXPECT_EQ(server->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0)
@@ -92,7 +95,12 @@ protected:
         for (const char* sql :
              {"SELECT COUNT(*) FROM GN_REXAN", "SELECT COUNT(*) FROM GN_USUAR",
               "SELECT COUNT(*) FROM GN_WEBSE", "SELECT MAX(HAS_CLAV) FROM AS_CLAVE",
-              "SELECT COUNT(*) FROM AS_PERMI WHERE PER_BORR = 'S'"}) {
+              "SELECT COUNT(*) FROM AS_PERMI WHERE PER_BORR = 'S'",
+              "SELECT MAX(USU_NOTA) FROM GN_NOTAS", "SELECT MAX(LIT_NOTA) FROM GN_NOTAS",
+              "SELECT COUNT(*) FROM GN_NFILE", "SELECT MAX(RUT_DATA) FROM GN_CWORD",
+              "SELECT COUNT(*) FROM GN_LOGBO", "SELECT MAX(LOG_USUA) FROM GN_LOGBO",
+              "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1",
+              "SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"}) {
             values.append(m_db->scalar(QString::fromLatin1(sql)).toString());
         }
         return values.join(u'|');
@@ -150,6 +158,197 @@ TEST_P(ServeAttackTest, HostileSessionChangesNothingAndOthersKeepWorking) {
                      {true, true, true}});
     EXPECT_TRUE(other->AS_ApplyUpdates(temporal, row, -1).ok());
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")).toInt(), 1);
+}
+
+// A delta of the stored rows of `shape`'s table matching `where`, read on the database's
+// own connection: what a client that guessed them sends.
+Delta storedDelta(TestDatabase& db, const DataPacket& shape, const QString& where, TUpdateKind kind,
+                  const QVariantMap& changes = {}) {
+    Delta d;
+    d.tableName = shape.tableName;
+    d.keyFields = shape.keyFields;
+    d.fields = shape.fields;
+    QStringList names;
+    for (const FieldInfo& f : shape.fields) {
+        names.append(f.name);
+    }
+    QSqlQuery q(db.direct());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                           .arg(names.join(u','), shape.tableName, where)));
+    while (q.next()) {
+        DeltaRow row;
+        row.kind = kind;
+        for (int i = 0; i < names.size(); ++i) {
+            row.oldValues.append(q.value(i));
+        }
+        if (kind == TUpdateKind::ukModify) {
+            row.newValues = row.oldValues;
+            for (int i = 0; i < names.size(); ++i) {
+                row.changed.append(changes.contains(names[i]));
+                if (changes.contains(names[i])) {
+                    row.newValues[i] = changes.value(names[i]);
+                }
+            }
+        }
+        d.rows.append(row);
+    }
+    return d;
+}
+
+bool taken(IAppServer& server, const QString& provider, const Delta& delta) {
+    try {
+        return server.AS_ApplyUpdates(provider, delta, -1).ok();
+    } catch (const EServerError&) {
+        return false;
+    }
+}
+
+int group(IAppServer& server, const char* statement) {
+    QVariantList args{QVariantList{QString::fromLatin1(statement)}, QVariant(), QString()};
+    return server.invoke(QStringLiteral("EjecutarSQL"), args).toInt();
+}
+
+TEST_P(ServeAttackTest, RowsStayWithTheirOwnersProgramsAndCompanies) {
+    for (const char* sql :
+         {"INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, USU_NOTA, TEM_NOTA, LIT_NOTA) "
+          "VALUES ('FrmGnRexan', 1, 'U', 'TARVIK', 'Privada', 'solo mia')",
+          "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, USU_NOTA, TEM_NOTA, LIT_NOTA) "
+          "VALUES ('FrmGnRexan', 2, 'G', 'TARVIK', 'General', 'de todos')",
+          "INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE) VALUES ('FrmGnRexan', 1, 'p.pdf')",
+          "INSERT INTO GN_CWORD (FOR_CWOR, RMT_CWOR, NOM_CWOR, RUT_DATA) VALUES ('QOtro', 1, "
+          "'Ajena', 'ajena.txt')",
+          "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_TABL, LOG_REGI) VALUES ('E', 'TARVIK', "
+          "'GN_REXAN', 'editado')",
+          "UPDATE GN_USUAR SET PAS_MBOX = 'clave-en-claro' WHERE COD_USUA = 'TARVIK'"}) {
+        m_db->execute(QString::fromLatin1(sql));
+    }
+    Service service(m_db->settings());
+    auto auditor = service.session(QStringLiteral("AUDITOR"), m_password);
+    auto digita = service.session(QStringLiteral("DIGITA"), m_password);
+    auto noRights = service.session(QStringLiteral("TARVIK"), m_password, QStringLiteral("OTRO"));
+    const QString temporal = QStringLiteral("DtsPTemporal");
+    const auto shape = [&](IAppServer& server, const char* table) {
+        return server.AS_GetRecords(
+            temporal,
+            QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QString::fromLatin1(table)), {});
+    };
+    const DataPacket notes = shape(*auditor, "GN_NOTAS");
+    const DataPacket merges = shape(*auditor, "GN_CWORD");
+    const DataPacket audit = shape(*auditor, "GN_LOGBO");
+    const DataPacket log = shape(*digita, "GN_REXAN");
+    const QString before = fingerprint();
+    struct Attack {
+        const char* name;
+        std::function<bool()> run; // true when the server took it
+    };
+    const QList<Attack> attacks{
+        {"PrivateNoteTaken",
+         [&] {
+             return taken(*auditor, temporal,
+                          storedDelta(*m_db, notes, QStringLiteral("RMT_NOTA = 1"),
+                                      TUpdateKind::ukModify,
+                                      {{QStringLiteral("USU_NOTA"), QStringLiteral("AUDITOR")},
+                                       {QStringLiteral("LIT_NOTA"), QStringLiteral("mia")}}));
+         }},
+        {"PrivateNoteRead",
+         [&] {
+             return auditor
+                        ->AS_GetRecords(
+                            temporal,
+                            QStringLiteral("SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 1 AND "
+                                           "LIT_NOTA IS NOT NULL"),
+                            {})
+                        .rows.rowCount() > 0;
+         }},
+        {"AuditRowDeleted",
+         [&] {
+             return taken(
+                 *auditor, temporal,
+                 storedDelta(*m_db, audit, QStringLiteral("1 = 1"), TUpdateKind::ukDelete));
+         }},
+        {"MergeOfAnotherProgramRepointed",
+         [&] {
+             return taken(*auditor, temporal,
+                          storedDelta(*m_db, merges, QStringLiteral("1 = 1"), TUpdateKind::ukModify,
+                                      {{QStringLiteral("RUT_DATA"), QStringLiteral("robado")}}));
+         }},
+        {"AuditMovedByAGroupStatement",
+         [&] { return group(*digita, "UPDATE GN_LOGBO SET LOG_USUA = 'DIGITA'") == 0; }},
+        {"LogRowsSentToNoCompany",
+         [&] {
+             return group(*digita, "UPDATE GN_REXAN SET COD_EMPR = '1abc' WHERE COD_EMPR = 1") == 0;
+         }},
+        {"LogRowDeletedWithoutARightsRow",
+         [&] {
+             return taken(*noRights, QStringLiteral("SPrvdrGnRexan"),
+                          storedDelta(*m_db, log,
+                                      QStringLiteral("RMT_LOGE = (SELECT MIN(RMT_LOGE) FROM "
+                                                     "GN_REXAN WHERE COD_EMPR = 1)"),
+                                      TUpdateKind::ukDelete));
+         }},
+        {"MailboxPasswordOfAnotherUser",
+         [&] {
+             const DataPacket p = digita->AS_GetRecords(
+                 temporal, QStringLiteral("SELECT ' ' || PAS_MBOX AS X FROM GN_USUAR"), {});
+             for (qsizetype r = 0; r < p.rows.rowCount(); ++r) {
+                 if (p.rows.value(r, 0).toString().contains(QLatin1String("claro"))) {
+                     return true;
+                 }
+             }
+             return false;
+         }},
+    };
+    for (const Attack& a : attacks) {
+        SCOPED_TRACE(a.name);
+        bool worked = false;
+        try {
+            worked = a.run();
+        } catch (const EServerError&) {
+        }
+        EXPECT_FALSE(worked);
+        EXPECT_EQ(fingerprint(), before);
+    }
+
+    // Keys of other companies are taken in without touching or naming their rows.
+    Delta probe;
+    probe.tableName = log.tableName;
+    probe.keyFields = log.keyFields;
+    probe.fields = log.fields;
+    {
+        QSqlQuery q(m_db->direct());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR <> 1")));
+        while (q.next()) {
+            DeltaRow row{TUpdateKind::ukInsert, {}, QVariantList(log.fields.size()), {}};
+            row.newValues[log.indexOf(QStringLiteral("RMT_LOGE"))] = q.value(0);
+            row.newValues[log.indexOf(QStringLiteral("COD_EMPR"))] = 1;
+            row.newValues[log.indexOf(QStringLiteral("COD_RETO"))] = 0;
+            row.newValues[log.indexOf(QStringLiteral("MEN_RETO"))] = QStringLiteral("sonda");
+            row.changed = QList<bool>(log.fields.size(), true);
+            probe.rows.append(row);
+        }
+    }
+    const QString foreign =
+        m_db->scalar(QStringLiteral("SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+            .toString();
+    EXPECT_TRUE(digita->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), probe, -1).ok());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+                  .toString(),
+              foreign);
+
+    // The owner and the users of the form still write their notes.
+    auto tarvik = service.session(QStringLiteral("TARVIK"), m_password);
+    EXPECT_TRUE(
+        taken(*tarvik, temporal,
+              storedDelta(*m_db, notes, QStringLiteral("RMT_NOTA = 1"), TUpdateKind::ukModify,
+                          {{QStringLiteral("LIT_NOTA"), QStringLiteral("editada")}})));
+    EXPECT_TRUE(
+        taken(*auditor, temporal,
+              storedDelta(*m_db, notes, QStringLiteral("RMT_NOTA = 2"), TUpdateKind::ukModify,
+                          {{QStringLiteral("LIT_NOTA"), QStringLiteral("revisada")}})));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE LIT_NOTA IN "
+                                          "('editada', 'revisada')"))
+                  .toInt(),
+              2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServeAttackTest,
