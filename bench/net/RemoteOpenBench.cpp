@@ -2,14 +2,17 @@
 // rate of new sessions for 50 concurrent clients, and that rate again while 200
 // connections that never log in hold sockets open. Prints ratios; asserts nothing.
 #include "appserver/AppServer.h"
+#include "appserver/core/PasswordHash.h"
 #include "appserver/net/AppServerDaemon.h"
 #include "appserver/net/FrameCodec.h"
 #include "appserver/net/Protocol.h"
 #include "appserver/net/RemoteAppServer.h"
+#include "appserver/net/Serve.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -59,8 +62,10 @@ struct Service {
                 net::ServeSettings s;
                 s.port = 0;
                 s.maxSessions = 200;
-                daemon =
-                    std::make_unique<net::AppServerDaemon>(s, [db] { return createAppServer(db); });
+                s.maxSessionsPerUser = 200; // every client logs in as the same user
+                net::ServiceParts parts = serviceParts(db);
+                daemon = std::make_unique<net::AppServerDaemon>(s, std::move(parts.factory));
+                daemon->setPasswordChecker(std::move(parts.checkPassword));
                 daemon->start();
                 port = daemon->serverPort();
             },
@@ -130,6 +135,7 @@ private:
         std::vector<std::unique_ptr<QTcpSocket>> sockets(static_cast<std::size_t>(count));
         const auto open = [&](std::unique_ptr<QTcpSocket>& s) {
             s = std::make_unique<QTcpSocket>();
+            s->setProxy(QNetworkProxy::NoProxy);
             s->bind(QHostAddress(QStringLiteral("127.0.0.2")));
             s->connectToHost(QHostAddress::LocalHost, port);
             if (s->waitForConnected(1000)) {
@@ -248,6 +254,24 @@ int main(int argc, char** argv) {
                             "on %u hardware threads\n",
                             1000 * loginSeconds / kSamples, 1000 * smallOpenSeconds / kSamples,
                             std::thread::hardware_concurrency());
+                // The bound: every check the queue runs at once, each taking one check's
+                // time, and nothing else in the way.
+                const QString hash = hashPassword(kPassword);
+                double checkSeconds = 0;
+                for (int i = 0; i < kSamples; ++i) {
+                    QElapsedTimer t;
+                    t.start();
+                    verifyPassword(hash, kPassword);
+                    checkSeconds += double(t.nsecsElapsed()) / 1e9 / kSamples;
+                }
+                const int parallel = std::min(int(std::thread::hardware_concurrency()),
+                                              passwordHashSettings().effectiveConcurrentChecks());
+                const double bound = parallel / checkSeconds;
+                std::printf("bound: %d checks at once of %.1f ms each: %.1f sessions/s; calm %.1f, "
+                            "ratio %.2f (target >= 0.5); flooded %.1f, ratio %.2f of the bound "
+                            "(target >= 0.4)\n",
+                            parallel, 1000 * checkSeconds, bound, quiet, quiet / bound, flooded,
+                            flooded / bound);
             }
         }
     } catch (const Exception& e) {

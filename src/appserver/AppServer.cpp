@@ -2,6 +2,7 @@
 
 #include "appserver/core/InProcessAppServer.h"
 #include "appserver/core/MailboxPassword.h"
+#include "appserver/core/PasswordCheck.h"
 #include "appserver/core/SchemaManager.h"
 #include "appserver/postgresql/PostgresEngine.h"
 #include "appserver/sqlite/SqliteEngine.h"
@@ -27,11 +28,12 @@ std::unique_ptr<Engine> createEngine(const DatabaseSettings& settings) {
 // A connection for one maintenance task, removed when the task ends.
 class MaintenanceConnection {
 public:
-    explicit MaintenanceConnection(const DatabaseSettings& settings)
+    explicit MaintenanceConnection(const DatabaseSettings& settings,
+                                   Engine::OpenMode mode = Engine::OpenMode::Create)
         : m_engine(createEngine(settings)) {
         static std::atomic<quint64> serial{0};
         m_name = QStringLiteral("tarvik-appserver-init-%1").arg(++serial);
-        m_db = m_engine->open(settings, m_name, Engine::OpenMode::Create);
+        m_db = m_engine->open(settings, m_name, mode);
     }
     ~MaintenanceConnection() {
         m_db.close();
@@ -51,8 +53,21 @@ private:
 };
 } // namespace
 
+std::unique_ptr<PasswordCheck> createPasswordCheck(const DatabaseSettings& settings) {
+    return std::make_unique<PasswordCheck>(settings, createEngine(settings));
+}
+
 std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings) {
     return std::make_unique<InProcessAppServer>(settings, createEngine(settings));
+}
+
+QStringList postgresSuperuserStatements() {
+    return PostgresEngine::superuserStatements();
+}
+
+int databaseSessionRoom(const DatabaseSettings& settings) {
+    MaintenanceConnection c(settings, Engine::OpenMode::Existing);
+    return c.engine().sessionRoom(c.db(), settings);
 }
 
 void initDatabase(const DatabaseSettings& settings) {

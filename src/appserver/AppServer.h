@@ -13,6 +13,18 @@ namespace tarvik::appserver {
 // cannot be opened or has no schema.
 std::unique_ptr<IAppServer> createAppServer(const DatabaseSettings& settings);
 
+// How many server sessions the database has connections for now; 0 when the engine
+// sets no bound. Throws EServerError.
+int databaseSessionRoom(const DatabaseSettings& settings);
+
+class PasswordCheck;
+// The password check of a whole service on the database (see PasswordCheck).
+std::unique_ptr<PasswordCheck> createPasswordCheck(const DatabaseSettings& settings);
+
+// PostgreSQL: the statements a superuser runs in the database, besides creating the
+// roles and the database, that its owner may not run itself (see the README).
+QStringList postgresSuperuserStatements();
+
 // Creates the schema, or upgrades it to this build's version. Throws EServerError.
 void initDatabase(const DatabaseSettings& settings);
 

@@ -854,6 +854,14 @@ TEST_P(AppServerContractTest, AttackNotesMergesReportsAndAuditRowsKeepToTheirOwn
          deltaOf(notes, TUpdateKind::ukInsert, 0, note(13, "U", "TARVIK"))},
         {"GenericNoteInAnotherUsersName", "DtsPGnNotas",
          deltaOf(notes, TUpdateKind::ukInsert, 0, note(13, "G", "DIGITA"))},
+        // Its attachments and mail details would be the private note's too.
+        {"GenericNoteNamedLikeThePrivateOne", "DtsPGnNotas",
+         deltaOf(notes, TUpdateKind::ukInsert, 0,
+                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FRMGNREXAN")},
+                  {QStringLiteral("RMT_NOTA"), 11},
+                  {QStringLiteral("TIP_ALER"), QStringLiteral("G")},
+                  {QStringLiteral("USU_NOTA"), QStringLiteral("AUDITOR")},
+                  {QStringLiteral("TEM_NOTA"), QStringLiteral("Gemela")}})},
         {"GenericNoteMadeItsOwnersPrivateNote", "DtsPGnNotas",
          deltaOf(genericNote, TUpdateKind::ukModify, 0,
                  {{QStringLiteral("TIP_ALER"), QStringLiteral("U")}})},
@@ -1291,10 +1299,14 @@ TEST_P(AppServerContractTest, AttackLostDatabaseSessionIsNeverAnsweredWithoutIts
     chooseCompany(*server, 0);
     const char* all = "SELECT * FROM GN_REXAN";
     ASSERT_EQ(rowsRead(*server, "SPrvdrGnRexan", all), kRexanRows);
-    // The database ends every other backend: the session's server and client ones.
-    m_database->execute(
+    // The database ends the session's backends, its server's and its client's (every
+    // backend but the test's own).
+    const QString own = m_database->scalar(QStringLiteral("SELECT pg_backend_pid()")).toString();
+    const QString endAll =
         QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND pid <> pg_backend_pid()"));
+                       "current_database() AND pid <> pg_backend_pid() AND pid <> %1")
+            .arg(own);
+    m_database->asSuperuser(endAll);
     // A read is answered whole or refused with a message, never with fewer rows.
     int answered = -1;
     for (int attempt = 0; attempt < 3 && answered < 0; ++attempt) {
@@ -1303,9 +1315,7 @@ TEST_P(AppServerContractTest, AttackLostDatabaseSessionIsNeverAnsweredWithoutIts
     EXPECT_EQ(answered, kRexanRows);
     const DataPacket log = server->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
                                                  QStringLiteral("SELECT * FROM GN_REXAN"), {});
-    m_database->execute(
-        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND pid <> pg_backend_pid()"));
+    m_database->asSuperuser(endAll);
     EXPECT_TRUE(accepted(*server, "SPrvdrGnRexan",
                          deltaOf(log, TUpdateKind::ukModify, 0,
                                  {{QStringLiteral("NOM_FILE"), QStringLiteral("tras.pdf")}})));

@@ -114,10 +114,11 @@ TEST(ClientAccess, PostgresqlSessionWhoseClientConnectionWasCutGetsANewOne) {
     ASSERT_EQ(server->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
     const QString text = QStringLiteral("SELECT COUNT(*) AS N FROM GN_REXAN");
     ASSERT_EQ(server->AS_GetRecords(QStringLiteral("DtsPTemporal"), text, {}).rows.value(0, 0), 20);
-    database.scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM "
-                                   "pg_stat_activity WHERE usename = '%1' AND datname = "
-                                   "current_database()")
-                        .arg(database.settings().clientRole()));
+    // Cut by the server's superuser, as an administrator or a failover would.
+    database.asSuperuser(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM "
+                                        "pg_stat_activity WHERE usename = '%1' AND datname = "
+                                        "current_database()")
+                             .arg(database.settings().clientRole()));
     try {
         server->AS_GetRecords(QStringLiteral("DtsPTemporal"), text, {});
         ADD_FAILURE() << "the cut connection went unnoticed";

@@ -22,8 +22,9 @@ DatabaseSettings pgServer() {
     return s;
 }
 
-// Runs one statement on the server's maintenance database.
-void onPgServer(const QString& sql) {
+// Runs one statement as the test server's superuser, on its maintenance database or
+// on `database`.
+void onPgServer(const QString& sql, const QString& database = {}) {
     const QString name = QStringLiteral("tarvik-test-admin-%1").arg(++g_serial);
     {
         const DatabaseSettings s = pgServer();
@@ -31,7 +32,7 @@ void onPgServer(const QString& sql) {
         db.setHostName(s.host);
         db.setPort(s.port);
         db.setUserName(s.user);
-        db.setDatabaseName(s.name);
+        db.setDatabaseName(database.isEmpty() ? s.name : database);
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
@@ -83,11 +84,22 @@ TestDatabase::TestDatabase(TestEngine engine) : m_engine(engine) {
         m_settings.engine = QStringLiteral("sqlite");
         m_settings.path = m_dir->filePath(QStringLiteral("tarvik-%1.db").arg(serial));
     } else {
+        // Set up as the README has it: the superuser makes an owner that is no
+        // superuser, the client role and the database, and runs what only it may.
         m_settings = pgServer();
         m_settings.name =
             QStringLiteral("tarvik_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(serial);
+        m_settings.user = m_settings.name + QLatin1String("_dueno");
         onPgServer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_settings.name));
-        onPgServer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(m_settings.name));
+        for (const QString& role : {m_settings.clientRole(), m_settings.user}) {
+            onPgServer(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            onPgServer(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+        }
+        onPgServer(QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8'")
+                       .arg(m_settings.name, m_settings.user));
+        for (const QString& sql : postgresSuperuserStatements()) {
+            onPgServer(sql, m_settings.name);
+        }
     }
 }
 
@@ -100,6 +112,9 @@ TestDatabase::~TestDatabase() {
         try {
             onPgServer(
                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.name));
+            for (const QString& role : {m_settings.clientRole(), m_settings.user}) {
+                onPgServer(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            }
         } catch (const Exception&) {
             // A database left behind is harmless: its name is unique to this process.
         }
@@ -142,6 +157,10 @@ void TestDatabase::execute(const QString& sql) {
     if (!q.exec(sql)) {
         throw Exception(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
     }
+}
+
+void TestDatabase::asSuperuser(const QString& sql) {
+    onPgServer(sql, m_settings.name);
 }
 
 QString databaseSection(const DatabaseSettings& db) {

@@ -37,13 +37,17 @@ public:
     TestEngine engine() const { return m_engine; }
     const DatabaseSettings& settings() const { return m_settings; }
 
-    // A connection of its own, for checking what the server wrote.
+    // A connection of its own as the database's owner (on PostgreSQL a role with no
+    // superuser rights, as the README sets it up), for checking what the server wrote.
     QSqlDatabase direct();
     // The first column of the first row of a query on the direct connection.
     QVariant scalar(const QString& sql);
     // A statement on the direct connection, as the database's administrator would
     // run it (the server's own data is not written by clients).
     void execute(const QString& sql);
+
+    // PostgreSQL: a statement in this database as the test server's superuser.
+    void asSuperuser(const QString& sql);
 
 private:
     TestEngine m_engine;

@@ -14,7 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tarvik;
 using namespace tarvik::appserver;
@@ -94,22 +98,32 @@ int runMailboxKey(const QStringList& arguments) {
     if (arguments.size() != 2) {
         return 2;
     }
-    QFile file(arguments[1]);
-    if (file.exists()) {
-        print(stderr, QStringLiteral("El archivo %1 ya existe; no se reemplaza una clave en uso.")
-                          .arg(file.fileName()));
+    const QString path = arguments[1];
+    // Created private and exclusive in one call: there is no moment in which another
+    // account could open it, and an existing key is never replaced.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            print(stderr,
+                  QStringLiteral("El archivo %1 ya existe; no se reemplaza una clave en uso.")
+                      .arg(path));
+        } else {
+            print(stderr, QStringLiteral("No se puede escribir %1: %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        }
         return 1;
     }
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(MailboxPassword::newKeyText() + '\n') < 0) {
-        print(
-            stderr,
-            QStringLiteral("No se puede escribir %1: %2").arg(file.fileName(), file.errorString()));
+    const QByteArray text = MailboxPassword::newKeyText() + '\n';
+    const bool written = ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+    const int error = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(name.constData());
+        print(stderr, QStringLiteral("No se puede escribir %1: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         return 1;
     }
-    print(stdout,
-          QStringLiteral("Clave creada en %1; nómbrela en [Mail] KeyFile.").arg(file.fileName()));
+    print(stdout, QStringLiteral("Clave creada en %1; nómbrela en [Mail] KeyFile.").arg(path));
     return 0;
 }
 

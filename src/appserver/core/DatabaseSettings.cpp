@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace tarvik::appserver {
 
@@ -97,7 +98,51 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     };
     s.maxResultRows = bound(QStringLiteral("MaxResultRows"), s.maxResultRows, 1);
     s.maxResultBytes = bound(QStringLiteral("MaxResultMB"), s.maxResultBytes, qint64(1024) * 1024);
+    const auto seconds = [&](const QString& key, int fallback) {
+        const qint64 value = bound(key, fallback, 1);
+        if (value < 1 || value > 86400) {
+            throw Exception(QStringLiteral("Valor no válido en [Database] %1 de %2: '%3'")
+                                .arg(key, iniFile, ini.value(key)));
+        }
+        return int(value);
+    };
+    s.groupStatementSeconds =
+        seconds(QStringLiteral("GroupStatementTimeout"), s.groupStatementSeconds);
+    s.lockWaitSeconds = seconds(QStringLiteral("LockWait"), s.lockWaitSeconds);
     return s;
+}
+
+QStringList DatabaseSettings::secretFiles(const QString& iniFile) {
+    const IniSection ini(iniFile, QStringLiteral("Database"));
+    QStringList files;
+    if (!ini.value(QStringLiteral("Password")).isEmpty()) {
+        files.append(iniFile);
+    }
+    for (const QString& key :
+         {QStringLiteral("PasswordFile"), QStringLiteral("ClientPasswordFile")}) {
+        if (!ini.value(key).isEmpty()) {
+            files.append(besideIni(iniFile, ini.value(key)));
+        }
+    }
+    const QString keyFile =
+        TIniFile(iniFile).ReadString(QStringLiteral("Mail"), QStringLiteral("KeyFile"), QString());
+    if (!keyFile.isEmpty()) {
+        files.append(besideIni(iniFile, keyFile));
+    }
+    return files;
+}
+
+void requireOwnerOnly(const QString& file) {
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
+        throw Exception(QStringLiteral("No se puede leer %1").arg(file));
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        throw Exception(QStringLiteral("El archivo %1 guarda una clave y otros usuarios pueden "
+                                       "leerlo; déjelo solo para el usuario del servicio "
+                                       "(chmod 600)")
+                            .arg(file));
+    }
 }
 
 QString DatabaseSettings::clientRole() const {

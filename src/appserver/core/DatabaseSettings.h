@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace tarvik::appserver {
@@ -27,6 +28,11 @@ struct DatabaseSettings {
     // The largest result a provider returns; 0 is no bound.
     qint64 maxResultRows = 5000000;
     qint64 maxResultBytes = qint64(512) * 1024 * 1024;
+    // Seconds a client's group statement may run, holding its locks, before it is
+    // cancelled; and seconds the server's own writes wait for another's lock before
+    // they give up with a message.
+    int groupStatementSeconds = 30;
+    int lockWaitSeconds = 3;
 
     QString clientRole() const;
     QString clientRolePassword() const;
@@ -34,16 +40,23 @@ struct DatabaseSettings {
     // Section [Database] of an INI file: Engine, Path, Host, Port, Name, User and
     // Password, or PasswordFile (a file holding it), or else the environment variable
     // TARVIK_DB_PASSWORD; ClientUser and ClientPasswordFile (or TARVIK_DB_CLIENT_PASSWORD);
-    // MaxResultRows and MaxResultMB bound a provider's result. Section [Mail]: KeyFile,
-    // the file of the mailbox-password key (64 hexadecimal digits). Sections and keys
-    // are compared without regard to case; a relative Path or PasswordFile is taken from
-    // the INI file's folder. Throws Exception when the file or the password file cannot
-    // be read.
+    // MaxResultRows and MaxResultMB bound a provider's result; GroupStatementTimeout and
+    // LockWait (seconds) bound a group statement and the server's waits for a lock. Section [Mail]:
+    // KeyFile, the file of the mailbox-password key (64 hexadecimal digits). Sections and keys are
+    // compared without regard to case; a relative Path or PasswordFile is taken from the INI file's
+    // folder. Throws Exception when the file or the password file cannot be read.
     static DatabaseSettings load(const QString& iniFile);
+
+    // The files of an INI file's settings that hold a secret: the INI file itself when
+    // it holds a password, the password files and the mailbox key file.
+    static QStringList secretFiles(const QString& iniFile);
 
     // "sqlite" or "postgresql", lower-cased, "sqlite" when empty.
     QString engineName() const;
 };
+
+// Throws Exception naming `file` when its group or other users may read or write it.
+void requireOwnerOnly(const QString& file);
 
 // One section of a settings file that must exist, read with the Windows rules
 // (case-insensitive sections and keys, values trimmed). Absent keys give an empty

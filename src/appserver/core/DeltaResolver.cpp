@@ -1,5 +1,7 @@
 #include "DeltaResolver.h"
 
+#include "NoteDetails.h"
+
 #include "platform/core/Exception.h"
 #include "platform/remote/IAppServer.h"
 
@@ -51,7 +53,13 @@ std::optional<DeltaResolver::Failure> DeltaResolver::checkCompany(const Delta& d
         return std::nullopt; // not written: a modify keeps the row's own, an insert has none
     }
     const QVariant value = toFieldValue(company->type, valueAt(row.newValues, i));
-    if (isNullValue(value) || !m_companies->contains(value.toInt())) {
+    if (isNullValue(value)) {
+        return Failure{QStringLiteral("El registro de %1 no indica la empresa: indique una de las "
+                                      "empresas de la sesión")
+                           .arg(m_table.name),
+                       {}};
+    }
+    if (!m_companies->contains(value.toInt())) {
         return Failure{QStringLiteral("La empresa %1 no está entre las empresas de la sesión")
                            .arg(value.toString()),
                        {}};
@@ -353,10 +361,18 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
             statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(m_table.name, names.join(QLatin1String(", ")),
                                      marks.join(QLatin1String(", ")));
+            if (std::optional<Failure> refused = checkNoteOfDetail(row)) {
+                return refused;
+            }
             if (std::optional<Failure> failed = run(statement, row.kind, false)) {
                 return failed;
             }
-            return checkScope(delta, row);
+            if (std::optional<Failure> outOfScope = checkScope(delta, row)) {
+                return outOfScope;
+            }
+            // Rows left under this number by a note deleted before the server kept
+            // them together belong to no one: the new note does not inherit them.
+            return deleteNoteDetails(row.newValues);
         }
 
         Binding where;
@@ -367,7 +383,8 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
         if (row.kind == TUpdateKind::ukDelete) {
             statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table.name, where.sql);
             statement.values = where.values;
-            return run(statement, row.kind, true);
+            std::optional<Failure> failed = run(statement, row.kind, true);
+            return failed ? failed : deleteNoteDetails(row.oldValues);
         }
 
         // Only the columns the client changed are written; each must still hold the
@@ -445,6 +462,9 @@ std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statemen
         case Engine::ErrorKind::MissingValue:
             message = QStringLiteral("Falta un valor obligatorio en %1").arg(m_table.name);
             break;
+        case Engine::ErrorKind::Busy:
+            message = busyText(m_table.name);
+            break;
         case Engine::ErrorKind::Other:
             message = failureText(kind, m_table.name);
             break;
@@ -462,6 +482,43 @@ std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statemen
                                .arg(m_table.name),
                            {}};
         }
+    }
+    return std::nullopt;
+}
+
+QVariantList DeltaResolver::noteKey(const QVariantList& values) const {
+    QVariantList key;
+    for (const QString& name : NoteDetails::keyColumns()) {
+        const ColumnDef* c = m_table.column(name);
+        const qsizetype i = m_columns.indexOf(c);
+        key.append(i < 0 ? QVariant() : toFieldValue(c->type, valueAt(values, i)));
+    }
+    return key;
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::deleteNoteDetails(const QVariantList& values) {
+    if (!NoteDetails::isNote(m_table)) {
+        return std::nullopt;
+    }
+    if (std::optional<QString> error = NoteDetails::deleteDetails(m_db, noteKey(values))) {
+        return Failure{QStringLiteral("No fue posible borrar los archivos y detalles de correo de "
+                                      "la nota"),
+                       *error};
+    }
+    return std::nullopt;
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::checkNoteOfDetail(const DeltaRow& row) {
+    if (!NoteDetails::isDetail(m_table)) {
+        return std::nullopt;
+    }
+    const QVariantList key = noteKey(row.newValues);
+    QString error;
+    if (isNullValue(key[0]) || isNullValue(key[1]) || !NoteDetails::noteExists(m_db, key, error)) {
+        return Failure{QStringLiteral("La nota %1 de la forma \"%2\" no está guardada: guarde la "
+                                      "nota antes de adjuntarle archivos o detalles de correo")
+                           .arg(key[1].toString(), key[0].toString().trimmed()),
+                       error};
     }
     return std::nullopt;
 }

@@ -49,6 +49,10 @@ private:
     std::optional<Failure> run(const Binding& statement, TUpdateKind kind, bool expectOneRow);
     bool locate(const Delta& delta, const DeltaRow& row, Binding& where, QString& problem) const;
     QVariantList currentValues(const Delta& delta, const DeltaRow& row) const;
+    // A note's attachments and mail details go with it, and come only after it.
+    QVariantList noteKey(const QVariantList& values) const;
+    std::optional<Failure> deleteNoteDetails(const QVariantList& values);
+    std::optional<Failure> checkNoteOfDetail(const DeltaRow& row);
     bool exec(const QString& sql);
     std::optional<Failure> checkScope(const Delta& delta, const DeltaRow& row);
     std::optional<Failure> keepHiddenKeysHidden(QStringList& names, QVariantList& values);

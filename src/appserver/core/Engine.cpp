@@ -61,4 +61,20 @@ bool Engine::revive(QSqlDatabase&) const {
     return false;
 }
 
+QString busyText(const QString& table) {
+    return QStringLiteral("Otro usuario está modificando %1 en este momento; inténtelo de nuevo "
+                          "en unos segundos")
+        .arg(table);
+}
+
+QString groupTimeoutText(int seconds) {
+    return QStringLiteral("La instrucción de grupo superó el tiempo máximo de %1 segundos y se "
+                          "canceló; no se modificó ningún registro")
+        .arg(seconds);
+}
+
+int Engine::sessionRoom(QSqlDatabase&, const DatabaseSettings&) const {
+    return 0;
+}
+
 } // namespace tarvik::appserver

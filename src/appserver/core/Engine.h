@@ -18,7 +18,7 @@ namespace tarvik::appserver {
 class Engine {
 public:
     enum class OpenMode { Existing, Create };
-    enum class ErrorKind { Other, DuplicateKey, MissingValue };
+    enum class ErrorKind { Other, DuplicateKey, MissingValue, Busy };
 
     virtual ~Engine() = default;
 
@@ -50,6 +50,11 @@ public:
                                                          const QString& connectionName,
                                                          QSqlDatabase& server) const = 0;
 
+    // How many more server sessions the database has connections for, beside one
+    // connection for the password checks, read through `db` (which is not counted, as
+    // it closes); 0 when the engine sets no bound.
+    virtual int sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const;
+
     // True when a failed statement spoils the rest of its transaction, so each row of
     // a delta runs under its own savepoint.
     virtual bool needsSavepoints() const = 0;
@@ -68,6 +73,13 @@ public:
     // the statements after it would each commit on their own.
     virtual bool transactionOpen(QSqlDatabase& db) const;
 };
+
+// What the server says when another session's lock kept a write of `table` waiting
+// past the lock wait.
+QString busyText(const QString& table);
+
+// What the server says when a client's group statement ran past its bound.
+QString groupTimeoutText(int seconds);
 
 // The engine's own text of an error: the database's message, else the driver's.
 QString engineText(const QSqlError& error);

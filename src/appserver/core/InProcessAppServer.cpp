@@ -174,12 +174,12 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
     const QString failure = QStringLiteral("Error al consultar el proveedor %1").arg(def->name);
     DataPacket packet;
     m_client->read(parseParameters(text), params, failure, text,
-                   [&](QSqlQuery& query, const QStringList& columnTables) {
+                   [&](QSqlQuery& query, const QStringList& columnTables, EngineRows* engineRows) {
                        const TableDef* target = def->table.isEmpty() ? tableOfColumns(columnTables)
                                                                      : findTable(def->table);
                        RecordFetcher fetcher(target, named);
                        fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
-                       packet = fetcher.fetch(query, failure, text, columnTables);
+                       packet = fetcher.fetch(query, failure, text, columnTables, engineRows);
                    });
     MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;

@@ -1,6 +1,7 @@
 // The login and the company choice of InProcessAppServer.
 #include "InProcessAppServer.h"
 
+#include "PasswordCheck.h"
 #include "PasswordHash.h"
 
 #include <QSqlQuery>
@@ -12,14 +13,6 @@
 namespace tarvik::appserver {
 
 namespace {
-// One text for an unknown user and a wrong password: the answer never tells which.
-const QString kRefused = QStringLiteral("Usuario o contraseña incorrectos");
-
-const QString& dummyHash() {
-    // Checked for unknown users too, so both refusals take the same time.
-    static const QString hash = hashPassword(randomPassword());
-    return hash;
-}
 
 QString flag(const QVariant& v) {
     const QString s = v.toString().trimmed().toUpper();
@@ -76,9 +69,9 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     }
     const bool found = !user.isEmpty() && q.next();
     const QString hash = found ? q.value(4).toString() : QString();
-    const bool verified = verifyPassword(hash.isEmpty() ? dummyHash() : hash, password);
+    const bool verified = verifyPassword(hash.isEmpty() ? dummyPasswordHash() : hash, password);
     if (!found || hash.isEmpty() || !verified) {
-        msg = kRefused;
+        msg = loginRefusedText();
         return 1;
     }
     const QString code = q.value(0).toString().trimmed();

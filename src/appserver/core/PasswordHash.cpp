@@ -4,8 +4,10 @@
 #include "platform/remote/IAppServer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <sodium.h>
 #include <thread>
@@ -84,6 +86,58 @@ private:
     int m_waiting = 0;
 };
 
+// Tickets of passwords checked a moment ago, by a keyed digest of hash and password:
+// nothing that could be checked offline stays in memory.
+class CheckedTickets {
+public:
+    using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
+
+    CheckedTickets() { crypto_generichash_keygen(m_key.data()); }
+
+    Digest digest(const QByteArray& hash, const QByteArray& password) const {
+        crypto_generichash_state state;
+        crypto_generichash_init(&state, m_key.data(), m_key.size(), crypto_generichash_BYTES);
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(hash.constData()),
+                                  quint64(hash.size()) + 1);
+        crypto_generichash_update(&state,
+                                  reinterpret_cast<const unsigned char*>(password.constData()),
+                                  quint64(password.size()));
+        Digest d{};
+        crypto_generichash_final(&state, d.data(), d.size());
+        return d;
+    }
+    void add(const Digest& d) {
+        std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(m_tickets, [&](const auto& t) { return t.second <= now; });
+        if (m_tickets.size() < kMaxTickets) {
+            m_tickets[d] = now + kLifetime;
+        }
+    }
+    bool take(const Digest& d) {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_tickets.find(d);
+        if (it == m_tickets.end()) {
+            return false;
+        }
+        const bool fresh = it->second > std::chrono::steady_clock::now();
+        m_tickets.erase(it);
+        return fresh;
+    }
+
+private:
+    static constexpr std::size_t kMaxTickets = 4096;
+    static constexpr auto kLifetime = std::chrono::seconds(30);
+    std::array<unsigned char, crypto_generichash_KEYBYTES> m_key{};
+    std::mutex m_mutex;
+    std::map<Digest, std::chrono::steady_clock::time_point> m_tickets;
+};
+
+CheckedTickets& tickets() {
+    static CheckedTickets instance;
+    return instance;
+}
+
 HashGate& gate() {
     static HashGate instance;
     return instance;
@@ -134,12 +188,38 @@ QString hashPassword(const QString& password) {
     return QString::fromLatin1(out);
 }
 
+namespace {
+bool runCheck(const QByteArray& hash, const QByteArray& password) {
+    HashTurn turn;
+    return crypto_pwhash_str_verify(hash.constData(), password.constData(),
+                                    quint64(password.size())) == 0;
+}
+} // namespace
+
 bool verifyPassword(const QString& hash, const QString& password) {
     ensureSodium();
     const QByteArray h = hash.toLatin1();
     const QByteArray utf8 = password.toUtf8();
-    HashTurn turn;
-    return crypto_pwhash_str_verify(h.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    if (tickets().take(tickets().digest(h, utf8))) {
+        return true;
+    }
+    return runCheck(h, utf8);
+}
+
+bool verifyPasswordAhead(const QString& hash, const QString& password) {
+    ensureSodium();
+    const QByteArray h = hash.toLatin1();
+    const QByteArray utf8 = password.toUtf8();
+    if (!runCheck(h, utf8)) {
+        return false;
+    }
+    tickets().add(tickets().digest(h, utf8));
+    return true;
+}
+
+const QString& dummyPasswordHash() {
+    static const QString hash = hashPassword(randomPassword());
+    return hash;
 }
 
 int runningPasswordChecks() {

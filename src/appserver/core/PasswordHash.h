@@ -29,6 +29,15 @@ QString hashPassword(const QString& password);
 // within the queue time-out or the queue is full, as EServerError.
 bool verifyPassword(const QString& hash, const QString& password);
 
+// verifyPassword, which on success also leaves a ticket for a few seconds: the next
+// verifyPassword of the same hash and password in this process is answered from it at
+// once, and only once. A login checked before its session is set up is not checked twice.
+bool verifyPasswordAhead(const QString& hash, const QString& password);
+
+// A hash of a random password, checked for unknown users so that both refusals take
+// the same time.
+const QString& dummyPasswordHash();
+
 // Checks running and waiting now.
 int runningPasswordChecks();
 int waitingPasswordChecks();

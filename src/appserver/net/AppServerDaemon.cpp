@@ -93,6 +93,7 @@ AppServerDaemon::AppServerDaemon(ServeSettings settings, SessionFactory factory,
     limits.maxSessions = m_settings.maxSessions;
     limits.maxPending = m_settings.maxPendingLogins;
     limits.maxPendingPerAddress = m_settings.maxPendingPerAddress;
+    limits.maxSessionsPerUser = m_settings.maxSessionsPerUser;
     m_admission = std::make_shared<ConnectionAdmission>(limits);
     m_config.admission = m_admission;
     m_config.statementTimeoutMs = m_settings.statementTimeoutSeconds * 1000;

@@ -25,6 +25,12 @@ public:
     AppServerDaemon(ServeSettings settings, SessionFactory factory, QObject* parent = nullptr);
     ~AppServerDaemon() override;
 
+    // Logins are checked by `checker` before their server object exists; call before
+    // start().
+    void setPasswordChecker(PasswordChecker checker) {
+        m_config.checkPassword = std::move(checker);
+    }
+
     // Validates the settings, loads the certificate and key, and listens. Throws
     // Exception.
     void start();

@@ -49,30 +49,56 @@ std::shared_ptr<ConnectionSlot> ConnectionAdmission::admit(const QString& addres
     return slot;
 }
 
-bool ConnectionAdmission::promote(ConnectionSlot& slot) {
+ConnectionAdmission::Promotion ConnectionAdmission::promote(ConnectionSlot& slot,
+                                                            const QString& user) {
     std::lock_guard lock(m_mutex);
+    const QString key = user.trimmed().toUpper();
     if (slot.loggedIn) {
-        return true;
-    }
-    if (m_sessions >= m_limits.maxSessions) {
-        return false;
+        return Promotion::Done; // a session logs in again after demote()
     }
     const auto it = std::find_if(m_pending.begin(), m_pending.end(),
                                  [&](const auto& s) { return s.get() == &slot; });
     if (it == m_pending.end()) {
-        return false; // evicted while its login ran
+        return Promotion::Evicted; // while its login ran
+    }
+    if (m_sessions >= m_limits.maxSessions) {
+        return Promotion::SessionsFull;
+    }
+    if (m_limits.maxSessionsPerUser > 0 &&
+        m_userSessions.value(key) >= m_limits.maxSessionsPerUser) {
+        return Promotion::UserFull;
     }
     m_pending.erase(it);
     slot.loggedIn = true;
+    slot.user = key;
     ++m_sessions;
-    return true;
+    ++m_userSessions[key];
+    return Promotion::Done;
+}
+
+void ConnectionAdmission::unpromote(ConnectionSlot& slot) {
+    slot.loggedIn = false;
+    --m_sessions;
+    if (--m_userSessions[slot.user] <= 0) {
+        m_userSessions.remove(slot.user);
+    }
+    slot.user.clear();
+}
+
+void ConnectionAdmission::demote(const std::shared_ptr<ConnectionSlot>& slot) {
+    std::lock_guard lock(m_mutex);
+    if (!slot->loggedIn) {
+        return;
+    }
+    unpromote(*slot);
+    // Back among the pending connections, where the limits before a login hold it.
+    m_pending.push_back(slot);
 }
 
 void ConnectionAdmission::release(ConnectionSlot& slot) {
     std::lock_guard lock(m_mutex);
     if (slot.loggedIn) {
-        slot.loggedIn = false;
-        --m_sessions;
+        unpromote(slot);
         return;
     }
     std::erase_if(m_pending, [&](const auto& s) { return s.get() == &slot; });

@@ -14,6 +14,11 @@ QString userKey(const QString& user) {
     return QStringLiteral("u:") + user.trimmed().toUpper();
 }
 
+// The failures of one user from one address: what locks that user out, there only.
+QString pairKey(const QString& user, const QString& address) {
+    return QStringLiteral("p:") + user.trimmed().toUpper() + u'|' + address;
+}
+
 QString addressKey(const QString& address) {
     return QStringLiteral("a:") + address;
 }
@@ -67,7 +72,9 @@ QString LoginThrottle::refusal(const QString& user, const QString& address) {
     std::lock_guard lock(m_mutex);
     const qint64 now = m_clock();
     qint64 until = 0;
-    for (const QString& key : {userKey(user), addressKey(address)}) {
+    // The user's own count never locks: guesses from elsewhere must not keep the
+    // account's owner out of an address that has not failed.
+    for (const QString& key : {pairKey(user, address), addressKey(address)}) {
         const auto it = m_records.constFind(key);
         if (it != m_records.cend() && it->lockedUntil > now) {
             until = std::max(until, it->lockedUntil);
@@ -87,12 +94,14 @@ int LoginThrottle::failed(const QString& user, const QString& address, int conne
         Record& r = record(key, now);
         ++r.failures;
         r.lastFailure = now;
-        if (r.failures >= limit) {
+        if (limit > 0 && r.failures >= limit) {
             r.lockedUntil = now + qint64(m_settings.lockoutSeconds) * 1000;
         }
         most = std::max(most, r.failures);
     };
-    count(userKey(user), m_settings.failuresPerUser);
+    // Guesses at one user spread over many addresses are slowed, never locked.
+    count(userKey(user), 0);
+    count(pairKey(user, address), m_settings.failuresPerUser);
     count(addressKey(address), m_settings.failuresPerAddress);
     qint64 delay = m_settings.failureDelayMs;
     for (int i = 1; i < most && delay < m_settings.maxFailureDelayMs; ++i) {
@@ -101,9 +110,10 @@ int LoginThrottle::failed(const QString& user, const QString& address, int conne
     return int(std::min<qint64>(delay, m_settings.maxFailureDelayMs));
 }
 
-void LoginThrottle::succeeded(const QString& user) {
+void LoginThrottle::succeeded(const QString& user, const QString& address) {
     std::lock_guard lock(m_mutex);
     m_records.remove(userKey(user));
+    m_records.remove(pairKey(user, address));
 }
 
 } // namespace tarvik::appserver::net

@@ -9,13 +9,14 @@ namespace tarvik::appserver::net {
 
 // The [Login] limits on failed logins. A failure is answered after a delay that
 // doubles with every failure counted against the user, the address or the
-// connection; a user or an address with too many failures inside the window is
-// refused for the lockout time, whatever password it sends.
+// connection; a user from one address, or an address for every user, with too many
+// failures inside the window is refused there for the lockout time, whatever
+// password it sends. The user from another address is not.
 struct LoginThrottleSettings {
     int failureDelayMs = 500;      // the delay after the first failure
     int maxFailureDelayMs = 8000;  // the delay never grows beyond this
     int failuresPerConnection = 3; // then the connection is closed
-    int failuresPerUser = 5;
+    int failuresPerUser = 5;       // of one user from one address
     int failuresPerAddress = 20;
     int failureWindowSeconds = 900; // failures older than this are forgotten
     int lockoutSeconds = 300;
@@ -37,7 +38,7 @@ public:
     int failed(const QString& user, const QString& address, int connectionFailures);
     // A correct password: the user's failures are forgotten; the address keeps its
     // own, so that one valid account does not clear the way for guesses at others.
-    void succeeded(const QString& user);
+    void succeeded(const QString& user, const QString& address);
 
     const LoginThrottleSettings& settings() const { return m_settings; }
 

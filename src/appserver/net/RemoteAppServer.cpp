@@ -6,6 +6,7 @@
 #include "platform/remote/ServerActivation.h"
 
 #include <QFile>
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -42,6 +43,7 @@ RemoteAppServer::RemoteAppServer(const QString& host, const RemoteSettings& sett
         QStringLiteral("No se pudo conectar con el servidor de aplicaciones en %1: %2");
     if (settings.tls) {
         auto ssl = std::make_unique<QSslSocket>();
+        ssl->setProxy(QNetworkProxy::NoProxy);
         ssl->setSslConfiguration(clientTls(settings));
         ssl->connectToHostEncrypted(host, settings.port);
         if (!ssl->waitForEncrypted(connectMs)) {
@@ -57,6 +59,10 @@ RemoteAppServer::RemoteAppServer(const QString& host, const RemoteSettings& sett
         m_socket = std::move(ssl);
     } else {
         m_socket = std::make_unique<QTcpSocket>();
+        // The service speaks its own protocol straight to the server, never through a
+        // web proxy; and the system's proxy look-up takes one process-wide turn per
+        // connection, which would queue every connect behind the others.
+        m_socket->setProxy(QNetworkProxy::NoProxy);
         m_socket->connectToHost(host, settings.port);
         if (!m_socket->waitForConnected(connectMs)) {
             throw Exception(unreachable.arg(m_endpoint, m_socket->errorString()));

@@ -51,7 +51,17 @@ int serveWith(const QStringList& args, const FactoryFromSettings& makeFactory) {
     }
     try {
         const QString file = settingsFile(args);
-        AppServerDaemon daemon(ServeSettings::load(file), makeFactory(file));
+        ServeSettings settings = ServeSettings::load(file);
+        ServiceParts parts = makeFactory(file);
+        if (parts.databaseSessions > 0 && parts.databaseSessions < settings.maxSessions) {
+            printLine(stdout, QStringLiteral("La base de datos admite conexiones para %1 sesiones: "
+                                             "se atienden %1 en lugar de MaxSessions=%2")
+                                  .arg(parts.databaseSessions)
+                                  .arg(settings.maxSessions));
+            settings.maxSessions = parts.databaseSessions;
+        }
+        AppServerDaemon daemon(std::move(settings), std::move(parts.factory));
+        daemon.setPasswordChecker(std::move(parts.checkPassword));
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
             throw Exception(QStringLiteral("No se pueden atender las señales del sistema"));
         }

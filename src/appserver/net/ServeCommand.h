@@ -4,12 +4,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <functional>
 
 namespace tarvik::appserver::net {
 
-// Builds the session factory for the database of a settings file. Throws Exception.
-using FactoryFromSettings = std::function<SessionFactory(const QString& iniFile)>;
+// What the service needs of the database of a settings file.
+struct ServiceParts {
+    ServiceParts() = default;
+    template <typename F>
+    requires std::convertible_to<F, SessionFactory> ServiceParts(F f)
+        : factory(std::move(f)) {} // NOLINT: a bare factory is the usual case
+
+    SessionFactory factory;
+    PasswordChecker checkPassword;
+    int databaseSessions = 0; // the sessions the database has connections for; 0: no bound
+};
+
+// Builds the parts for the database of a settings file. Throws Exception.
+using FactoryFromSettings = std::function<ServiceParts(const QString& iniFile)>;
 
 // The body of `tarvik-appserver serve SETTINGS.ini` (or `--settings SETTINGS.ini`):
 // listens as the [Server] section says, writes "Escuchando en ADDRESS:PORT" on standard

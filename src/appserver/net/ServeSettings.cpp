@@ -76,6 +76,8 @@ ServeSettings ServeSettings::load(const QString& iniFile) {
     s.requestTimeoutSeconds =
         readNumber(ini, QStringLiteral("RequestTimeout"), s.requestTimeoutSeconds, 1, 86400);
     s.maxSessions = readNumber(ini, QStringLiteral("MaxSessions"), s.maxSessions, 1, 10000);
+    s.maxSessionsPerUser =
+        readNumber(ini, QStringLiteral("MaxSessionsPerUser"), s.maxSessionsPerUser, 1, 10000);
     s.maxPendingLogins =
         readNumber(ini, QStringLiteral("MaxPendingLogins"), s.maxPendingLogins, 1, 10000);
     s.maxPendingPerAddress =

@@ -21,6 +21,7 @@ struct ServeSettings {
     int idleTimeoutSeconds = 1800;
     int requestTimeoutSeconds = 60;
     int maxSessions = 100;
+    int maxSessionsPerUser = 10; // so that no one user takes them all
     // Connections without a login yet, in all and from one address.
     int maxPendingLogins = 256;
     int maxPendingPerAddress = 64;

@@ -55,6 +55,13 @@ QString sessionsFullText(int maxSessions) {
                           "sesiones; inténtelo más tarde")
         .arg(maxSessions);
 }
+
+QString userSessionsFullText(const QString& user, int maxSessions) {
+    return QStringLiteral("El usuario %1 tiene ya abiertas las %2 sesiones que se le permiten; "
+                          "cierre alguna e inténtelo de nuevo")
+        .arg(user)
+        .arg(maxSessions);
+}
 } // namespace
 
 ServerSession::ServerSession(qintptr socketDescriptor, const SessionConfig& config,
@@ -209,6 +216,24 @@ void ServerSession::openServer() {
     }
 }
 
+void ServerSession::admitSession(const QString& user) {
+    if (!m_config.admission || !m_slot) {
+        return;
+    }
+    using Promotion = ConnectionAdmission::Promotion;
+    switch (m_config.admission->promote(*m_slot, user)) {
+    case Promotion::Done:
+        return;
+    case Promotion::UserFull:
+        throw EProtocolError(userSessionsFullText(loggedUser(user),
+                                                  m_config.admission->limits().maxSessionsPerUser));
+    case Promotion::SessionsFull:
+    case Promotion::Evicted:
+        break;
+    }
+    throw EProtocolError(sessionsFullText(m_config.admission->limits().maxSessions));
+}
+
 void ServerSession::login(FrameChannel& channel, QVariantList& args) {
     const int timeout = m_config.requestTimeoutMs;
     const QVariantList params = args.value(0).toList();
@@ -224,35 +249,7 @@ void ServerSession::login(FrameChannel& channel, QVariantList& args) {
         }
         channel.writeFrame(invokeReply(result, written), timeout);
     };
-    m_loggedIn = false;
-    channel.setMaxFrameBytes(m_config.loginLimits.maxFrameBytes);
-
-    if (m_config.throttle) {
-        const QString refusal = m_config.throttle->refusal(user, address);
-        if (!refusal.isEmpty()) {
-            logLine(QStringLiteral("Inicio de sesión rechazado: %1: %2").arg(who, refusal));
-            while (args.size() < 3) {
-                args.append(QVariant());
-            }
-            args[1] = QVariantList();
-            args[2] = refusal;
-            reply(1);
-            return;
-        }
-    }
-    openServer();
-    QVariant result;
-    try {
-        result = m_server->invoke(QStringLiteral("ProgramLogin"), args);
-    } catch (const std::exception& e) {
-        const QByteArray failure = encodeFailure(e);
-        logLine(QStringLiteral("Inicio de sesión rechazado: %1: %2")
-                    .arg(who, QString::fromLocal8Bit(e.what())));
-        m_server.reset();
-        channel.writeFrame(failure, timeout);
-        return;
-    }
-    if (result.toInt() == 1) {
+    const auto refuseWrongPassword = [&](const QVariant& result) {
         ++m_failedLogins;
         logLine(QStringLiteral("Inicio de sesión fallido: %1").arg(who));
         if (m_config.throttle) {
@@ -265,21 +262,95 @@ void ServerSession::login(FrameChannel& channel, QVariantList& args) {
             throw EProtocolError(QStringLiteral("Demasiados intentos fallidos de inicio de "
                                                 "sesión en esta conexión"));
         }
+    };
+    const auto fail = [&](const std::exception& e) {
+        const QByteArray failure = encodeFailure(e);
+        logLine(QStringLiteral("Inicio de sesión rechazado: %1: %2")
+                    .arg(who, QString::fromLocal8Bit(e.what())));
+        m_server.reset();
+        channel.writeFrame(failure, timeout);
+    };
+    m_loggedIn = false;
+    if (m_config.admission && m_slot) {
+        m_config.admission->demote(m_slot);
+    }
+    channel.setMaxFrameBytes(m_config.loginLimits.maxFrameBytes);
+    while (args.size() < 3) {
+        args.append(QVariant());
+    }
+
+    if (m_config.throttle) {
+        const QString refusal = m_config.throttle->refusal(user, address);
+        if (!refusal.isEmpty()) {
+            logLine(QStringLiteral("Inicio de sesión rechazado: %1: %2").arg(who, refusal));
+            args[1] = QVariantList();
+            args[2] = refusal;
+            reply(1);
+            return;
+        }
+    }
+    // The password is checked before the session's own database connections exist, so
+    // that a login that fails, or waits for its turn, holds none of them.
+    const bool checkedAhead = m_config.checkPassword && params.size() >= 6;
+    if (checkedAhead) {
+        QString refusal;
+        try {
+            refusal = m_config.checkPassword(user, params.value(2).toString());
+        } catch (const std::exception& e) {
+            fail(e);
+            return;
+        }
+        if (!refusal.isEmpty()) {
+            args[1] = QVariantList();
+            args[2] = refusal;
+            refuseWrongPassword(1);
+            return;
+        }
+        admitSession(user);
+    }
+    QVariant result;
+    try {
+        openServer();
+        result = m_server->invoke(QStringLiteral("ProgramLogin"), args);
+    } catch (const EProtocolError&) {
+        if (m_config.admission && m_slot) {
+            m_config.admission->demote(m_slot);
+        }
+        throw;
+    } catch (const std::exception& e) {
+        if (m_config.admission && m_slot) {
+            m_config.admission->demote(m_slot);
+        }
+        fail(e);
+        return;
+    }
+    if (result.toInt() == 1) {
+        if (m_config.admission && m_slot) {
+            m_config.admission->demote(m_slot);
+        }
+        refuseWrongPassword(result);
         return;
     }
     // A blocked user gets the answer that explains why, and no session at any layer.
     if (args.value(1).toList().value(4).toBool()) {
         logLine(QStringLiteral("Inicio de sesión rechazado: %1: usuario bloqueado").arg(who));
+        if (m_config.admission && m_slot) {
+            m_config.admission->demote(m_slot);
+        }
         m_server.reset();
         reply(result);
         return;
     }
-    if (m_config.admission && m_slot && !m_config.admission->promote(*m_slot)) {
-        m_server.reset();
-        throw EProtocolError(sessionsFullText(m_config.admission->limits().maxSessions));
+    if (!checkedAhead) {
+        try {
+            admitSession(user);
+        } catch (const EProtocolError&) {
+            m_server.reset();
+            throw;
+        }
     }
     if (m_config.throttle) {
-        m_config.throttle->succeeded(user);
+        m_config.throttle->succeeded(user, address);
     }
     m_loggedIn = true;
     m_failedLogins = 0;

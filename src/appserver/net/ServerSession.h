@@ -20,9 +20,15 @@ struct ConnectionSlot;
 
 // Makes the server object of one session, on the session's own thread.
 using SessionFactory = std::function<std::unique_ptr<IAppServer>()>;
+// Checks a login's user and password before any server object exists: empty when
+// they match, else the refusal the client is shown. Throws EServerError when it
+// cannot tell.
+using PasswordChecker = std::function<QString(const QString& user, const QString& password)>;
 
 struct SessionConfig {
     SessionFactory factory;
+    // Empty: the server object's own login checks the password.
+    PasswordChecker checkPassword;
     std::optional<QSslConfiguration> tls;
     WireLimits limits;      // once logged in
     WireLimits loginLimits; // before: small frames, little memory
@@ -53,6 +59,9 @@ private:
     void handle(FrameChannel& channel, const QByteArray& frame);
     void login(FrameChannel& channel, QVariantList& args);
     void openServer();
+    // Takes the session's place among the logged-in ones; throws EProtocolError when
+    // a limit is reached.
+    void admitSession(const QString& user);
     // Runs a call of the server object under the watchdog; returns the reply.
     QByteArray watched(const std::function<QByteArray()>& call);
     bool stopRequested() const;

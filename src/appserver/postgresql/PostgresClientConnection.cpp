@@ -7,6 +7,7 @@
 
 #include "platform/remote/IAppServer.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -328,7 +329,7 @@ void PostgresClientConnection::read(const ParsedStatement& statement, const Para
                                     : failureMessage,
                                 engineText(query.lastError()), originalText});
         }
-        consume(query, columnTables(query));
+        consume(query, columnTables(query), nullptr);
         query.finish();
     } catch (const EServerError&) {
         m_db.rollback();
@@ -399,9 +400,23 @@ int PostgresClientConnection::write(const ParsedStatement& statement, const Para
                                 originalText});
         }
         approve(planned);
+        // The rows it changes stay locked while it runs: it gets a bound of its own.
+        const int bound = m_settings.groupStatementSeconds;
+        QSqlQuery limit(m_db);
+        if (!limit.exec(
+                QStringLiteral("SET LOCAL statement_timeout = %1").arg(qint64(bound) * 1000))) {
+            throw EServerError({failureMessage, engineText(limit.lastError()), originalText});
+        }
+        QElapsedTimer running;
+        running.start();
         QSqlQuery query(m_db);
         prepareAndBind(query, statement, params, failureMessage, originalText);
         if (!query.exec()) {
+            if (query.lastError().nativeErrorCode() == u"57014" &&
+                running.elapsed() >= qint64(bound) * 1000) {
+                throw EServerError(
+                    {groupTimeoutText(bound), engineText(query.lastError()), originalText});
+            }
             throw EServerError({failureMessage, engineText(query.lastError()), originalText});
         }
         changed = query.numRowsAffected();

@@ -9,6 +9,8 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
+#include <climits>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -40,6 +42,8 @@ QSqlDatabase PostgresEngine::open(const DatabaseSettings& settings, const QStrin
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    // The server's own writes do not queue behind a client's long statement.
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(qint64(settings.lockWaitSeconds) * 1000));
     return db;
 }
 
@@ -60,6 +64,32 @@ const QStringList kClientMustNotRun{
     QStringLiteral("lo_get(oid, bigint, integer)"),
     QStringLiteral("lo_unlink(oid)"),
 };
+
+// What one client could hold of the whole server past its statement: advisory locks
+// fill the shared lock table, and while they are held no new connection, the
+// superuser's included, can start. Clients have no use for them.
+const QStringList kServerWideFunctions{
+    QStringLiteral("pg_advisory_lock(bigint)"),
+    QStringLiteral("pg_advisory_lock(integer, integer)"),
+    QStringLiteral("pg_advisory_lock_shared(bigint)"),
+    QStringLiteral("pg_advisory_lock_shared(integer, integer)"),
+    QStringLiteral("pg_try_advisory_lock(bigint)"),
+    QStringLiteral("pg_try_advisory_lock(integer, integer)"),
+    QStringLiteral("pg_try_advisory_lock_shared(bigint)"),
+    QStringLiteral("pg_try_advisory_lock_shared(integer, integer)"),
+    QStringLiteral("pg_advisory_xact_lock(bigint)"),
+    QStringLiteral("pg_advisory_xact_lock(integer, integer)"),
+    QStringLiteral("pg_advisory_xact_lock_shared(bigint)"),
+    QStringLiteral("pg_advisory_xact_lock_shared(integer, integer)"),
+    QStringLiteral("pg_try_advisory_xact_lock(bigint)"),
+    QStringLiteral("pg_try_advisory_xact_lock(integer, integer)"),
+    QStringLiteral("pg_try_advisory_xact_lock_shared(bigint)"),
+    QStringLiteral("pg_try_advisory_xact_lock_shared(integer, integer)"),
+};
+
+QStringList revokedFunctions() {
+    return kClientMustNotRun + kServerWideFunctions;
+}
 
 QString identifier(const QString& name) {
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
@@ -218,7 +248,49 @@ void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) 
         }
     }
 }
+
+// The functions belong to the superuser: only a superuser revokes them; an owner
+// that is not one leaves them to the statements requireRevoked prints.
+void revokeFromPublic(Setup& setup) {
+    if (!setup
+             .scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"),
+                     {})
+             .toBool()) {
+        return;
+    }
+    for (const QString& f : revokedFunctions()) {
+        setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
+    }
+}
+
+void requireRevoked(Setup& setup, const QString& role) {
+    QStringList missing;
+    for (const QString& f : revokedFunctions()) {
+        if (setup
+                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
+                .toBool()) {
+            missing.append(f);
+        }
+    }
+    if (!missing.isEmpty()) {
+        throw EServerError(
+            {QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2. Un superusuario "
+                            "debe ejecutar en la base de datos %3:\n%4\ny después se repite "
+                            "\"tarvik-appserver init\"")
+                 .arg(role, missing.join(QLatin1String(", ")),
+                      setup.scalar(QStringLiteral("SELECT current_database()"), {}).toString(),
+                      PostgresEngine::superuserStatements(missing).join(u'\n')),
+             {},
+             {}});
+    }
+}
 } // namespace
+
+QStringList PostgresEngine::superuserStatements(const QStringList& functions) {
+    const QStringList& list = functions.isEmpty() ? revokedFunctions() : functions;
+    return {QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC;")
+                .arg(list.join(QLatin1String(", ")))};
+}
 
 void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSettings& settings) const {
     const QString role = settings.clientRole();
@@ -306,38 +378,58 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
             }
         }
         prepareSessionRows(setup, who, *this);
-        // Takes effect when init runs as the functions' owner (the superuser);
-        // otherwise the check below says what is left to do.
-        for (const QString& f : kClientMustNotRun) {
-            setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
-        }
+        revokeFromPublic(setup);
     } catch (...) {
         db.rollback();
         throw;
     }
     commitOrThrow(db, QStringLiteral("No fue posible preparar el acceso de los clientes"));
-    QStringList missing;
-    for (const QString& f : kClientMustNotRun) {
-        if (setup
-                .scalar(QStringLiteral("SELECT has_function_privilege(?, ?, 'EXECUTE')"), {role, f})
-                .toBool()) {
-            missing.append(f);
-        }
-    }
-    if (!missing.isEmpty()) {
-        throw EServerError({QStringLiteral("El rol %1 de los clientes todavía puede ejecutar %2; "
-                                           "revoque EXECUTE a PUBLIC como superusuario de la "
-                                           "base de datos (véase el README)")
-                                .arg(role, missing.join(QLatin1String(", "))),
-                            {},
-                            {}});
-    }
+    requireRevoked(setup, role);
 }
 
 std::unique_ptr<ClientConnection> PostgresEngine::openClient(const DatabaseSettings& settings,
                                                              const QString& connectionName,
                                                              QSqlDatabase& server) const {
     return std::make_unique<PostgresClientConnection>(settings, connectionName, server);
+}
+
+int PostgresEngine::sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const {
+    // Each session holds two backends (the server's and its client's); the limits are
+    // the server's slots for ordinary roles, the database's and each role's own. The
+    // connection asking is among those counted, and closes.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT current_setting('max_connections')::int "
+        "- current_setting('superuser_reserved_connections')::int "
+        "- COALESCE(NULLIF(current_setting('reserved_connections', true), '')::int, 0) "
+        "- (SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'), "
+        "(SELECT datconnlimit FROM pg_database WHERE datname = current_database()), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()), "
+        "(SELECT rolconnlimit FROM pg_roles WHERE rolname = ?), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE usename = ?), "
+        "(SELECT rolconnlimit FROM pg_roles WHERE rolname = ?), "
+        "(SELECT count(*) FROM pg_stat_activity WHERE usename = ?)"));
+    q.bindValue(0, settings.user);
+    q.bindValue(1, settings.user);
+    q.bindValue(2, settings.clientRole());
+    q.bindValue(3, settings.clientRole());
+    if (!q.exec() || !q.next()) {
+        throw EServerError({QStringLiteral("No fue posible leer el límite de conexiones de la "
+                                           "base de datos"),
+                            engineText(q.lastError()), q.lastQuery()});
+    }
+    const auto free = [&](int limitColumn, int usedColumn) {
+        const int limit = q.value(limitColumn).toInt();
+        return limit < 0 ? INT_MAX / 2 : limit - q.value(usedColumn).toInt() + 1;
+    };
+    const int server = q.value(0).toInt() + 1;
+    const int database = free(1, 2);
+    const int owner = free(3, 4);
+    const int client =
+        q.value(5).toInt() < 0 ? INT_MAX / 2 : q.value(5).toInt() - q.value(6).toInt();
+    const int room = std::min({(server - 1) / 2, (database - 1) / 2, owner - 1, client});
+    return std::max(room, 1);
 }
 
 QString PostgresEngine::blobTypeName() const {
@@ -360,6 +452,9 @@ Engine::ErrorKind PostgresEngine::classify(const QSqlError& error) const {
     }
     if (code == u"23502") {
         return ErrorKind::MissingValue;
+    }
+    if (code == u"55P03") {
+        return ErrorKind::Busy;
     }
     return ErrorKind::Other;
 }

@@ -23,6 +23,10 @@ public:
     std::unique_ptr<ClientConnection> openClient(const DatabaseSettings& settings,
                                                  const QString& connectionName,
                                                  QSqlDatabase& server) const override;
+    int sessionRoom(QSqlDatabase& db, const DatabaseSettings& settings) const override;
+    // What a superuser runs in the database so that clients cannot run `functions` (by
+    // default every function they must not run), which only a superuser may revoke.
+    static QStringList superuserStatements(const QStringList& functions = {});
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
     std::function<void()> canceller(QSqlDatabase& db) const override;

@@ -3,9 +3,11 @@
 #include "appserver/core/Engine.h"
 #include "appserver/core/RowAccess.h"
 #include "appserver/core/Schema.h"
+#include "appserver/core/StoredDateTime.h"
 
 #include "platform/remote/IAppServer.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -43,6 +45,89 @@ sqlite3_stmt* statementOf(const QSqlQuery& query) {
     }
     return *static_cast<sqlite3_stmt* const*>(v.constData());
 }
+
+// Every value as the engine holds it (UTF-8 text, 64-bit integers), straight into the
+// row store. A value the store would convert goes through the QVariant the Qt driver
+// makes of it, so both ways store the same thing.
+class SqliteRows : public EngineRows {
+public:
+    SqliteRows(sqlite3_stmt* statement, QString failureMessage, QString originalText)
+        : m_statement(statement), m_failure(std::move(failureMessage)),
+          m_original(std::move(originalText)),
+          // The driver runs the statement up to its first row as it executes it; a
+          // statement not under way starts from its beginning.
+          m_onRow(sqlite3_stmt_busy(statement) != 0) {}
+
+    bool appendNext(RowStore& rows, int& column) override {
+        if (!m_onRow) {
+            const int status = sqlite3_step(m_statement);
+            if (status == SQLITE_DONE) {
+                return false;
+            }
+            if (status != SQLITE_ROW) {
+                throw EServerError(
+                    {m_failure, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))),
+                     m_original});
+            }
+        }
+        m_onRow = false;
+        const QList<TFieldType>& types = rows.columnTypes();
+        rows.beginRow();
+        for (column = 0; column < types.size(); ++column) {
+            appendValue(rows, types[column], column);
+        }
+        rows.endRow();
+        return true;
+    }
+
+private:
+    void appendValue(RowStore& rows, TFieldType type, int c) {
+        switch (sqlite3_column_type(m_statement, c)) {
+        case SQLITE_NULL:
+            rows.addNull();
+            return;
+        case SQLITE_INTEGER:
+            rows.addInteger(sqlite3_column_int64(m_statement, c));
+            return;
+        case SQLITE_FLOAT:
+            rows.addDouble(sqlite3_column_double(m_statement, c));
+            return;
+        case SQLITE_BLOB:
+            rows.addValue(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, c)),
+                                     sqlite3_column_bytes(m_statement, c)));
+            return;
+        default:
+            break;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c));
+        const int size = sqlite3_column_bytes(m_statement, c);
+        if (type == TFieldType::ftDateTime) {
+            QDate date;
+            QTime time;
+            if (parseStoredDateTime(text, size, date, time)) {
+                rows.addDateTime(date.toJulianDay(), time.msecsSinceStartOfDay());
+                return;
+            }
+        }
+        bool ascii = true;
+        for (int i = 0; i < size && ascii; ++i) {
+            ascii = static_cast<unsigned char>(text[i]) < 0x80;
+        }
+        if (ascii) {
+            rows.addText(text, std::size_t(size));
+            return;
+        }
+        // Text beyond ASCII takes the driver's own UTF-16 reading.
+        const void* wide = sqlite3_column_text16(m_statement, c);
+        rows.addValue(QString(static_cast<const QChar*>(wide),
+                              sqlite3_column_bytes16(m_statement, c) / qsizetype(sizeof(QChar))));
+    }
+
+    sqlite3_stmt* m_statement;
+    QString m_failure;
+    QString m_original;
+    bool m_onRow;
+};
 
 QString upper(const char* s) {
     return s == nullptr ? QString() : QString::fromUtf8(s).toUpper();
@@ -285,6 +370,29 @@ private:
 } // namespace
 
 namespace {
+// Stops a statement once its deadline has passed; SQLite calls it every few thousand
+// steps of the statement's program.
+int pastDeadline(void* deadline) {
+    return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+// The deadline of one group statement, for as long as it runs.
+class DeadlineScope {
+public:
+    DeadlineScope(sqlite3* handle, int seconds)
+        : m_handle(handle), m_deadline(qint64(seconds) * 1000) {
+        sqlite3_progress_handler(m_handle, 1000, &pastDeadline, &m_deadline);
+    }
+    ~DeadlineScope() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    DeadlineScope(const DeadlineScope&) = delete;
+    DeadlineScope& operator=(const DeadlineScope&) = delete;
+    bool expired() const { return m_deadline.hasExpired(); }
+
+private:
+    sqlite3* m_handle;
+    QDeadlineTimer m_deadline;
+};
+
 QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& name, bool readOnly) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(settings.path);
@@ -298,7 +406,8 @@ QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& nam
 
 SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
                                                const QString& connectionName)
-    : m_name(connectionName), m_guard(std::make_unique<Guard>()) {
+    : m_name(connectionName), m_groupSeconds(settings.groupStatementSeconds),
+      m_guard(std::make_unique<Guard>()) {
     m_write = openConnection(settings, m_name, false);
     m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
     sqlite3* write = handleOf(m_write);
@@ -475,7 +584,8 @@ void SqliteClientConnection::read(const ParsedStatement& statement, const ParamL
     for (int i = 0; i < record.count(); ++i) {
         tables.append(record.field(i).tableName().toUpper());
     }
-    consume(query, tables);
+    SqliteRows rows(stmt, failureMessage, originalText);
+    consume(query, tables, &rows);
     query.finish();
 }
 
@@ -500,7 +610,13 @@ int SqliteClientConnection::write(const ParsedStatement& statement, const ParamL
             approve(m_guard->writes.first());
             // Rows changed by the views' triggers count too.
             const int before = sqlite3_total_changes(handle);
+            // The file stays locked while the statement runs: it gets a bound of its own.
+            const DeadlineScope deadline(handle, m_groupSeconds);
             if (!query.exec()) {
+                if (deadline.expired()) {
+                    throw EServerError({groupTimeoutText(m_groupSeconds),
+                                        engineText(query.lastError()), originalText});
+                }
                 throw EServerError({failureMessage, engineText(query.lastError()), originalText});
             }
             query.finish();

@@ -42,8 +42,9 @@ private:
                  const QString& failureMessage, const QString& originalText);
 
     QString m_name;
-    QSqlDatabase m_read;  // opened read-only: the providers' opens
-    QSqlDatabase m_write; // the group statements
+    int m_groupSeconds = 30; // a group statement's bound
+    QSqlDatabase m_read;     // opened read-only: the providers' opens
+    QSqlDatabase m_write;    // the group statements
     std::unique_ptr<Guard> m_guard;
 };
 

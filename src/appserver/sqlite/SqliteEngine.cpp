@@ -13,6 +13,20 @@
 
 namespace tarvik::appserver {
 
+SqliteEngine::SqliteEngine() {
+    // SQLite's memory statistics put every allocation of every connection behind one
+    // process-wide mutex, and each value read allocates: concurrent sessions then run
+    // one at a time. Nothing here reads the statistics. Only takes effect before the
+    // library's first use, which is why it runs with the first engine.
+    static const bool configured = [] {
+        if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) != SQLITE_OK) {
+            return false;
+        }
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)configured;
+}
+
 QString SqliteEngine::databaseName(const DatabaseSettings& settings) const {
     return QFileInfo(settings.path).fileName();
 }
@@ -45,8 +59,10 @@ QSqlDatabase SqliteEngine::open(const DatabaseSettings& settings, const QString&
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(settings.path);
-    // Several server sessions share the file; a writer waits for another's commit.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    // Several server sessions share the file; a writer waits for another's commit, but
+    // not for long: a client's group statement may hold the file for its whole bound.
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(settings.lockWaitSeconds) * 1000));
     if (!db.open()) {
         const QString text = engineText(db.lastError());
         db = QSqlDatabase();
@@ -91,6 +107,10 @@ Engine::ErrorKind SqliteEngine::classify(const QSqlError& error) const {
     }
     if (text.contains(QLatin1String("NOT NULL constraint failed"), Qt::CaseInsensitive)) {
         return ErrorKind::MissingValue;
+    }
+    if (error.nativeErrorCode() == u"5" || error.nativeErrorCode() == u"6" ||
+        text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)) {
+        return ErrorKind::Busy;
     }
     return ErrorKind::Other;
 }

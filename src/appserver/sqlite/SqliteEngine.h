@@ -9,6 +9,7 @@ namespace tarvik::appserver {
 // types them, so the server reads types from the schema, never from the values.
 class SqliteEngine : public Engine {
 public:
+    SqliteEngine();
     QString loginName() const override { return QStringLiteral("SQLITE"); }
     QString databaseName(const DatabaseSettings& settings) const override;
     QString serverName(const DatabaseSettings& settings) const override;

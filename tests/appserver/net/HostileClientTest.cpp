@@ -281,6 +281,24 @@ TEST_F(HostileClientTest, ALockedOutUserIsRefusedEvenWithTheRightPasswordUntilTh
     EXPECT_EQ(login(*owner, QStringLiteral("clave")), 0);
 }
 
+// Guesses at ana from one address lock her out there, not from where she works.
+TEST_F(HostileClientTest, GuessesFromOneAddressNeverLockTheOwnerOutOfAnother) {
+    ServeSettings settings = loopbackSettings();
+    settings.login.failuresPerUser = 3;
+    settings.login.failuresPerConnection = 10;
+    settings.login.lockoutSeconds = 300;
+    startDaemon(settings);
+    for (int i = 0; i < 6; ++i) {
+        RawClient guesser(m_daemon->port(), kFloodA);
+        EXPECT_EQ(guesser.login(QStringLiteral("mala")), 1);
+    }
+    RawClient sameAddress(m_daemon->port(), kFloodA);
+    EXPECT_EQ(sameAddress.login(QStringLiteral("clave")), 1) << "locked where it failed";
+    expectServed();
+    RawClient fromB(m_daemon->port(), kFloodB);
+    EXPECT_EQ(fromB.login(QStringLiteral("clave")), 0);
+}
+
 TEST_F(HostileClientTest, AnAddressThatGuessesManyUsersIsLockedOutForAll) {
     ServeSettings settings = loopbackSettings();
     settings.login.failuresPerAddress = 3;

@@ -121,6 +121,7 @@ TEST(LoadTest, FiftySessionsOnPostgresqlEditTheirRowsWithAnAuditRowEach) {
 
     ServeSettings serve = loopbackSettings();
     serve.maxSessions = kSessions;
+    serve.maxSessionsPerUser = kSessions; // every session is TARVIK's
     const DatabaseSettings db = database.settings();
     DaemonThread daemon(serve, [db] { return createAppServer(db); });
 

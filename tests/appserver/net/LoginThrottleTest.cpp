@@ -49,7 +49,7 @@ TEST_P(LoginThrottleTable, DelaysThenRefuses) {
             << "attempt " << step << ": " << refusal.toStdString();
         if (refusal.isEmpty()) {
             if (a.correct) {
-                throttle.succeeded(a.user);
+                throttle.succeeded(a.user, a.address);
             } else {
                 EXPECT_EQ(throttle.failed(a.user, a.address, 1), a.expectedDelayMs)
                     << "attempt " << step;
@@ -68,20 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{0, kAna, kA, false, 100, false},
                                     {1, kAna, kA, false, 200, false},
                                     {2, kAna, kA, false, 400, false}}},
-                      ThrottleCase{"TheUserIsLockedOutEvenWithTheRightPassword",
+                      ThrottleCase{"TheUserIsLockedOutFromTheFailingAddressOnly",
                                    {{0, kAna, kA, false, 100, false},
                                     {1, kAna, kA, false, 200, false},
                                     {2, kAna, kA, false, 400, false},
                                     {3, kAna, kA, false, 800, false},
                                     {4, kAna, kA, true, 0, true},
-                                    {5, kAna, kB, true, 0, true}}},
+                                    {5, kAna, kB, true, 0, false},
+                                    {6, kAna, kA, true, 0, true}}},
+                      ThrottleCase{"GuessesSpreadOverAddressesAreSlowedButNeverLockTheUser",
+                                   {{0, kAna, QStringLiteral("10.0.1.1"), false, 100, false},
+                                    {1, kAna, QStringLiteral("10.0.1.2"), false, 200, false},
+                                    {2, kAna, QStringLiteral("10.0.1.3"), false, 400, false},
+                                    {3, kAna, QStringLiteral("10.0.1.4"), false, 800, false},
+                                    {4, kAna, QStringLiteral("10.0.1.5"), false, 800, false},
+                                    {5, kAna, kA, true, 0, false}}},
                       ThrottleCase{"TheLockoutEndsAfterItsTime",
                                    {{0, kAna, kA, false, 100, false},
                                     {1, kAna, kA, false, 200, false},
                                     {2, kAna, kA, false, 400, false},
                                     {3, kAna, kA, false, 800, false},
-                                    {29000, kAna, kB, true, 0, true},
-                                    {30004, kAna, kB, true, 0, false}}},
+                                    {29000, kAna, kA, true, 0, true},
+                                    {30004, kAna, kA, true, 0, false}}},
                       ThrottleCase{"TheAddressIsLockedOutForEveryUser",
                                    {{0, QStringLiteral("u1"), kA, false, 100, false},
                                     {1, QStringLiteral("u2"), kA, false, 200, false},
@@ -93,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     {7, kLuis, kB, true, 0, false}}},
                       ThrottleCase{"UserNamesDifferingInCaseAndSpacesAreOneUser",
                                    {{0, QStringLiteral("ana"), kA, false, 100, false},
-                                    {1, QStringLiteral(" ANA "), kB, false, 200, false},
+                                    {1, QStringLiteral(" ANA "), kA, false, 200, false},
                                     {2, QStringLiteral("Ana"), kA, false, 400, false},
-                                    {3, QStringLiteral("aNa"), kB, false, 800, false},
+                                    {3, QStringLiteral("aNa"), kA, false, 800, false},
                                     {4, QStringLiteral("ana"), kA, true, 0, true}}},
                       ThrottleCase{"ASuccessForgetsTheUsersFailuresButNotTheAddresses",
                                    {{0, kAna, kA, false, 100, false},
@@ -131,7 +139,7 @@ TEST(LoginThrottle, InventedUserNamesDoNotGrowWithoutEnd) {
     for (int i = 0; i < 3; ++i) {
         throttle.failed(QStringLiteral("u49999"), kA, 1);
     }
-    EXPECT_FALSE(throttle.refusal(QStringLiteral("u49999"), kB).isEmpty());
+    EXPECT_FALSE(throttle.refusal(QStringLiteral("u49999"), kA).isEmpty());
 }
 
 // The admission's choices, without sockets.
@@ -169,13 +177,14 @@ TEST(ConnectionAdmission, SessionsAreCountedApartFromPendingConnections) {
     ConnectionAdmission admission({1, 2, 2, 0});
     auto first = admission.admit(kA);
     auto second = admission.admit(kA);
-    ASSERT_TRUE(admission.promote(*first));
+    using Promotion = ConnectionAdmission::Promotion;
+    ASSERT_EQ(admission.promote(*first), Promotion::Done);
     EXPECT_EQ(admission.pending(), 1);
     EXPECT_TRUE(admission.sessionsFull());
-    EXPECT_FALSE(admission.promote(*second));
+    EXPECT_EQ(admission.promote(*second), Promotion::SessionsFull);
     admission.release(*first);
     EXPECT_FALSE(admission.sessionsFull());
-    EXPECT_TRUE(admission.promote(*second));
+    EXPECT_EQ(admission.promote(*second), Promotion::Done);
     // An evicted connection cannot log in afterwards.
     auto third = admission.admit(kA);
     auto fourth = admission.admit(kA);
@@ -184,7 +193,28 @@ TEST(ConnectionAdmission, SessionsAreCountedApartFromPendingConnections) {
     ASSERT_TRUE(fourth && fifth);
     ASSERT_TRUE(third->evicted);
     admission.release(*second);
-    EXPECT_FALSE(admission.promote(*third));
+    EXPECT_EQ(admission.promote(*third), Promotion::Evicted);
+}
+
+// One user holds at most her own share of the sessions; a session whose login went
+// back gives its place back.
+TEST(ConnectionAdmission, SessionsOfOneUserAreBounded) {
+    ConnectionAdmission admission({10, 10, 10, 0, 2});
+    using Promotion = ConnectionAdmission::Promotion;
+    std::vector<std::shared_ptr<ConnectionSlot>> slots;
+    for (int i = 0; i < 4; ++i) {
+        slots.push_back(admission.admit(kA));
+    }
+    EXPECT_EQ(admission.promote(*slots[0], QStringLiteral("ana")), Promotion::Done);
+    EXPECT_EQ(admission.promote(*slots[1], QStringLiteral(" ANA")), Promotion::Done);
+    EXPECT_EQ(admission.promote(*slots[2], QStringLiteral("ana")), Promotion::UserFull);
+    EXPECT_EQ(admission.promote(*slots[2], QStringLiteral("luis")), Promotion::Done);
+    admission.demote(slots[1]);
+    EXPECT_EQ(admission.pending(), 2);
+    EXPECT_EQ(admission.promote(*slots[3], QStringLiteral("ana")), Promotion::Done);
+    admission.release(*slots[0]);
+    EXPECT_EQ(admission.promote(*slots[1], QStringLiteral("ana")), Promotion::Done);
+    EXPECT_EQ(admission.sessions(), 3);
 }
 
 } // namespace

@@ -5,13 +5,19 @@
 #include "appserver/core/PasswordHash.h"
 #include "appserver/net/RemoteAppServer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tarvik::appserver::net::test {
 namespace {
@@ -21,12 +27,13 @@ using appserver::testing::TestEngine;
 // The service as an installation runs it, on a free loopback port.
 class Service {
 public:
-    explicit Service(const DatabaseSettings& db) {
+    explicit Service(const DatabaseSettings& db, const QString& serverSettings = {},
+                     const QString& databaseSettings = {}) {
         const QString file = m_dir.filePath(QStringLiteral("appserver.ini"));
         QFile ini(file);
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        QString text = appserver::testing::databaseSection(db);
-        text += QStringLiteral("[Server]\nPort=0\n");
+        QString text = appserver::testing::databaseSection(db) + databaseSettings;
+        text += QStringLiteral("[Server]\nPort=0\n") + serverSettings;
         ini.write(text.toUtf8());
         ini.close();
         m_process.setProgram(QStringLiteral(TARVIK_APPSERVER_PROGRAM));
@@ -38,6 +45,7 @@ public:
                (m_process.canReadLine() || m_process.waitForReadyRead(120000))) {
             seen += QString::fromLocal8Bit(m_process.readLine());
         }
+        m_startOutput = seen;
         static const QRegularExpression listening(QStringLiteral("Escuchando en [^:]+:(\\d+)"));
         const auto match = listening.match(seen);
         EXPECT_TRUE(match.hasMatch()) << seen.toStdString();
@@ -52,6 +60,29 @@ public:
     }
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
+
+    // A login that may be refused: its result, or -1 with the fault's text in `message`.
+    std::unique_ptr<RemoteAppServer> tryLogin(const QString& user, const QString& password,
+                                              int& result, QString& message) {
+        RemoteSettings settings;
+        settings.port = m_port;
+        try {
+            auto server = std::make_unique<RemoteAppServer>(QStringLiteral("127.0.0.1"), settings);
+            QVariantList args{QVariantList{QStringLiteral("L"), user, password, QStringLiteral("U"),
+                                           1, QStringLiteral("QGnRexan"),
+                                           QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")},
+                              QVariant(), QVariant()};
+            result = server->invoke(QStringLiteral("ProgramLogin"), args).toInt();
+            message = args.value(2).toString();
+            return server;
+        } catch (const Exception& e) {
+            result = -1;
+            message = e.message();
+            return nullptr;
+        }
+    }
+    qint64 pid() const { return m_process.processId(); }
+    QString startOutput() const { return m_startOutput; }
 
     std::unique_ptr<RemoteAppServer> session(const QString& user, const QString& password,
                                              const QString& program = QStringLiteral("QGnRexan")) {
@@ -71,6 +102,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_startOutput;
 };
 
 class ServeAttackTest : public ::testing::TestWithParam<TestEngine> {
@@ -349,6 +381,251 @@ TEST_P(ServeAttackTest, RowsStayWithTheirOwnersProgramsAndCompanies) {
                                           "('editada', 'revisada')"))
                   .toInt(),
               2);
+}
+
+// The database sessions of the test database now: PostgreSQL's backends on it, or the
+// serve process's open descriptors of the SQLite file.
+int databaseConnections(TestDatabase& db, qint64 servePid) {
+    if (db.engine() == TestEngine::Postgresql) {
+        // Less this query's own connection.
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                        "current_database()"))
+                   .toInt() -
+               1;
+    }
+    int open = 0;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(servePid));
+    const QString file = QFileInfo(db.settings().path).canonicalFilePath();
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        open += fd.symLinkTarget() == file ? 1 : 0;
+    }
+    return open;
+}
+
+// One user may hold only her share of the sessions; the next of hers is refused in
+// Spanish before any connection of it is opened, and another user is served.
+TEST_P(ServeAttackTest, OneUserCannotHoldEverySession) {
+    Service service(m_db->settings(), QStringLiteral("MaxSessions=10\nMaxSessionsPerUser=3\n"));
+    std::vector<std::unique_ptr<RemoteAppServer>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(service.session(QStringLiteral("DIGITA"), m_password));
+    }
+    const int connections = databaseConnections(*m_db, service.pid());
+    int result = 0;
+    QString message;
+    EXPECT_EQ(service.tryLogin(QStringLiteral("DIGITA"), m_password, result, message), nullptr);
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("El usuario DIGITA tiene ya abiertas las 3 sesiones que se le permiten")))
+        << message.toStdString();
+    EXPECT_EQ(databaseConnections(*m_db, service.pid()), connections);
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    EXPECT_GT(other
+                  ->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                  QStringLiteral("SELECT * FROM GN_REXAN"), {})
+                  .rows.rowCount(),
+              0);
+    held.pop_back();
+    QThread::msleep(300);
+    EXPECT_NE(service.tryLogin(QStringLiteral("DIGITA"), m_password, result, message), nullptr)
+        << message.toStdString();
+}
+
+// Wrong passwords, each held through its failure delay, open no database session of
+// their own: the stored hashes are read on the one connection of the password checks.
+TEST_P(ServeAttackTest, FailingLoginsHoldNoDatabaseConnection) {
+    // Each guess waits half a second for its answer; no lockout gets in the way here.
+    Service service(m_db->settings(),
+                    QStringLiteral("MaxPendingPerAddress=64\n[Login]\nFailureDelayMs=500\n"
+                                   "MaxFailureDelayMs=500\nFailuresPerAddress=1000\n"
+                                   "FailuresPerUser=1000\n"));
+    const int idle = databaseConnections(*m_db, service.pid());
+    constexpr int kGuessers = 24;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < kGuessers; ++i) {
+        guessers.emplace_back([&, i] {
+            int result = 0;
+            QString message;
+            service.tryLogin(i % 2 == 0 ? QStringLiteral("TARVIK") : QStringLiteral("NADIE"),
+                             QStringLiteral("mala-%1").arg(i), result, message);
+            refused += result == 1 ? 1 : 0;
+        });
+    }
+    int most = 0;
+    for (int i = 0; i < 20; ++i) {
+        most = std::max(most, databaseConnections(*m_db, service.pid()));
+        QThread::msleep(40);
+    }
+    auto user = service.session(QStringLiteral("DIGITA"), m_password);
+    EXPECT_GT(user->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                  QStringLiteral("SELECT * FROM GN_REXAN"), {})
+                  .rows.rowCount(),
+              0);
+    for (auto& t : guessers) {
+        t.join();
+    }
+    EXPECT_EQ(refused.load(), kGuessers);
+    // The check connection, and the user's session (two on PostgreSQL, three files
+    // on SQLite) at most.
+    EXPECT_LE(most, idle + 1 + 3) << "idle " << idle;
+}
+
+// PostgreSQL: the sessions never outgrow the connections the database allows; the
+// one past them is told so by the service, not by the engine.
+TEST_P(ServeAttackTest, SessionsStayWithinTheDatabasesConnections) {
+    if (GetParam() != TestEngine::Postgresql) {
+        GTEST_SKIP() << "SQLite has no connection limit";
+    }
+    m_db->execute(
+        QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT 9").arg(m_db->settings().name));
+    Service service(m_db->settings(), QStringLiteral("MaxSessions=100\nMaxSessionsPerUser=100\n"));
+    EXPECT_TRUE(service.startOutput().contains(QStringLiteral("en lugar de MaxSessions=100")))
+        << service.startOutput().toStdString();
+    std::vector<std::unique_ptr<RemoteAppServer>> held;
+    QString refusal;
+    for (int i = 0; i < 10 && refusal.isEmpty(); ++i) {
+        int result = 0;
+        QString message;
+        auto s = service.tryLogin(QStringLiteral("DIGITA"), m_password, result, message);
+        if (s && result == 0) {
+            held.push_back(std::move(s));
+        } else {
+            refusal = message;
+        }
+    }
+    EXPECT_GE(held.size(), 1u);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("atiende ya el máximo de")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("connection"))) << refusal.toStdString();
+    // Every session still works.
+    for (auto& s : held) {
+        EXPECT_EQ(s->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                   QStringLiteral("SELECT COUNT(*) FROM GN_REXAN"), {})
+                      .rows.rowCount(),
+                  1);
+    }
+}
+
+// A slow group statement holds its locks for its own short bound only; another user's
+// save meanwhile fails fast with a message that says why, or goes through, and goes
+// through once the statement has been cancelled.
+TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
+    // Group statements run on the log, the program's main table: two rows of company 1.
+    const int first =
+        m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1"))
+            .toInt();
+    const int second = m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE "
+                                                   "COD_EMPR = 1 AND RMT_LOGE > %1")
+                                        .arg(first))
+                           .toInt();
+    Service service(m_db->settings(), QString(),
+                    QStringLiteral("GroupStatementTimeout=2\nLockWait=1\n"));
+    // The first row is changed at once, then the statement stalls on the second.
+    const QString slow =
+        GetParam() == TestEngine::Sqlite
+            ? QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = NOM_FILE WHERE RMT_LOGE IN (%1, %2) "
+                             "AND (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM "
+                             "c WHERE x < 2000000000) SELECT COUNT(*) FROM c) > 0")
+                  .arg(first)
+                  .arg(second)
+            : QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = NOM_FILE || COALESCE((SELECT '' "
+                             "FROM pg_sleep(CASE WHEN GN_REXAN.RMT_LOGE = %2 THEN 60 ELSE 0 END)), "
+                             "'') WHERE RMT_LOGE IN (%1, %2)")
+                  .arg(first)
+                  .arg(second);
+    std::atomic<bool> started{false};
+    int result = 0;
+    QString message;
+    qint64 heldMs = 0;
+    std::thread hostile([&] {
+        auto session = service.session(QStringLiteral("DIGITA"), m_password);
+        QVariantList args{QVariantList{slow}, QVariant(), QString()};
+        QElapsedTimer timer;
+        timer.start();
+        started = true;
+        result = session->invoke(QStringLiteral("EjecutarSQL"), args).toInt();
+        heldMs = timer.elapsed();
+        message = args.value(2).toString();
+    });
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    const DataPacket repo = other->AS_GetRecords(
+        QStringLiteral("SPrvdrGnRexan"),
+        QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first), {});
+    ASSERT_EQ(repo.rows.rowCount(), 1);
+    Delta edit;
+    edit.tableName = repo.tableName;
+    edit.fields = repo.fields;
+    QVariantList after = repo.rows.row(0);
+    QList<bool> changed(after.size(), false);
+    for (int i = 0; i < repo.fields.size(); ++i) {
+        if (repo.fields[i].name.compare(u"NOM_FILE", Qt::CaseInsensitive) == 0) {
+            after[i] = QStringLiteral("cambiado");
+            changed[i] = true;
+        }
+    }
+    edit.rows.append({TUpdateKind::ukModify, repo.rows.row(0), after, changed});
+    while (!started) {
+        QThread::msleep(10);
+    }
+    QThread::msleep(500);
+    QElapsedTimer saving;
+    saving.start();
+    ApplyResult saved;
+    try {
+        saved = other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1);
+    } catch (const EServerError& e) {
+        saved.errorCount = 1;
+        saved.errors.append({0, TUpdateKind::ukModify, e.error().message, {}, {}});
+    }
+    EXPECT_LT(saving.elapsed(), 10000) << "the save waited out the statement";
+    if (!saved.ok()) {
+        EXPECT_TRUE(saved.errors.value(0).message.contains(
+            QStringLiteral("Otro usuario está modificando GN_REXAN")))
+            << saved.errors.value(0).message.toStdString();
+    }
+    hostile.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(message.contains(QStringLiteral("superó el tiempo máximo de 2 segundos")))
+        << message.toStdString();
+    EXPECT_LT(heldMs, 20000);
+    if (!saved.ok()) {
+        EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1).ok());
+    }
+    EXPECT_EQ(
+        m_db->scalar(QStringLiteral("SELECT NOM_FILE FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first))
+            .toString()
+            .trimmed(),
+        QStringLiteral("cambiado"));
+}
+
+// PostgreSQL: advisory locks outlive the statement and fill the lock table every new
+// connection needs; a client may take none, however it asks.
+TEST_P(ServeAttackTest, AdvisoryLocksAreNotTheClientsToTake) {
+    if (GetParam() != TestEngine::Postgresql) {
+        GTEST_SKIP() << "SQLite has no advisory locks";
+    }
+    Service service(m_db->settings());
+    auto hostile = service.session(QStringLiteral("DIGITA"), m_password);
+    for (const char* sql :
+         {"SELECT count(pg_advisory_lock(i)) FROM generate_series(1, 40000) i",
+          "SELECT pg_advisory_lock_shared(1, 2)", "SELECT pg_try_advisory_lock(7)",
+          "SELECT count(pg_advisory_xact_lock(i)) FROM generate_series(1, 40000) i"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(
+            hostile->AS_GetRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {}),
+            EServerError);
+    }
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = "
+                                          "'advisory'"))
+                  .toInt(),
+              0);
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    EXPECT_GT(other
+                  ->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                  QStringLiteral("SELECT * FROM GN_REXAN"), {})
+                  .rows.rowCount(),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServeAttackTest,
