@@ -340,7 +340,9 @@ TEST_P(NotesFormTest, NoteRefusedOnDeleteKeepsItsAttachments) {
         server().exec(QStringLiteral("DELETE FROM GN_NOTAS"));
         press(f.DBNvgNotas, TNavigateBtn::nbDelete);
         EXPECT_EQ(f.QryGnNotas->RecordCount(), 1);
-        // The files of a note no longer on the server are not shown; they stay stored.
+        // Attachments whose note is gone belong to no one: the server shows them to no
+        // session, and keeps them.
+        EXPECT_EQ(f.QryGnNfile->RecordCount(), 0);
     });
     EXPECT_EQ(dialogs->pendingAnswers(), 0);
     ASSERT_FALSE(dialogs->calls().empty());

@@ -318,7 +318,8 @@ ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const D
     resolver.limitToCompanies(m_companies);
     const QString scope = rowScopeCondition(table->name, table->name, ownScope());
     if (!scope.isEmpty()) {
-        resolver.limitToRows(scope, rowScopeRefusal(table->name));
+        resolver.limitToRows(scope, rowScopeRefusal(table->name),
+                             isNoteKeyColumn(table->name, QStringLiteral("RMT_NOTA")));
     }
     // Who wrote a row and when is the server's to say.
     const QDateTime now = m_engine->serverNow(m_db);
@@ -335,7 +336,10 @@ ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const D
 }
 
 RowScope InProcessAppServer::ownScope() const {
-    return {sqlLiteral(m_user.trimmed().toUpper()), sqlLiteral(m_program.trimmed().toUpper())};
+    return {sqlLiteral(m_user.trimmed().toUpper()),
+            sqlLiteral(m_program.trimmed().toUpper()),
+            QStringLiteral("GN_NOTAS"),
+            {}};
 }
 
 QStringList InProcessAppServer::AS_GetProviderNames() {

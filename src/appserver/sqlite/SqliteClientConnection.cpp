@@ -469,7 +469,9 @@ void SqliteClientConnection::setSession(const QString& user, const QString& prog
                                         const QList<int>& companies) {
     const QString inSession = inSessionCondition(companies);
     const RowScope scope{sqlLiteral(user.trimmed().toUpper()),
-                         sqlLiteral(program.trimmed().toUpper()), QStringLiteral("main.GN_NOTAS")};
+                         sqlLiteral(program.trimmed().toUpper()),
+                         QStringLiteral("main.GN_NOTAS"),
+                         {}};
     m_guard->shadowed.clear();
     for (const TableDef& table : schemaTables()) {
         const TableDef* t = &table;
@@ -478,17 +480,29 @@ void SqliteClientConnection::setSession(const QString& user, const QString& prog
             conditions.append(inSession);
         }
         const QString own = rowScopeCondition(t->name, t->name, scope);
-        if (!own.isEmpty()) {
+        // Notes show every row's key, and the rest only of the session's notes.
+        QStringList columns;
+        for (const ColumnDef& c : t->columns) {
+            columns.append(own.isEmpty() || !isNoteKeyColumn(t->name, QStringLiteral("RMT_NOTA")) ||
+                                   isNoteKeyColumn(t->name, c.name)
+                               ? c.name
+                               : QStringLiteral("CASE WHEN %1 THEN %2 END AS %2").arg(own, c.name));
+        }
+        if (!own.isEmpty() && !isNoteKeyColumn(t->name, QStringLiteral("RMT_NOTA"))) {
             conditions.append(own);
         }
-        if (conditions.isEmpty()) {
+        if (conditions.isEmpty() && own.isEmpty()) {
             continue;
         }
         for (QSqlDatabase* db : {&m_read, &m_write}) {
             // Dropping the view drops its triggers.
             serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
-            serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
-                                .arg(t->name, conditions.join(QLatin1String(" AND "))));
+            serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM main.%1%3")
+                                .arg(t->name, columns.join(QLatin1String(", ")),
+                                     conditions.isEmpty()
+                                         ? QString()
+                                         : QLatin1String(" WHERE ") +
+                                               conditions.join(QLatin1String(" AND "))));
         }
         m_guard->shadowed.append(t->name.toUpper());
         if (!isClientWritable(t->name) || !hasCompanyColumn(*t) || t->primaryKey.isEmpty()) {
