@@ -32,6 +32,9 @@ struct DatabaseSettings {
     // cancelled; and seconds the server's own writes wait for another's lock before
     // they give up with a message.
     int groupStatementSeconds = 30;
+    // The bytes one client statement may write; each text value also keeps within its
+    // column's declared size.
+    qint64 maxStatementWriteBytes = qint64(64) * 1024 * 1024;
     int lockWaitSeconds = 3;
 
     QString clientRole() const;
@@ -41,7 +44,8 @@ struct DatabaseSettings {
     // Password, or PasswordFile (a file holding it), or else the environment variable
     // TARVIK_DB_PASSWORD; ClientUser and ClientPasswordFile (or TARVIK_DB_CLIENT_PASSWORD);
     // MaxResultRows and MaxResultMB bound a provider's result; GroupStatementTimeout and
-    // LockWait (seconds) bound a group statement and the server's waits for a lock. Section [Mail]:
+    // LockWait (seconds) bound a group statement and the server's waits for a lock;
+    // MaxStatementWriteMB the bytes a client statement writes. Section [Mail]:
     // KeyFile, the file of the mailbox-password key (64 hexadecimal digits). Sections and keys are
     // compared without regard to case; a relative Path or PasswordFile is taken from the INI file's
     // folder. Throws Exception when the file or the password file cannot be read.

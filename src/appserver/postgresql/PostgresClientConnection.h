@@ -38,6 +38,8 @@ private:
     void connect();
     void disconnect();
     void publishCompanies();
+    // What the next client statement may write, in bytes (see AS_ESCRI).
+    void setWriteBudget(qint64 bytes);
     // After a failure: when the connection itself was lost, opens a new one and
     // throws the Spanish message that says so; otherwise returns.
     void recoverLostConnection(const QString& originalText);

@@ -392,6 +392,71 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
               QStringLiteral("cambiado"));
 }
 
+// The size of what the database holds on disk for GN_DREPO: the SQLite file with its
+// log, or PostgreSQL's relation with its TOAST.
+qint64 storedBytes(TestDatabase& db) {
+    if (db.engine() == TestEngine::Postgresql) {
+        return db.scalar(QStringLiteral("SELECT pg_total_relation_size('gn_drepo')")).toLongLong();
+    }
+    const QString path = db.settings().path;
+    return QFileInfo(path).size() + QFileInfo(path + QLatin1String("-wal")).size();
+}
+
+// A client statement writes no more than its bound, and no text longer than its column;
+// one that would is cancelled whole, and a small one goes through.
+TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
+    for (int key = 1; key <= 4; ++key) {
+        m_db->execute(QStringLiteral("INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES "
+                                     "('FORMA', %1, 'informe')")
+                          .arg(key));
+    }
+    Service service(m_db->settings(), QString(), QStringLiteral("MaxStatementWriteMB=1\n"));
+    auto hostile = service.session(QStringLiteral("DIGITA"), m_password);
+    const bool sqlite = GetParam() == TestEngine::Sqlite;
+    struct Attack {
+        const char* name;
+        QString sql;
+    };
+    const QList<Attack> attacks{
+        {"OneHugeValue",
+         sqlite ? QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = randomblob(800000000)")
+                : QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = (SELECT "
+                                 "string_agg(decode(md5(random()::text), 'hex'), "
+                                 "'') FROM generate_series(1, 200000))")},
+        {"ManyValuesEachUnderTheBound",
+         sqlite ? QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = randomblob(400000)")
+                : QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = (SELECT "
+                                 "string_agg(decode(md5(random()::text || g), 'hex'), '') FROM "
+                                 "generate_series(1, 25000 + 0 * GN_DREPO.RMT_DREP) g)")},
+        {"TextLongerThanItsColumn",
+         sqlite ? QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = substr(hex(zeroblob(100)), 1, 60)")
+                : QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = repeat('x', 60)")},
+    };
+    const qint64 before = storedBytes(*m_db);
+    for (const Attack& a : attacks) {
+        SCOPED_TRACE(a.name);
+        QVariantList args{QVariantList{a.sql}, QVariant(), QString()};
+        EXPECT_EQ(hostile->invoke(QStringLiteral("EjecutarSQL"), args).toInt(), 1);
+        EXPECT_TRUE(args.value(2).toString().contains(QStringLiteral("escribiría más de 1 MB")))
+            << args.value(2).toString().toStdString();
+    }
+    EXPECT_LT(storedBytes(*m_db) - before, 4 * 1024 * 1024);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_DREPO WHERE REP_PLAN IS NOT "
+                                          "NULL OR NOM_DREP <> 'informe'"))
+                  .toInt(),
+              0);
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    QVariantList small{QVariantList{QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = 'nuevo' WHERE "
+                                                   "RMT_DREP = 1")},
+                       QVariant(), QString()};
+    EXPECT_EQ(other->invoke(QStringLiteral("EjecutarSQL"), small).toInt(), 0)
+        << small.value(2).toString().toStdString();
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_DREP FROM GN_DREPO WHERE RMT_DREP = 1"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("nuevo"));
+}
+
 // PostgreSQL: advisory locks outlive the statement and fill the lock table every new
 // connection needs; a client may take none, however it asks.
 TEST_P(ServeAttackTest, AdvisoryLocksAreNotTheClientsToTake) {
