@@ -1,13 +1,16 @@
 // Opening the log through the client dataset on the in-process SQLite server, against
 // a bare forward-only query loop that reads the same rows into memory and against the
-// engine's own C loop over the same rows, in one run. Prints the time ratios (target
-// <= 1.5 against the query loop), the dataset's memory against the rows' raw text size
-// (target <= 2) and the resident size the process gains by the open; asserts nothing.
+// engine's own C loop over the same rows, in one run. Prints the time ratios (targets
+// <= 1.3 against the query loop, <= 1.5 against the C loop), the dataset's memory
+// against the rows' raw text size (target <= 1.5), the resident size the process gains
+// by the open and, over both default sizes, how the time grows with the rows (target
+// <= 11 for ten times the rows); asserts nothing.
 //   bench_dataset_open [rows]
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "host/DemoEnvironment.h"
 #include "loginterface/LogQuery.h"
+#include "platform/core/LocalTimeZone.h"
 #include "support/ProcessMemory.h"
 
 #include <QElapsedTimer>
@@ -155,6 +158,8 @@ void login(SDCOMConnection& connection, const DemoEnvironment& demo) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the host does before anything else.
+    pinLocalTimeZone();
     // Some demo documents are drawn with fonts, which need a GUI application; nothing is
     // shown, so the offscreen platform serves everywhere.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -164,6 +169,7 @@ int main(int argc, char** argv) {
     const QList<int> sizes =
         argc > 1 ? QList<int>{QString::fromLatin1(argv[1]).toInt()} : QList<int>{100000, 1000000};
     try {
+        QList<double> seconds;
         for (const int size : sizes) {
             std::printf("Preparing %d GN_REXAN rows...\n", size);
             std::fflush(stdout);
@@ -193,15 +199,16 @@ int main(int argc, char** argv) {
                     cds = d;
                 }
             }
-            std::printf("GN_REXAN %d rows: bare loop %.3f s (%lld rows), client dataset %.3f s "
-                        "(%lld rows), time ratio %.2f (target <= 1.5)\n",
+            std::printf("GN_REXAN %d rows: bare QtSql loop %.3f s (%lld rows), client dataset "
+                        "%.3f s (%lld rows), ratio %.2f (target <= 1.3)\n",
                         size, bare.seconds, static_cast<long long>(bare.rows), cds.seconds,
                         static_cast<long long>(cds.rows), cds.seconds / bare.seconds);
-            std::printf("  sqlite3 C loop %.3f s (%lld rows), client dataset against it %.2f\n",
+            std::printf("  sqlite3 C loop %.3f s (%lld rows), client dataset against it: ratio "
+                        "%.2f (target <= 1.5)\n",
                         engine.seconds, static_cast<long long>(engine.rows),
                         cds.seconds / engine.seconds);
-            std::printf("  dataset memory %.1f MB for %.1f MB of raw text, memory ratio %.2f "
-                        "(target <= 2)\n",
+            std::printf("  dataset memory %.1f MB for %.1f MB of raw text, ratio %.2f "
+                        "(target <= 1.5)\n",
                         double(cds.memory) / 1e6, double(bare.textBytes) / 1e6,
                         double(cds.memory) / double(std::max<std::size_t>(bare.textBytes, 1)));
             std::printf(
@@ -213,7 +220,12 @@ int main(int argc, char** argv) {
                              static_cast<long long>(cds.rows));
                 return 1;
             }
+            seconds.append(cds.seconds);
             std::fflush(stdout);
+        }
+        if (sizes.size() == 2 && sizes[1] == 10 * sizes[0]) {
+            std::printf("open time at %d rows against %d rows: ratio %.2f (target <= 11)\n",
+                        sizes[1], sizes[0], seconds[1] / seconds[0]);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -74,6 +74,7 @@ void initDatabase(const DatabaseSettings& settings) {
     MaintenanceConnection c(settings);
     SchemaManager(c.db(), c.engine()).upgrade();
     c.engine().prepareClientAccess(c.db(), settings);
+    sealClearMailboxPasswords(c.db(), settings.mailboxKey);
 }
 
 DemoCredentials fillDemoData(const DatabaseSettings& settings, const DemoOptions& options) {

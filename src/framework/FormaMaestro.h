@@ -320,6 +320,15 @@ private:
     QString tituloMensajes() const;
     TClientDataSet* datasetGrupo() const;
     int EjecutarSentenciaGrupo(const QVariantList& items, QString& message);
+    QList<TTarvikDBgrid*> grillasDeLaForma() const;
+    // The column entries of the grid menu take the titles the grid shows now.
+    void refrescarMenuColumnas();
+    // Commands that write through the main dataset are offered only while it can
+    // be changed.
+    void AplicarSoloLectura();
+    QList<QPointer<TMenuItem>> m_menuColumnas;
+    // The saved query each entry of the drop-down list runs, by the entry's Tag.
+    QStringList m_consultasMenu;
 
     // The main query's parameter values, kept through an audit-date filter.
     struct ParametroFiltro {

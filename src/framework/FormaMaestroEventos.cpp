@@ -264,9 +264,21 @@ void TfrmFormaMaestro::AppException(QObject*, const std::exception* e) {
          reinterpret_cast<const char16_t*>(message.utf16()));
 }
 
+// The data grids of the form itself: a table inside a dialog the form owns is that
+// dialog's, and must stay usable while it is the modal window.
+QList<TTarvikDBgrid*> TfrmFormaMaestro::grillasDeLaForma() const {
+    QList<TTarvikDBgrid*> grids;
+    for (TTarvikDBgrid* grid : findChildren<TTarvikDBgrid*>()) {
+        if (grid->window() == window()) {
+            grids.append(grid);
+        }
+    }
+    return grids;
+}
+
 void TfrmFormaMaestro::ApplicationEventsModalBegin() {
     setEnabled(false);
-    for (QTableView* grid : findChildren<QTableView*>()) {
+    for (TTarvikDBgrid* grid : grillasDeLaForma()) {
         grid->setEnabled(false);
     }
     // A dialog the form owns is a window of its own, and so is the box it opens: disabling
@@ -281,7 +293,7 @@ void TfrmFormaMaestro::ApplicationEventsModalBegin() {
 
 void TfrmFormaMaestro::ApplicationEventsModalEnd() {
     setEnabled(true);
-    for (QTableView* grid : findChildren<QTableView*>()) {
+    for (TTarvikDBgrid* grid : grillasDeLaForma()) {
         grid->setEnabled(true);
     }
     Application::instance().ProcessMessages();

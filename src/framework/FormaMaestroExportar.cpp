@@ -7,9 +7,12 @@
 #include "data/SDataSource.h"
 #include "data/TQDatasetLog.h"
 #include "framework/SessionState.h"
+#include "framework/dialogs/FrmEspera.h"
 #include "output/FrmExcelex.h"
+#include "output/MessagePump.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FormatFloat.h"
 #include "platform/office/ReplacingFile.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
@@ -17,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -31,20 +36,75 @@ struct QueryParts {
     QString order;
 };
 
-// The where and order parts of a query, found in an upper-case copy of it. A query
-// without WHERE has an empty where part: nothing of its select list is carried over.
+bool identifierChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'.';
+}
+
+// Where a keyword of the query itself starts: a whole word, outside quotes and
+// parentheses (a WHERE of a subquery or a column named COD_WHERE is no split point);
+// a blank in the keyword stands for any run of white space. -1 when there is none.
+qsizetype findKeyword(const QString& text, const QString& keyword) {
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) {
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            continue;
+        }
+        if (c == u'(') {
+            ++depth;
+            continue;
+        }
+        if (c == u')') {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (depth > 0 || (i > 0 && identifierChar(text.at(i - 1)))) {
+            continue;
+        }
+        qsizetype at = i;
+        bool matched = true;
+        for (qsizetype k = 0; k < keyword.size() && matched; ++k) {
+            if (keyword.at(k) == u' ') {
+                if (at >= text.size() || !text.at(at).isSpace()) {
+                    matched = false;
+                }
+                while (at < text.size() && text.at(at).isSpace()) {
+                    ++at;
+                }
+            } else if (at < text.size() && text.at(at).toUpper() == keyword.at(k)) {
+                ++at;
+            } else {
+                matched = false;
+            }
+        }
+        if (matched && (at >= text.size() || !identifierChar(text.at(at)))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The where and order parts of a query, the keywords found in any letter case. A
+// query without WHERE has an empty where part: nothing of its select list is carried
+// over.
 QueryParts splitQuery(const QString& text, bool trimmed) {
-    const QString upper = text.toUpper();
-    const qsizetype order = upper.indexOf(QStringLiteral("ORDER BY"));
-    const qsizetype where = upper.indexOf(QStringLiteral("WHERE"));
+    const qsizetype order = findKeyword(text, QStringLiteral("ORDER BY"));
+    const qsizetype where =
+        findKeyword(order >= 0 ? text.left(order) : text, QStringLiteral("WHERE"));
     QueryParts parts;
     if (order >= 0) {
         parts.order = text.mid(order);
-        if (where >= 0 && where < order) {
-            parts.where = text.mid(where, order - where);
-        }
-    } else if (where >= 0) {
-        parts.where = text.mid(where);
+    }
+    if (where >= 0) {
+        parts.where = text.mid(where, order >= 0 ? order - where : -1);
     }
     if (trimmed) {
         parts.where = parts.where.trimmed();
@@ -93,8 +153,11 @@ private:
 
 // A value of the text file: one line per record and one TAB between values, so the
 // characters that would break that shape are written as blanks.
+// Numbers with every digit: the field's own text keeps only fifteen.
 QString textValue(const TField& field) {
-    QString text = field.AsString();
+    QString text = field.DataType() == TFieldType::ftFloat && !field.IsNull()
+                       ? ShortestNumberText(field.AsFloat())
+                       : field.AsString();
     for (QChar& c : text) {
         if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
             c = u' ';
@@ -239,7 +302,11 @@ void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
         CdsTmpExpExcel->FieldDefs().Clear();
 
         const QueryParts parts = splitQuery(sqlText(source), true);
-        const QString where = parts.where + QStringLiteral("\r\n") + QStringLiteral(" AND 1=0 ");
+        // The structure comes from a query that returns no row; a main query without
+        // conditions gets a WHERE of its own.
+        const QString where = parts.where.isEmpty() ? QStringLiteral("WHERE 1=0 ")
+                                                    : parts.where + QStringLiteral("\r\n") +
+                                                          QStringLiteral(" AND 1=0 ");
         CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + where + parts.order);
         copyParams(sourceCds, CdsTmpExpExcel);
         CdsTmpExpExcel->Open();
@@ -319,9 +386,9 @@ void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
         auto dialog = std::make_unique<TFrmExcelex>(this);
         CursorGuard waiting(Cursor::SQLWait);
         Application::instance().ProcessMessages();
-        QString withoutStop = where;
+        QString withoutStop = parts.where;
         withoutStop.remove(QStringLiteral("AND 1=0"), Qt::CaseInsensitive);
-        CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + withoutStop + parts.order);
+        CdsTmpExpExcel->SetCommandText(gStSqlExcel + u' ' + withoutStop + u' ' + parts.order);
         copyParams(sourceCds, CdsTmpExpExcel);
         CdsTmpExpExcel->Open();
         if (CdsTmpExpExcel->IsEmpty()) {
@@ -388,85 +455,89 @@ bool TfrmFormaMaestro::CampoExportable(const TField* Field) const {
 
 void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
     TDataSet* dataSet = dtsFrm->DataSet();
-    if (Tipo == 2) {
-        CursorGuard cursor(Cursor::HourGlass);
-        auto* cds = qobject_cast<TClientDataSet*>(dataSet);
-        if (!cds) {
-            throw Exception(QStringLiteral("No ha seleccionado registros para Exportar."));
-        }
-        cds->SaveToFile(Archivo);
-        return;
+    auto* cds = qobject_cast<TClientDataSet*>(dataSet);
+    if (Tipo == 2 && !cds) {
+        throw Exception(kNoRecords);
     }
-    if (Tipo != 1 || !dataSet) {
+    if ((Tipo != 1 && Tipo != 2) || !dataSet) {
         return;
     }
     CursorGuard cursor(Cursor::HourGlass);
-    ReplacingFile file(Archivo);
-    {
-        QFile out(file.temporary());
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw Exception(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                                .arg(QDir::toNativeSeparators(Archivo), out.errorString()));
+    const bool existed = QFileInfo::exists(Archivo);
+    auto espera =
+        TFrmEspera::Mostrar(this, Tipo == 1 ? QStringLiteral("Exportando a texto, espere por "
+                                                             "favor.")
+                                            : QStringLiteral("Exportando a XML, espere por "
+                                                             "favor."));
+    struct Restore {
+        TDataSet& dataSet;
+        TBookmark mark;
+        ~Restore() {
+            try {
+                if (dataSet.Active() && dataSet.BookmarkValid(mark)) {
+                    dataSet.GotoBookmark(mark);
+                }
+            } catch (const std::exception& e) {
+                Application::instance().handleException(e);
+            }
+            dataSet.EnableControls();
         }
+    };
+    const TBookmark mark = dataSet->Active() ? dataSet->GetBookmark() : TBookmark();
+    dataSet->DisableControls();
+    Restore restore{*dataSet, mark};
+    try {
+        ReplacingFile file(Archivo);
+        MessagePump pump;
+        if (Tipo == 2) {
+            if (!cds->SaveToStream(file.Stream(), [&pump] { pump.Pump(); })) {
+                file.CheckStream();
+                throw Exception(ReplacingFile::WriteFailure(Archivo, EIO));
+            }
+            file.Commit();
+            return;
+        }
+        QIODevice& out = file.Stream();
         // UTF-8 with a byte-order mark, so desktop spreadsheet programs read it right.
         out.write("\xEF\xBB\xBF");
-        struct Restore {
-            TDataSet& dataSet;
-            TBookmark mark;
-            ~Restore() {
-                try {
-                    if (dataSet.Active() && dataSet.BookmarkValid(mark)) {
-                        dataSet.GotoBookmark(mark);
-                    }
-                } catch (const std::exception& e) {
-                    Application::instance().handleException(e);
-                }
-                dataSet.EnableControls();
+        // The rule depends on the field and the session only: decided once.
+        std::vector<const TField*> exported;
+        for (const TField* field : dataSet->Fields()) {
+            if (CampoExportable(field)) {
+                exported.push_back(field);
             }
-        };
-        const TBookmark mark = dataSet->Active() ? dataSet->GetBookmark() : TBookmark();
-        dataSet->DisableControls();
-        Restore restore{*dataSet, mark};
-        try {
-            // The rule depends on the field and the session only: decided once.
-            std::vector<const TField*> exported;
-            for (const TField* field : dataSet->Fields()) {
-                if (CampoExportable(field)) {
-                    exported.push_back(field);
-                }
-            }
-            dataSet->First();
-            QByteArray chunk;
-            QString line;
-            while (!dataSet->Eof()) {
-                line.clear();
-                for (size_t i = 0; i < exported.size(); ++i) {
-                    if (i > 0) {
-                        line += u'\t';
-                    }
-                    line += textValue(*exported[i]);
-                }
-                line += QStringLiteral("\r\n");
-                chunk += line.toUtf8();
-                if (chunk.size() > (1 << 16)) {
-                    if (out.write(chunk) != chunk.size()) {
-                        throw Exception(out.errorString());
-                    }
-                    chunk.clear();
-                }
-                dataSet->Next();
-            }
-            if (out.write(chunk) != chunk.size() || !out.flush()) {
-                throw Exception(out.errorString());
-            }
-        } catch (const std::exception& e) {
-            throw Exception(QString::fromUtf8(e.what()) + QStringLiteral("\r\nEl archivo ") +
-                            QDir::toNativeSeparators(Archivo) +
-                            QStringLiteral(" no fue modificado."));
         }
-        out.close();
+        dataSet->First();
+        QByteArray chunk;
+        QString line;
+        while (!dataSet->Eof()) {
+            line.clear();
+            for (size_t i = 0; i < exported.size(); ++i) {
+                if (i > 0) {
+                    line += u'\t';
+                }
+                line += textValue(*exported[i]);
+            }
+            line += QStringLiteral("\r\n");
+            chunk += line.toUtf8();
+            if (chunk.size() > (1 << 16)) {
+                out.write(chunk);
+                file.CheckStream();
+                chunk.clear();
+            }
+            pump.Pump();
+            dataSet->Next();
+        }
+        out.write(chunk);
+        file.Commit();
+    } catch (const std::exception& e) {
+        QString message = QString::fromUtf8(e.what());
+        if (existed) {
+            message += QStringLiteral("\r\nEl archivo ") + QDir::toNativeSeparators(Archivo) +
+                       QStringLiteral(" no fue modificado.");
+        }
+        throw Exception(message);
     }
-    file.Commit();
 }
 
 } // namespace tarvik

@@ -195,10 +195,14 @@ void TfrmFormaMaestro::TBtnFiltroClick() {
     const ConsultasGuardadas store(DBQbe1->ownerClass());
     gStDirConsultas = store.folder();
     PpFiltro->Items()->Clear();
-    const QStringList names = store.names();
-    for (int i = 0; i < names.size() && i < kMaxConsultas; ++i) {
+    m_consultasMenu = store.names().mid(0, kMaxConsultas);
+    for (int i = 0; i < m_consultasMenu.size(); ++i) {
         auto* item = new TMenuItem(this);
-        item->setCaption(names[i]);
+        // The entry shows the name as it is ("&" included) and runs it by position, so
+        // the name reaches the file whole.
+        QString caption = m_consultasMenu[i];
+        item->setCaption(caption.replace(u'&', QStringLiteral("&&")));
+        item->setTag(i);
         PpFiltro->Items()->Add(item);
     }
 }
@@ -217,11 +221,11 @@ void TfrmFormaMaestro::MyPopupHandler(QObject* sender) {
     if (!item || !data) {
         return;
     }
-    QString name = item->Caption();
-    const qsizetype amp = name.indexOf(u'&');
-    if (amp >= 0) {
-        name.remove(amp, 1);
+    if (PpFiltro->Items()->IndexOf(item) < 0 || item->Tag() < 0 ||
+        item->Tag() >= m_consultasMenu.size()) {
+        return;
     }
+    const QString name = m_consultasMenu[item->Tag()];
     // The file's conditions go through the QBE's own parser and binding: no value
     // reaches the statement as text. The fields it may name are those of the open
     // dataset.

@@ -21,8 +21,13 @@
 
 #include <QBoxLayout>
 #include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarvik {
 
@@ -293,38 +298,48 @@ void TfrmFormaMaestro::SumatoriaColumna() {
 }
 
 void TfrmFormaMaestro::CrearMenuColumnas() {
-    QStringList titles;
-    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
-        titles.append(DBGFrm->Columns()[i].Title().Caption());
-    }
-    titles.sort();
     auto* line = new TMenuItem(this);
     line->setCaption(QStringLiteral("-"));
     PpMGrilla->Items()->Add(line);
-    for (const QString& title : titles) {
+    refrescarMenuColumnas();
+    // The grid's columns and their titles come with the query and the translation, after
+    // the session start: the entries follow what the grid shows when the menu opens.
+    connect(PpMGrilla->menu(), &QMenu::aboutToShow, this, [this] { refrescarMenuColumnas(); });
+}
+
+void TfrmFormaMaestro::refrescarMenuColumnas() {
+    QList<QPair<QString, int>> columns;
+    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
+        if (DBGFrm->Columns()[i].Visible() && !DBGFrm->isColumnHidden(i)) {
+            columns.append(
+                {DBGFrm->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), i});
+        }
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(columns.begin(), columns.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a.first, b.first) < 0;
+    });
+    for (const QPointer<TMenuItem>& item : std::exchange(m_menuColumnas, {})) {
+        delete item.data();
+    }
+    // Each entry knows its column by position: titles can repeat or carry an ampersand.
+    for (const auto& [title, column] : columns) {
         auto* item = new TMenuItem(this);
         item->setCaption(title);
+        item->setTag(column);
         item->OnClick = [this](TMenuItem* sender) { SetupColumnaGrilla(sender); };
         PpMGrilla->Items()->Add(item);
+        m_menuColumnas.append(item);
     }
 }
 
 void TfrmFormaMaestro::SetupColumnaGrilla(QObject* sender) {
     auto* item = qobject_cast<TMenuItem*>(sender);
-    if (!item) {
+    if (!item || !m_menuColumnas.contains(item) || item->Tag() >= DBGFrm->Columns().Count()) {
         return;
     }
-    QString caption = item->Caption().trimmed();
-    const qsizetype amp = caption.indexOf(u'&');
-    if (amp >= 0) {
-        caption.remove(amp, 1);
-    }
-    for (int i = 0; i < DBGFrm->Columns().Count(); ++i) {
-        if (DBGFrm->Columns()[i].Title().Caption().trimmed() == caption) {
-            DBGFrm->setSelectedIndex(i);
-            return;
-        }
-    }
+    DBGFrm->setSelectedIndex(item->Tag());
 }
 
 void TfrmFormaMaestro::DBGFrmKeyPress(QChar& key) {
@@ -411,7 +426,13 @@ void TfrmFormaMaestro::ColoresDefault1Click() {
 // Written for the other programs of the product; this form starts each session with
 // the colours it was built with.
 void TfrmFormaMaestro::GuardarColoresGrilla() {
-    TIniFile ini(ProductFolder::textosIni());
+    // A fresh product folder has no Version folder yet.
+    const QString path = ProductFolder::textosIni();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        throw EInOutError(QStringLiteral("No se puede crear la carpeta %1")
+                              .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    }
+    TIniFile ini(path);
     const QString section = QStringLiteral("GRILLA");
     ini.WriteString(section, QStringLiteral("ColorFilaA"), ColorToString(DBGFrm->ColorFilaA()));
     ini.WriteString(section, QStringLiteral("ColorFilaB"), ColorToString(DBGFrm->ColorFilaB()));

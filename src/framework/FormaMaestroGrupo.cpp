@@ -14,6 +14,8 @@
 #include "platform/core/DialogService.h"
 #include "platform/core/Exception.h"
 
+#include <QPointer>
+
 namespace tarvik {
 
 namespace {
@@ -54,6 +56,30 @@ public:
 
 private:
     EventHook<TClientDataSet*, const EReconcileError&, TUpdateKind, TReconcileAction&> m_hook;
+};
+
+// A dataset the form shows read-only (the log) is read-only to editing, not to a group
+// command the user has the right to run: that right was checked, and the server checks
+// it again for every record.
+class WritableForGroup {
+public:
+    explicit WritableForGroup(TDataSet* data) : m_data(qobject_cast<TClientDataSet*>(data)) {
+        if (m_data && m_data->ReadOnly()) {
+            m_data->setReadOnly(false);
+            m_lifted = true;
+        }
+    }
+    ~WritableForGroup() {
+        if (m_data && m_lifted) {
+            m_data->setReadOnly(true);
+        }
+    }
+    WritableForGroup(const WritableForGroup&) = delete;
+    WritableForGroup& operator=(const WritableForGroup&) = delete;
+
+private:
+    QPointer<TClientDataSet> m_data;
+    bool m_lifted = false;
 };
 
 } // namespace
@@ -99,6 +125,7 @@ void TfrmFormaMaestro::LogRegistro1Click(QObject*) {
     if (!data) {
         return;
     }
+    const WritableForGroup writable(data);
     DisableControlsGuard controls(*data);
     // Deleting the last record steps back to the one before, so this ends only when
     // the selection is empty.
@@ -125,13 +152,13 @@ void TfrmFormaMaestro::LogGeneral1Click(QObject*) {
     const QString statement = lines.Text().trimmed();
     TClientDataSet* data = datasetGrupo();
     QString message;
-    const QVariantList items =
-        withParameters({statement}, SentenciasGrupo::parametrosUsados(statement, data->Params()));
-    if (EjecutarSentenciaGrupo(items, message) == 1) {
+    const ParamList used = SentenciasGrupo::parametrosUsados(statement, data->Params());
+    if (EjecutarSentenciaGrupo(withParameters({statement}, used), message) == 1) {
         throw Exception(QStringLiteral("Error al borrar los Registros seleccionados: \r") +
                         message);
     }
-    RegistrarLogGrupo(lines.Text(), QStringLiteral("D"));
+    RegistrarLogGrupo(SentenciasGrupo::SentenciaConValores(lines.Text(), used),
+                      QStringLiteral("D"));
     data->Close();
 }
 
@@ -160,14 +187,19 @@ void TfrmFormaMaestro::LogGeneral2Click(QObject*) {
         QVariantList noArgs;
         const QVariant now = invokeServer(QStringLiteral("BuscarFechaServidor"), noArgs);
         const QString trimmed = statement.trimmed();
+        ParamList bound = dialog.ParametrosSet();
+        bound.append(SentenciasGrupo::parametrosUsados(trimmed, data->Params()));
         const QVariantList items =
-            withParameters({trimmed, session().gStUsuario, now, QStringLiteral("M")},
-                           SentenciasGrupo::parametrosUsados(trimmed, data->Params()));
+            withParameters({trimmed, session().gStUsuario, now, QStringLiteral("M")}, bound);
         if (EjecutarSentenciaGrupo(items, message) == 1) {
             throw Exception(QStringLiteral("Error al actualizar los Registros seleccionados: \r") +
                             message);
         }
-        RegistrarLogGrupo(statement, QStringLiteral("E"));
+        bound.append({{QStringLiteral("PST_COD_USUA"), TFieldType::ftString, session().gStUsuario},
+                      {QStringLiteral("PDT_ACT_HORA"), TFieldType::ftDateTime, now},
+                      {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, QStringLiteral("M")}});
+        RegistrarLogGrupo(SentenciasGrupo::SentenciaConValores(statement, bound),
+                          QStringLiteral("E"));
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("No fue posible actualizar la selección: ") + message +
                         u'\r' + exceptionText(e));
@@ -203,7 +235,16 @@ void TfrmFormaMaestro::LogRegistro2Click(QObject*) {
         while (!data->Eof()) {
             data->Edit();
             for (const TArregloCampos& cambio : cambios) {
-                data->FieldByName(cambio.lStNombCampo.trimmed())->setAsString(cambio.lStValoCampo);
+                TField* field = data->FieldByName(cambio.lStNombCampo.trimmed());
+                // A date is read in the session's format, not in the field's own.
+                const std::optional<QDateTime> date =
+                    cambio.lStTipoCampo == u"D" ? SentenciasGrupo::leerFecha(cambio.lStValoCampo)
+                                                : std::nullopt;
+                if (date) {
+                    field->setValue(*date);
+                } else {
+                    field->setAsString(cambio.lStValoCampo);
+                }
             }
             data->Post();
             data->Next();
@@ -228,7 +269,8 @@ void TfrmFormaMaestro::RegistrarLogGrupo(const QString& statement, const QString
         CdsTemporal->FieldByName(QStringLiteral("LOG_USUA"))->setAsString(session().gStUsuario);
         CdsTemporal->FieldByName(QStringLiteral("LOG_FECH"))->setValue(now);
         CdsTemporal->FieldByName(QStringLiteral("LOG_TABL"))->setAsString(table);
-        CdsTemporal->FieldByName(QStringLiteral("LOG_REGI"))->setAsString(statement);
+        TField* regi = CdsTemporal->FieldByName(QStringLiteral("LOG_REGI"));
+        regi->setAsString(regi->Size() > 0 ? statement.left(regi->Size()) : statement);
         CdsTemporal->Post();
         if (CdsTemporal->ChangeCount() > 0 && CdsTemporal->ApplyUpdates(-1) > 0) {
             throw Exception(QStringLiteral("El servidor no aceptó el registro"));

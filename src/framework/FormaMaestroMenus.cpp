@@ -402,9 +402,11 @@ void TfrmFormaMaestro::ClickReporteDinamico(TMenuItem* sender) {
     form->IniciarReporteDinamico(DCOMCnction, qint16(Application::instance().Tag()), s.gStPrograma,
                                  s.gStUsuario, NotasTarvik->TituloForma(), s.gBoAuditor, data);
     form->AbrirReporteDinamico(qint16(number));
-    // The preview outlives the form that ran the report.
-    if (QWidget* preview = form->frxRptDesign->previewWindow()) {
+    // The preview outlives the form that ran the report; a new parent hides a widget,
+    // so it is shown again once it belongs to the master form.
+    if (QWidget* preview = form->frxRptDesign->releasePreview()) {
         preview->setParent(this, preview->windowFlags());
+        preview->show();
     }
 }
 
@@ -502,7 +504,7 @@ void TfrmFormaMaestro::ClickCombinacionWord(TMenuItem* sender) {
 
 void TfrmFormaMaestro::EliminarCombinacionWord1Click() {
     bool rebuild = false;
-    QStringList dejados;
+    ArchivosConservados dejados;
     try {
         FormaTemporal<TFrmEliminarWord> form{std::make_unique<TFrmEliminarWord>(this, DCOMCnction)};
         LlenarListaCombinaciones(*form->CdsCWord, *form->QLC, session().gStPrograma);
@@ -524,9 +526,7 @@ void TfrmFormaMaestro::EliminarCombinacionWord1Click() {
         CargarMenuWord();
     }
     if (!dejados.isEmpty()) {
-        ShowMessage(QStringLiteral("No se eliminaron estos archivos porque están fuera de la "
-                                   "carpeta de la combinación con Word:\r") +
-                    dejados.join(u'\r'));
+        ShowMessage(dejados.mensaje());
     }
 }
 

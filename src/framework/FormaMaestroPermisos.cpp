@@ -80,6 +80,7 @@ void TfrmFormaMaestro::AplicarPermisos(const QString& edit, const QString& inser
     ActualizacionenGrupo1->setVisible(groupUpdatePerRecord == S || groupUpdateByStatement == S);
     LogRegistro2->setVisible(groupUpdatePerRecord == S);
     LogGeneral2->setVisible(groupUpdateByStatement == S);
+    AplicarSoloLectura();
 
     SessionState& s = session();
     s.gStPermBorrar = remove;
@@ -88,6 +89,22 @@ void TfrmFormaMaestro::AplicarPermisos(const QString& edit, const QString& inser
     s.gStPermQbe = query;
     s.gStPermImprimir = imprimir;
     BtnNavigator = QNvgdrFrm->VisibleButtons();
+}
+
+void TfrmFormaMaestro::AplicarSoloLectura() {
+    const TDataSet* data = dtsFrm->DataSet();
+    if (!data || data->CanModify()) {
+        return;
+    }
+    // Paste inserts a record and the record-by-record group commands edit or delete
+    // through the dataset: on a read-only one they could only fail. Copy and the
+    // commands the server runs stay.
+    SpeedButton4->setEnabled(false);
+    Pegar1->setEnabled(false);
+    LogRegistro1->setVisible(false);
+    LogRegistro2->setVisible(false);
+    BorradoenGrupo1->setVisible(LogGeneral1->Visible());
+    ActualizacionenGrupo1->setVisible(LogGeneral2->Visible());
 }
 
 void TfrmFormaMaestro::AplicarPermisosNavegadores(QWidget* container, const QString& edit,

@@ -134,7 +134,10 @@ void TFrmGnUpdate::PLsGn_GenerarEstructura(const TDataSet* dataSet, QList<TArreg
         default:
             break;
         }
-        lista.append({field->FieldName(), field->DisplayLabel(), type, QString()});
+        const bool text = field->DataType() == TFieldType::ftString ||
+                          field->DataType() == TFieldType::ftFixedChar;
+        lista.append({field->FieldName(), field->DisplayLabel(), type, QString(), field->DataType(),
+                      text ? field->Size() : 0});
     }
 }
 
@@ -212,10 +215,11 @@ void TFrmGnUpdate::SpeedButton1Click() {
     static_cast<UpdateGrid*>(StrngGrdUpdate)->commitOpenEditor();
     EdtCampos->setFocus();
     const QList<TArregloCampos> rows = rowsWithValues();
+    // Refused here, naming the field, rather than by the engine in its own words.
     for (const TArregloCampos& row : rows) {
-        if (row.lStTipoCampo == u"N" && !SentenciasGrupo::esNumero(row.lStValoCampo)) {
-            MessageDlg(QStringLiteral("El valor de %1 debe ser un número.").arg(row.lStDescCampo),
-                       MessageType::Warning, Buttons::OK());
+        const QString refusal = SentenciasGrupo::validarValor(row);
+        if (!refusal.isEmpty()) {
+            MessageDlg(refusal, MessageType::Warning, Buttons::OK());
             return;
         }
     }
@@ -235,6 +239,7 @@ void TFrmGnUpdate::SpeedButton2Click() {
 bool TFrmGnUpdate::runDialog(const QList<TArregloCampos>& lista) {
     m_result = TModalResult::mrNone;
     FCAmposBloqueo.clear();
+    m_setParams.clear();
     FillUpdateGrid(lista);
     ShowModal(*this);
     return m_result == TModalResult::mrYes;
@@ -254,13 +259,14 @@ bool TFrmGnUpdate::FboGn_EstructurarUpdate(const QList<TArregloCampos>& lista,
     if (!runDialog(lista)) {
         return false;
     }
-    QString set = SentenciasGrupo::BuildSetClause(FCAmposBloqueo);
-    if (set.isEmpty()) {
+    SentenciasGrupo::ClausulaSet set = SentenciasGrupo::BuildSetClause(FCAmposBloqueo);
+    if (set.texto.isEmpty()) {
         return false;
     }
-    set += QStringLiteral(", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
-                          "ACT_ESTA = :PST_ACT_ESTA");
-    statement = SentenciasGrupo::BuildUpdateStatement(commandText, set);
+    set.texto += QStringLiteral(", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, "
+                                "ACT_ESTA = :PST_ACT_ESTA");
+    statement = SentenciasGrupo::BuildUpdateStatement(commandText, set.texto);
+    m_setParams = set.params;
     return true;
 }
 

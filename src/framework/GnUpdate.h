@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/DataPacket.h"
+#include "platform/db/FieldType.h"
 #include "platform/ui/Form.h"
 
 #include <QList>
@@ -21,6 +23,10 @@ struct TArregloCampos {
     // "S" text, "N" number, "D" date and time, empty for other types.
     QString lStTipoCampo;
     QString lStValoCampo;
+    // The column's type and size, against which a typed value is checked before it
+    // goes to the server; a size of 0 sets no limit.
+    TFieldType lTipoDato = TFieldType::ftUnknown;
+    int lInTamano = 0;
 };
 
 // The group-update dialog: one row per updatable field (DESCRIPCION, CAMPO, TIPO,
@@ -53,9 +59,11 @@ public:
     bool FboGn_EstructurarCambios(const QList<TArregloCampos>& lista,
                                   QList<TArregloCampos>& cambios);
     // Shows the dialog; true when the user confirmed at least one value, and
-    // statement then holds the UPDATE of the rows the command text selects.
+    // statement then holds the UPDATE of the rows the command text selects. Dates
+    // travel as markers whose values ParametrosSet() holds.
     bool FboGn_EstructurarUpdate(const QList<TArregloCampos>& lista, const QString& commandText,
                                  QString& statement);
+    const ParamList& ParametrosSet() const { return m_setParams; }
 
     TModalResult ModalResult() const { return m_result; }
 
@@ -75,6 +83,7 @@ private:
     TModalResult m_result = TModalResult::mrNone;
     QList<TArregloCampos> m_rows;
     QList<TArregloCampos> FCAmposBloqueo;
+    ParamList m_setParams;
 };
 
 } // namespace tarvik

@@ -7,11 +7,48 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace tarvik {
 
 namespace {
+
+// A form is no dialog: Enter and Escape reach no button of it by themselves. The keys no
+// control of the form took answer the dialog as its buttons do.
+class DialogKeys : public QObject {
+public:
+    DialogKeys(QWidget& form, QPushButton& ok, QPushButton& cancel)
+        : QObject(&form), m_ok(ok), m_cancel(cancel) {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~(Qt::KeypadModifier)) {
+            return false;
+        }
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_ok.click();
+            return true;
+        case Qt::Key_Escape:
+            m_cancel.click();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPushButton& m_ok;
+    QPushButton& m_cancel;
+};
 
 class OptionDialog {
 public:
@@ -82,6 +119,7 @@ OptionDialog::OptionDialog(const QString& title, const QStringList& options, int
         m_form.close();
     });
     QObject::connect(m_cancel, &QPushButton::clicked, &m_form, [this] { m_form.close(); });
+    new DialogKeys(m_form, *m_ok, *m_cancel);
 
     const int neededHeight = m_group->y() + m_group->height() + 8;
     const int wantedWidth =

@@ -2,9 +2,11 @@
 
 #include "framework/GnUpdate.h"
 #include "platform/core/Exception.h"
+#include "platform/core/FormatSettings.h"
 #include "platform/db/Params.h"
 
 #include <QRegularExpression>
+#include <climits>
 
 namespace tarvik::SentenciasGrupo {
 
@@ -160,27 +162,159 @@ bool esNumero(const QString& text) {
     return number.match(text).hasMatch();
 }
 
-QString BuildSetClause(const QList<TArregloCampos>& rows) {
-    QString set;
+std::optional<QDateTime> leerFecha(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (const std::optional<QDate> date = TryStrToDate(trimmed)) {
+        return QDateTime(*date, QTime(0, 0));
+    }
+    const qsizetype blank = trimmed.lastIndexOf(u' ');
+    if (blank < 0) {
+        return std::nullopt;
+    }
+    const std::optional<QDate> date = TryStrToDate(trimmed.left(blank).trimmed());
+    const QString timeText = trimmed.mid(blank + 1);
+    QTime time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
+    if (!time.isValid()) {
+        time = QTime::fromString(timeText, QStringLiteral("H:mm"));
+    }
+    if (!date || !time.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(*date, time);
+}
+
+QString validarValor(const TArregloCampos& row) {
+    const QString value = row.lStValoCampo.trimmed();
+    const QString& field = row.lStDescCampo.isEmpty() ? row.lStNombCampo : row.lStDescCampo;
+    if (value.isEmpty()) {
+        return {};
+    }
+    if (row.lStTipoCampo == u"N") {
+        if (!esNumero(value)) {
+            return QStringLiteral("El valor de %1 debe ser un número.").arg(field);
+        }
+        const TFieldType type = row.lTipoDato;
+        if (type == TFieldType::ftSmallint || type == TFieldType::ftInteger ||
+            type == TFieldType::ftLargeint) {
+            bool whole = false;
+            const qlonglong number = value.toLongLong(&whole);
+            if (!whole) {
+                return QStringLiteral("El valor de %1 debe ser un número entero.").arg(field);
+            }
+            const qlonglong limit = type == TFieldType::ftSmallint  ? 32767
+                                    : type == TFieldType::ftInteger ? 2147483647LL
+                                                                    : LLONG_MAX;
+            if (number > limit || number < -limit - 1) {
+                return QStringLiteral("El valor de %1 está fuera del rango de la columna.")
+                    .arg(field);
+            }
+        }
+        return {};
+    }
+    if (row.lStTipoCampo == u"S") {
+        if (row.lInTamano > 0 && value.size() > row.lInTamano) {
+            return QStringLiteral("El valor de %1 admite a lo sumo %2 caracteres.")
+                .arg(field)
+                .arg(row.lInTamano);
+        }
+        return {};
+    }
+    if (row.lStTipoCampo == u"D" && !leerFecha(value)) {
+        return QStringLiteral("El valor de %1 no es una fecha válida (%2).")
+            .arg(field, FormatSettings().ShortDateFormat);
+    }
+    return {};
+}
+
+ClausulaSet BuildSetClause(const QList<TArregloCampos>& rows) {
+    ClausulaSet set;
     for (const TArregloCampos& row : rows) {
         const QString& type = row.lStTipoCampo;
         if (row.lStValoCampo.isEmpty() || (type != u"N" && type != u"S" && type != u"D")) {
             continue;
         }
+        const QString refusal = validarValor(row);
+        if (!refusal.isEmpty()) {
+            throw Exception(refusal);
+        }
+        const QString name = row.lStNombCampo.trimmed();
         QString value;
         if (type == u"N") {
-            if (!esNumero(row.lStValoCampo)) {
-                throw Exception(
-                    QStringLiteral("El valor de %1 debe ser un número").arg(row.lStDescCampo));
-            }
             value = row.lStValoCampo.trimmed();
-        } else {
+        } else if (type == u"S") {
             value = literal(row.lStValoCampo.trimmed());
+        } else {
+            const QString marker = QStringLiteral("PUPD_") + name.toUpper();
+            set.params.append({marker, TFieldType::ftDateTime, *leerFecha(row.lStValoCampo)});
+            value = u':' + marker;
         }
-        set += set.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ");
-        set += u' ' + row.lStNombCampo.trimmed() + QStringLiteral(" = ") + value;
+        set.texto += set.texto.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ");
+        set.texto += u' ' + name + QStringLiteral(" = ") + value;
     }
     return set;
+}
+
+QString SentenciaConValores(const QString& statement, const ParamList& values) {
+    const auto valueOf = [&values](const QString& name) -> const ParamValue* {
+        for (const ParamValue& p : values) {
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+                return &p;
+            }
+        }
+        return nullptr;
+    };
+    const auto sqlLiteral = [](const QVariant& v) -> QString {
+        if (isNullValue(v)) {
+            return QStringLiteral("NULL");
+        }
+        switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            return literal(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        case QMetaType::QDate:
+            return literal(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::Double:
+            return v.toString();
+        default:
+            return literal(v.toString());
+        }
+    };
+    QString result;
+    result.reserve(statement.size());
+    qsizetype i = 0;
+    while (i < statement.size()) {
+        const QChar c = statement[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = skipQuoted(statement, i);
+            result += statement.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const bool marker = c == u':' && (i == 0 || !isNameChar(statement[i - 1])) &&
+                            i + 1 < statement.size() &&
+                            (statement[i + 1].isLetter() || statement[i + 1] == u'_');
+        if (marker) {
+            qsizetype end = i + 1;
+            while (end < statement.size() &&
+                   (statement[end].isLetterOrNumber() || statement[end] == u'_')) {
+                ++end;
+            }
+            if (const ParamValue* p = valueOf(statement.mid(i + 1, end - i - 1))) {
+                result += sqlLiteral(p->value);
+                i = end;
+                continue;
+            }
+        }
+        result += c;
+        ++i;
+    }
+    return result;
 }
 
 QString BuildUpdateStatement(const QString& commandText, const QString& setClause) {

@@ -2,9 +2,11 @@
 
 #include "platform/db/DataPacket.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tarvik {
 
@@ -43,8 +45,14 @@ QString quitarAlias(const QString& condition, const QString& alias);
 QStringList GenerarSqlBorrado(const QString& commandText);
 
 // " set  CAMPO = value, ..." from the rows with a value and a type letter, or empty.
-// Numbers are checked to be numbers; text and dates become quoted literals.
-QString BuildSetClause(const QList<TArregloCampos>& rows);
+// Numbers are written as typed and text as quoted literals, each checked first
+// (validarValor); a date is read in the session's date format and travels as the
+// marker :PUPD_<CAMPO> with its value in params, so the column receives a date.
+struct ClausulaSet {
+    QString texto;
+    ParamList params;
+};
+ClausulaSet BuildSetClause(const QList<TArregloCampos>& rows);
 // "Update table set ..., ACT_USUA = :PST_COD_USUA, ... condition".
 QString BuildUpdateStatement(const QString& commandText, const QString& setClause);
 
@@ -58,6 +66,19 @@ ParamList parametrosUsados(const QString& statement, const TParams& params);
 
 // An optional sign, digits and at most one decimal point, blanks around allowed.
 bool esNumero(const QString& text);
+
+// Empty when the row's value fits its column: a number for a number column (whole
+// and in range for an integer one), at most the column's size of text, a date in
+// the session's date format (a time of day may follow). Otherwise the refusal,
+// naming the field.
+QString validarValor(const TArregloCampos& row);
+// A date, optionally followed by "hh:mm" or "hh:mm:ss", in the session's format.
+std::optional<QDateTime> leerFecha(const QString& text);
+
+// The statement as it ran: every marker outside quoted text that has a value in
+// values is replaced by that value as an SQL literal, so that a reader of the group
+// log sees which rows the statement took.
+QString SentenciaConValores(const QString& statement, const ParamList& values);
 
 } // namespace SentenciasGrupo
 

@@ -76,11 +76,24 @@ DemoEnvironment::DemoEnvironment(int rexanRows, bool withServices)
         throw Exception(QStringLiteral("No se pudo crear la carpeta de demostración: ") +
                         m_folder.errorString());
     }
-    qputenv("TARVIK_HOME", m_folder.path().toUtf8());
-    qputenv("TARVIK_REGISTRY", m_folder.filePath(QStringLiteral("registry.json")).toUtf8());
-
     m_database.engine = QStringLiteral("sqlite");
     m_database.path = m_folder.filePath(QStringLiteral("tarvik.db"));
+    start(rexanRows, withServices);
+}
+
+DemoEnvironment::DemoEnvironment(const appserver::DatabaseSettings& database, int rexanRows,
+                                 bool withServices)
+    : m_folder(QDir::tempPath() + QStringLiteral("/tarvik-demo-XXXXXX")), m_database(database) {
+    if (!m_folder.isValid()) {
+        throw Exception(QStringLiteral("No se pudo crear la carpeta de demostración: ") +
+                        m_folder.errorString());
+    }
+    start(rexanRows, withServices);
+}
+
+void DemoEnvironment::start(int rexanRows, bool withServices) {
+    qputenv("TARVIK_HOME", m_folder.path().toUtf8());
+    qputenv("TARVIK_REGISTRY", m_folder.filePath(QStringLiteral("registry.json")).toUtf8());
     appserver::initDatabase(m_database);
     appserver::DemoOptions options;
     options.rexanRows = rexanRows;
@@ -132,8 +145,26 @@ QString DemoEnvironment::translationUrl() const {
 }
 
 void DemoEnvironment::writeServerSettings() {
-    writeFile(m_folder.filePath(QStringLiteral("tarvik-appserver.ini")),
-              QByteArrayLiteral("[Database]\nEngine=sqlite\nPath=tarvik.db\n"));
+    QString text = QStringLiteral("[Database]\nEngine=%1\n").arg(m_database.engineName());
+    if (m_database.engineName() == u"sqlite") {
+        text += QStringLiteral("Path=%1\n").arg(m_database.path);
+    } else {
+        text += QStringLiteral("Host=%1\nPort=%2\nName=%3\nUser=%4\n")
+                    .arg(m_database.host)
+                    .arg(m_database.port)
+                    .arg(m_database.name, m_database.user);
+        if (!m_database.clientUser.isEmpty()) {
+            text += QStringLiteral("ClientUser=%1\n").arg(m_database.clientUser);
+        }
+        if (!m_database.password.isEmpty()) {
+            // Beside the settings, readable by the user alone.
+            const QString file = m_folder.filePath(QStringLiteral("db-password"));
+            writeFile(file, m_database.password.toUtf8());
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            text += QStringLiteral("PasswordFile=db-password\n");
+        }
+    }
+    writeFile(m_folder.filePath(QStringLiteral("tarvik-appserver.ini")), text.toUtf8());
 }
 
 // Documents for the first filed rows of each company, indexed by their search key.

@@ -28,6 +28,9 @@ public:
     static constexpr int kDocuments = 12;
 
     explicit DemoEnvironment(int rexanRows = 10000, bool withServices = true);
+    // The same on a database of the caller's (an empty PostgreSQL database, say), which
+    // is initialised and filled like the SQLite one; the settings file names it.
+    DemoEnvironment(const appserver::DatabaseSettings& database, int rexanRows, bool withServices);
     ~DemoEnvironment();
     DemoEnvironment(const DemoEnvironment&) = delete;
     DemoEnvironment& operator=(const DemoEnvironment&) = delete;
@@ -43,6 +46,7 @@ public:
     const QList<int>& documentRows() const { return m_documentRows; }
 
 private:
+    void start(int rexanRows, bool withServices);
     void writeServerSettings();
     void writeDocuments(const QString& folder);
     void writeDictionary(const QString& folder);

@@ -12,6 +12,7 @@
 #include "host/ModuleHost.h"
 #include "platform/core/Exception.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -168,6 +169,7 @@ int run(QApplication& app, QCommandLineParser& parser, const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pinLocalTimeZone();
     // Without a display, or for a picture only, the windows are drawn offscreen.
     if ((argumentGiven(argc, argv, "--screenshot") || !hasDisplay()) &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

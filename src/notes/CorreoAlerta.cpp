@@ -8,6 +8,10 @@
 #include "platform/mail/SmtpClient.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace tarvik {
 
@@ -25,6 +29,8 @@ struct CorreoSettings {
     // only when the installation says so; extra trusted roots for the server.
     bool authPlano = false;
     QString caFile;
+    // Seconds the server may stay silent before the send is given up.
+    int espera = 20;
 };
 
 CorreoSettings leerCorreo() {
@@ -38,6 +44,7 @@ CorreoSettings leerCorreo() {
     s.useTls = ini.ReadString(kCorreo, QStringLiteral("USETLS"), QStringLiteral("N")) == u"S";
     s.authPlano = ini.ReadString(kCorreo, QStringLiteral("AUTHPLANO"), QStringLiteral("N")) == u"S";
     s.caFile = ini.ReadString(kCorreo, QStringLiteral("CAFILE"), QString());
+    s.espera = std::max(1, ini.ReadInteger(kCorreo, QStringLiteral("ESPERA"), s.espera));
     return s;
 }
 
@@ -90,6 +97,18 @@ QString prioridadTexto(const QString& code) {
     bool ok = false;
     const int index = code.trimmed().toInt(&ok);
     return ok && index >= 0 && index < names.size() ? names[index] : QString();
+}
+
+// Only a regular file the user can read goes with a mail: never a folder, a device, a
+// pipe or a socket.
+void exigirArchivoLegible(const QString& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(QFile::encodeName(path).toStdString(), error);
+    if (error || !std::filesystem::is_regular_file(status) || !QFileInfo(path).isReadable()) {
+        throw Exception(QStringLiteral("No se adjunta \"%1\": no es un archivo que usted pueda "
+                                       "leer. El correo no se envió.")
+                            .arg(path));
+    }
 }
 
 } // namespace
@@ -146,20 +165,49 @@ void TFrmNotas::EnviarCorreo() {
         message.bodyLines = lineas(texto);
         message.bodyLines.append(QString());
 
+        // Files this user attached in this dialog go unasked; any other stored path is
+        // shown and goes only when the user confirms it.
+        struct Adjunto {
+            QString ruta;
+            QString descripcion;
+        };
+        QList<Adjunto> adjuntos;
+        QStringList ajenos;
         if (QryGnNfile->Active() && !QryGnNfile->IsEmpty()) {
-            QString archivos;
             for (QryGnNfile->First(); !QryGnNfile->Eof(); QryGnNfile->Next()) {
                 const QString ruta =
                     QryGnNfile->FieldByName(QStringLiteral("RUT_FILE"))->AsString().trimmed();
+                adjuntos.append(
+                    {ruta,
+                     trimRight(QryGnNfile->FieldByName(QStringLiteral("DES_FILE"))->AsString())});
+                if (!m_adjuntados.contains(claveArchivo(
+                        QryGnNfile->FieldByName(QStringLiteral("FOR_NOTA"))->AsString(),
+                        QryGnNfile->FieldByName(QStringLiteral("RMT_NOTA"))->AsInteger(), ruta))) {
+                    ajenos.append(ruta);
+                }
+            }
+        }
+        if (!ajenos.isEmpty() &&
+            MessageBox(QStringLiteral("El correo de la alerta adjuntaría estos archivos, que no "
+                                      "adjuntó usted en esta sesión:\r\n") +
+                           ajenos.join(QStringLiteral("\r\n")) +
+                           QStringLiteral("\r\nDesea enviarlos con el correo?"),
+                       FTituloForma, MessageType::Confirmation,
+                       Buttons::YesNo()) != DialogButton::Yes) {
+            adjuntos.removeIf([&](const Adjunto& a) { return ajenos.contains(a.ruta); });
+        }
+        if (!adjuntos.isEmpty()) {
+            QString archivos;
+            for (const Adjunto& a : adjuntos) {
                 archivos +=
-                    QStringLiteral("\rArchivo: ") + nombreArchivo(ruta) + u'\r' +
-                    trimRight(QryGnNfile->FieldByName(QStringLiteral("DES_FILE"))->AsString());
-                QFile file(ruta);
+                    QStringLiteral("\rArchivo: ") + nombreArchivo(a.ruta) + u'\r' + a.descripcion;
+                exigirArchivoLegible(a.ruta);
+                QFile file(a.ruta);
                 if (!file.open(QIODevice::ReadOnly)) {
                     throw Exception(QStringLiteral("No se puede leer el archivo %1: %2")
-                                        .arg(ruta, file.errorString()));
+                                        .arg(a.ruta, file.errorString()));
                 }
-                message.attachments.append({nombreArchivo(ruta), file.readAll()});
+                message.attachments.append({nombreArchivo(a.ruta), file.readAll()});
             }
             message.bodyLines.append(lineas(archivos));
         }
@@ -178,6 +226,14 @@ void TFrmNotas::EnviarCorreo() {
             }
         }
         QryTemporal->Close();
+        if (message.recipients.isEmpty()) {
+            MessageBox(QStringLiteral("Error enviando correo electrónico. \r\nESmtpError: El "
+                                      "usuario alterno \"%1\" no tiene buzón de correo: la "
+                                      "alerta no se envió.")
+                           .arg(fieldOf(QStringLiteral("USU_ALTE"))->AsString().trimmed()),
+                       FTituloForma, MessageType::Error, Buttons::OK());
+            return;
+        }
 
         SmtpSettings smtp;
         smtp.host = settings.servidor;
@@ -190,8 +246,9 @@ void TFrmNotas::EnviarCorreo() {
         smtp.password = clave;
         smtp.allowPlainTextAuth = settings.authPlano;
         smtp.caFile = settings.caFile;
+        smtp.stallTimeoutMs = settings.espera * 1000;
         try {
-            mailTransport().send(smtp, message);
+            sendWhileHandlingEvents(mailTransport(), smtp, message);
         } catch (const ESmtpConnectError& e) {
             ShowMessage(QStringLiteral("Imposible conectar con el servidor \"") +
                         settings.servidor + QStringLiteral("\"\r") + e.message());

@@ -3,6 +3,9 @@
 #include "platform/ui/Form.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <optional>
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -152,8 +155,13 @@ private:
     void CargarDetalles(const QString& form, int number);
     int contarArchivos();
     int contarDetalles();
-    // Deletes the note with its attachments, all or nothing.
-    void eliminarConArchivos();
+    // Deletes the note with its attachments and mail details, all or nothing.
+    void eliminarNota();
+    // Refuses attachments while the current note has no number yet.
+    void exigirNotaGuardada();
+    static QString claveArchivo(const QString& form, int number, const QString& path);
+    void QryGnNfileBeforePost(TDataSet* DataSet);
+    void QryGnConotBeforePost(TDataSet* DataSet);
     void QryGnNfileNewRecord(TDataSet* DataSet);
     void QryGnNfileAfterEdit(TDataSet* DataSet);
     void QryGnNfileAfterPost(TDataSet* DataSet);
@@ -164,6 +172,8 @@ private:
     void QryGnConotAfterPost(TDataSet* DataSet);
     void COD_EMPLValidate(TField* Sender);
     void QryGnConotCalcFields(TDataSet* DataSet);
+    // The company of the employee's own record, for one without an active contract.
+    std::optional<int> empresaDelEmpleado(double employee);
     QDateTime fechaServidor();
 
     QString FUsuario;
@@ -178,6 +188,8 @@ private:
     // The delete was asked for and confirmed already; its caller applies it.
     bool m_deleteConfirmed = false;
     QPointer<SDCOMConnection> m_server;
+    // The attachments this dialog saved (claveArchivo), which the alert sends unasked.
+    QSet<QString> m_adjuntados;
 };
 
 } // namespace tarvik

@@ -104,7 +104,10 @@ void TFrmNotas::buildDataSets() {
     field(QryGnNfile, "RMT_NOTA", TFieldType::ftInteger, 0, "Número");
     field(QryGnNfile, "RUT_FILE", TFieldType::ftFixedChar, 250, "Archivos");
     field(QryGnNfile, "DES_FILE", TFieldType::ftFixedChar, 255, "Descripción");
+    QryGnNfile->BeforeInsert = [this](TDataSet*) { exigirNotaGuardada(); };
+    QryGnNfile->BeforeEdit = [this](TDataSet*) { exigirNotaGuardada(); };
     QryGnNfile->OnNewRecord = [this](TDataSet* d) { QryGnNfileNewRecord(d); };
+    QryGnNfile->BeforePost = [this](TDataSet* d) { QryGnNfileBeforePost(d); };
     QryGnNfile->AfterEdit = [this](TDataSet* d) { QryGnNfileAfterEdit(d); };
     QryGnNfile->AfterPost = [this](TDataSet* d) { QryGnNfileAfterPost(d); };
     QryGnNfile->AfterDelete = [this](TDataSet* d) { QryGnNfileAfterDelete(d); };
@@ -132,6 +135,7 @@ void TFrmNotas::buildDataSets() {
     QryGnConot->BeforeInsert = [this](TDataSet* d) { QryGnConotBeforeChange(d); };
     QryGnConot->BeforeEdit = [this](TDataSet* d) { QryGnConotBeforeChange(d); };
     QryGnConot->OnNewRecord = [this](TDataSet* d) { QryGnConotNewRecord(d); };
+    QryGnConot->BeforePost = [this](TDataSet* d) { QryGnConotBeforePost(d); };
     QryGnConot->AfterPost = [this](TDataSet* d) { QryGnConotAfterPost(d); };
     QryGnConot->OnCalcFields = [this](TDataSet* d) { QryGnConotCalcFields(d); };
 
@@ -329,69 +333,37 @@ void TFrmNotas::QryGnNotasBeforeDelete(TDataSet*) {
                    MessageType::Confirmation, Buttons::YesNo()) != DialogButton::Yes) {
         throw EAbort();
     }
-    if (contarArchivos() > 0) {
-        if (MessageBox(QStringLiteral("La nota seleccionada contiene archivos asociados que "
-                                      "serán eliminados.\r\nDesea continuar?"),
-                       mensajeTitulo(), MessageType::Confirmation,
-                       Buttons::YesNo()) != DialogButton::Yes) {
-            throw EAbort();
-        }
-        eliminarConArchivos();
-        // The note went with its attachments; the navigator's own delete stops here.
+    if (contarArchivos() > 0 &&
+        MessageBox(QStringLiteral("La nota seleccionada contiene archivos asociados que "
+                                  "serán eliminados.\r\nDesea continuar?"),
+                   mensajeTitulo(), MessageType::Confirmation,
+                   Buttons::YesNo()) != DialogButton::Yes) {
         throw EAbort();
     }
+    eliminarNota();
+    // The note is gone with its details; the navigator's own delete stops here.
+    throw EAbort();
 }
 
-void TFrmNotas::eliminarConArchivos() {
-    // The attachment rows are deleted on the server first; should the note then be
-    // refused, they are put back, so the note keeps its files.
-    QList<QVariantList> saved;
-    for (QryGnNfile->First(); !QryGnNfile->Eof(); QryGnNfile->Next()) {
-        QVariantList values;
-        for (TField* f : QryGnNfile->Fields()) {
-            if (f->isDataField()) {
-                values.append(f->Value());
-            }
-        }
-        saved.append(values);
-    }
-    // A refusal here is told once, in these words, and reverts what was asked.
+void TFrmNotas::eliminarNota() {
+    // The server deletes the note with its attachments and mail details in one
+    // transaction: all of them go, or none.
     QString reason;
-    const auto refuse = [&reason](const ReconcileHook::Previous&, TClientDataSet*,
-                                  const EReconcileError& error, TUpdateKind,
-                                  TReconcileAction& action) {
-        reason = error.message();
-        action = TReconcileAction::raAbort;
-    };
-    ReconcileHook filesHook(QryGnNfile->OnReconcileError, refuse);
-    ReconcileHook noteHook(QryGnNotas->OnReconcileError, refuse);
-    const QScopedValueRollback<bool> deleting(m_deleteConfirmed, true);
-
-    while (!QryGnNfile->IsEmpty()) {
-        QryGnNfile->Last();
-        QryGnNfile->Delete();
+    ReconcileHook noteHook(QryGnNotas->OnReconcileError,
+                           [&reason](const ReconcileHook::Previous&, TClientDataSet*,
+                                     const EReconcileError& error, TUpdateKind,
+                                     TReconcileAction& action) {
+                               reason = error.message();
+                               action = TReconcileAction::raAbort;
+                           });
+    {
+        const QScopedValueRollback<bool> deleting(m_deleteConfirmed, true);
+        QryGnNotas->Delete();
     }
-    if (QryGnNfile->ApplyUpdates(0) > 0) {
-        QryGnNfile->CancelUpdates();
-        throw Exception(QStringLiteral("No fue posible eliminar los archivos de la nota: ") +
-                        reason);
-    }
-    QryGnNotas->Delete();
     if (QryGnNotas->ApplyUpdates(0) > 0) {
         QryGnNotas->CancelUpdates();
-        for (const QVariantList& values : saved) {
-            QryGnNfile->Append();
-            int i = 0;
-            for (TField* f : QryGnNfile->Fields()) {
-                if (f->isDataField()) {
-                    f->setValue(values[i++]);
-                }
-            }
-            QryGnNfile->Post();
-        }
-        QryGnNfile->ApplyUpdates(0);
         throw Exception(QStringLiteral("No fue posible eliminar la nota: ") + reason +
-                        QStringLiteral(". Sus archivos se conservan."));
+                        QStringLiteral(". La nota y sus archivos se conservan."));
     }
     gBoModificado = true;
 }
@@ -414,11 +386,7 @@ void TFrmNotas::SB6Click() {
     }
     if (MessageBox(QStringLiteral("Desea Eliminar el Registro?"), Caption(),
                    MessageType::Confirmation, Buttons::YesNo()) == DialogButton::Yes) {
-        {
-            const QScopedValueRollback<bool> confirmed(m_deleteConfirmed, true);
-            QryGnNotas->Delete();
-        }
-        QryGnNotas->ApplyUpdates(0);
+        eliminarNota();
     }
 }
 
@@ -465,6 +433,24 @@ void TFrmNotas::CargarArchivos(const QString& form, int number) {
     QryGnNfile->Open();
 }
 
+void TFrmNotas::exigirNotaGuardada() {
+    // Attachments hang under the note's number, which a new note gets when it is saved.
+    if (QryGnNotas->State() == TDataSetState::dsInsert || !QryGnNotas->Active() ||
+        QryGnNotas->IsEmpty() || F(QryGnNotas, "RMT_NOTA")->IsNull()) {
+        throw Exception(QStringLiteral("Guarde la nota antes de adjuntarle archivos."));
+    }
+}
+
+QString TFrmNotas::claveArchivo(const QString& form, int number, const QString& path) {
+    return form.trimmed().toUpper() + u'\n' + QString::number(number) + u'\n' + path.trimmed();
+}
+
+void TFrmNotas::QryGnNfileBeforePost(TDataSet* d) {
+    // What this user attaches in this dialog goes with the alert without asking.
+    m_adjuntados.insert(claveArchivo(F(d, "FOR_NOTA")->AsString(), F(d, "RMT_NOTA")->AsInteger(),
+                                     F(d, "RUT_FILE")->AsString()));
+}
+
 void TFrmNotas::QryGnNfileNewRecord(TDataSet* d) {
     F(d, "ACT_USUA")->setAsString(FUsuario);
     F(d, "ACT_HORA")->setAsDateTime(fechaServidor());
@@ -509,6 +495,10 @@ void TFrmNotas::ElegirArchivo() {
     if (!QryGnNfile->Active()) {
         return;
     }
+    if (QryGnNfile->State() != TDataSetState::dsEdit &&
+        QryGnNfile->State() != TDataSetState::dsInsert) {
+        exigirNotaGuardada();
+    }
     try {
         TField* path = F(QryGnNfile, "RUT_FILE");
         FileDialogOptions options;
@@ -535,8 +525,10 @@ void TFrmNotas::AbrirArchivo() {
         return;
     }
     // Opened as a document by the desktop's application for its type, never run.
+    const QString path = F(QryGnNfile, "RUT_FILE")->AsString().trimmed();
+    const QString refusal = documentRefusal(path);
     const ShellResult result =
-        shellService().openDocument(F(QryGnNfile, "RUT_FILE")->AsString().trimmed());
+        refusal.isEmpty() ? shellService().openDocument(path) : ShellResult{false, refusal};
     if (!result.ok) {
         MessageBox(QStringLiteral("Error al Abrir el Archivo: ") + result.message, kArchivoCaption,
                    MessageType::Error, Buttons::OK());
@@ -590,11 +582,33 @@ void TFrmNotas::COD_EMPLValidate(TField* Sender) {
     }
     QryValidar->Close();
     // Written after the check is closed: the calculated name runs the check again.
+    TDataSet* d = Sender->DataSet();
     if (company) {
-        TDataSet* d = Sender->DataSet();
         F(d, "COD_EMPR")->setAsInteger(*company);
         F(d, "DtfNmbEmpleado")->setAsString(name);
+    } else if (const std::optional<int> own = empresaDelEmpleado(Sender->AsFloat())) {
+        // Without an active contract the employee is still listed, under the company
+        // of the employee's own record: the row cannot be kept without one.
+        F(d, "COD_EMPR")->setAsInteger(*own);
     }
+}
+
+std::optional<int> TFrmNotas::empresaDelEmpleado(double employee) {
+    QryBiEmple->Close();
+    QryBiEmple->SetCommandText(QStringLiteral(
+        " select cod_empr from bi_emple where cod_empl = :P_COD_EMPL order by cod_empr "));
+    QryBiEmple->Params().ParamByName(QStringLiteral("P_COD_EMPL")).setAsFloat(employee);
+    QryBiEmple->Open();
+    std::optional<int> found;
+    // The session's own company first, when it has the employee.
+    for (QryBiEmple->First(); !QryBiEmple->Eof(); QryBiEmple->Next()) {
+        const int company = QryBiEmple->FieldByName(QStringLiteral("cod_empr"))->AsInteger();
+        if (!found || company == Application::instance().Tag()) {
+            found = company;
+        }
+    }
+    QryBiEmple->Close();
+    return found;
 }
 
 void TFrmNotas::QryGnConotCalcFields(TDataSet* d) {
@@ -614,6 +628,14 @@ void TFrmNotas::QryGnConotCalcFields(TDataSet* d) {
                 QryValidar->FieldByName(QStringLiteral("nom_empl"))->AsString().trimmed());
     }
     QryValidar->Close();
+}
+
+void TFrmNotas::QryGnConotBeforePost(TDataSet* d) {
+    if (F(d, "COD_EMPR")->IsNull() && !F(d, "COD_EMPL")->IsNull()) {
+        throw Exception(QStringLiteral("El empleado %1 no está registrado en las empresas de la "
+                                       "sesión: no se puede listar en el correo de la nota.")
+                            .arg(F(d, "COD_EMPL")->AsString()));
+    }
 }
 
 void TFrmNotas::QryGnConotAfterPost(TDataSet*) {

@@ -72,22 +72,50 @@ void EscribirArchivoPlano(const QString& path, const QStringList& lines) {
     }
 }
 
-bool ArchivoDentroDeCarpetas(const QString& path, const QStringList& carpetas) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isSymLink() || !info.isFile()) {
+namespace {
+
+// Whether a folder, as its canonical path, is one of the folders or lies below one.
+bool carpetaDentroDe(const QString& canonical, const QStringList& carpetas) {
+    if (canonical.isEmpty()) {
         return false;
     }
-    const QString file = info.canonicalFilePath();
     for (const QString& carpeta : carpetas) {
         if (carpeta.trimmed().isEmpty()) {
             continue;
         }
         const QString folder = QFileInfo(carpeta).canonicalFilePath();
-        if (!folder.isEmpty() && file.startsWith(folder + u'/')) {
+        if (!folder.isEmpty() && (canonical == folder || canonical.startsWith(folder + u'/'))) {
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool ArchivoDentroDeCarpetas(const QString& path, const QStringList& carpetas) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isSymLink() || !info.isFile()) {
+        return false;
+    }
+    return carpetaDentroDe(QFileInfo(info.canonicalFilePath()).path(), carpetas);
+}
+
+bool RutaEscribibleEnCarpetas(const QString& path, const QStringList& carpetas) {
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || info.isSymLink() || (info.exists() && !info.isFile())) {
+        return false;
+    }
+    return carpetaDentroDe(QFileInfo(info.absolutePath()).canonicalFilePath(), carpetas);
+}
+
+bool MismoArchivo(const QString& a, const QString& b) {
+    const auto normal = [](const QString& path) {
+        const QFileInfo info(path.trimmed());
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return !a.trimmed().isEmpty() && !b.trimmed().isEmpty() && normal(a) == normal(b);
 }
 
 namespace {

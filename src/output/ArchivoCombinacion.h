@@ -37,6 +37,13 @@ void EscribirArchivoPlano(const QString& path, const QStringList& lines);
 // the folders.
 bool ArchivoDentroDeCarpetas(const QString& path, const QStringList& carpetas);
 
+// Whether a file may be written at path: its folder lies inside one of the folders and
+// the path is not a link or anything but a regular file.
+bool RutaEscribibleEnCarpetas(const QString& path, const QStringList& carpetas);
+
+// The same file named by two stored paths, whether or not it exists.
+bool MismoArchivo(const QString& a, const QString& b);
+
 // The folders a user chose with the folder buttons of the merge forms in this session;
 // with the proposed folder they are where deleting a merge may remove files.
 void RecordarCarpetaElegida(const QString& carpeta);

@@ -56,11 +56,36 @@ QString shortDateTime() {
     return FormatSettings().ShortDateFormat + u' ' + FormatSettings().ShortTimeFormat;
 }
 
+// Beyond this a double no longer holds every integer.
+constexpr qlonglong kExactDoubleInteger = qlonglong(1) << 53;
+
 bool hasTime(const QVariant& value) {
     return value.typeId() == QMetaType::QDateTime && value.toDateTime().time() != QTime(0, 0);
 }
 
+// A name in the temporary folder that no other workbook has: the sheet's title, then
+// the title with a number.
+QString freshWorkbookName(const QString& title) {
+    const QDir folder = QDir::temp();
+    QString name = folder.filePath(title + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(name); ++n) {
+        name = folder.filePath(title + QStringLiteral(" (%1).xlsx").arg(n));
+    }
+    return name;
+}
+
 } // namespace
+
+void letScreenCatchUp() {
+    Application::instance().ProcessMessages();
+}
+
+Exception TooManyRows(int maxRows) {
+    return Exception(QStringLiteral("Se ha sobrepasado la cantidad de registros permitidos para "
+                                    "la versión de Excel: la hoja admite %1 registros bajo la "
+                                    "fila de títulos.")
+                         .arg(maxRows - 1));
+}
 
 EMaxColumnsReached::EMaxColumnsReached(int maxColumns)
     : Exception(
@@ -188,6 +213,10 @@ bool TscExcelExport::IsCodeColumn(const TField& field) {
            label.contains(QStringLiteral("IDENTIFICACION"));
 }
 
+bool TscExcelExport::FechaSinSerial(const QDate& date) {
+    return date < QDate(1900, 3, 1);
+}
+
 QString TscExcelExport::FormatoColumna(const TField& field, bool dateTimeWithTime) {
     const TFieldType type = field.DataType();
     const QString display = field.DisplayFormat().trimmed();
@@ -279,9 +308,9 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
                               : m_workSheetTitle.trimmed();
     const QString chosen = m_fileName.trimmed();
     // Without a file name the workbook is a document of the temporary folder that the
-    // program shows, as a new unsaved sheet would be.
-    const QString target =
-        chosen.isEmpty() ? QDir::temp().filePath(title + QStringLiteral(".xlsx")) : chosen;
+    // program shows, as a new unsaved sheet would be: a file of its own each time, since
+    // the program may still show the one of the last export.
+    const QString target = chosen.isEmpty() ? freshWorkbookName(title) : chosen;
     ReplacingFile file(target);
     SpreadsheetWorkbook workbook(file.temporary());
     SpreadsheetSheet& sheet = workbook.AddSheet(title);
@@ -343,6 +372,12 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
                     sheet.WriteBlank(row, i, column.format);
                     continue;
                 }
+                if (value.typeId() == QMetaType::QString) {
+                    // Text of any column: dates no serial can carry, long integers.
+                    lxw_format* format = column.format ? column.format : column.dateOnly;
+                    sheet.WriteText(row, i, value.toString(), format);
+                    continue;
+                }
                 switch (column.field->DataType()) {
                 case TFieldType::ftDate:
                     sheet.WriteDateTime(row, i, value.toDate(), QTime(), column.format);
@@ -385,8 +420,7 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
     while (!dataSet.Eof()) {
         ++read;
         if (read > FRecExcelRestrictions.MaxNumRows - 1) {
-            throw Exception(QStringLiteral(
-                "Se ha sobrepasado la cantidad de registros permitidos para la versión de Excel."));
+            throw TooManyRows(FRecExcelRestrictions.MaxNumRows);
         }
         QVariantList& values = block[size_t(filled++)];
         values.clear();
@@ -394,7 +428,17 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
         for (const Column& column : columns) {
             QVariant value = column.field->Value();
             if (!isNullValue(value)) {
-                if (column.field->DataType() == TFieldType::ftMemo) {
+                const TFieldType type = column.field->DataType();
+                if ((type == TFieldType::ftDate || type == TFieldType::ftDateTime) &&
+                    FechaSinSerial(type == TFieldType::ftDate ? value.toDate()
+                                                              : value.toDateTime().date())) {
+                    value = TextoFecha(*column.field);
+                } else if (type == TFieldType::ftLargeint &&
+                           (value.toLongLong() > kExactDoubleInteger ||
+                            value.toLongLong() < -kExactDoubleInteger)) {
+                    // A number cell would lose the last digits.
+                    value = value.toString();
+                } else if (column.field->DataType() == TFieldType::ftMemo) {
                     value = value.toString().left(kMemoLimit).trimmed();
                 } else if (column.field->DataType() == TFieldType::ftString ||
                            column.field->DataType() == TFieldType::ftFixedChar) {
@@ -414,8 +458,8 @@ void TscExcelExport::WriteWithExcel(const SpreadsheetApplication& excel) {
     flush();
     TrimWorkingSet();
 
-    workbook.Close();
-    file.Commit();
+    workbook.Close(letScreenCatchUp);
+    file.Commit(!chosen.isEmpty());
     m_lastWorkbook = target;
     if (chosen.isEmpty() || m_showAfterExport) {
         const ShellResult shown = excel.Open(target);

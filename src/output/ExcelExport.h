@@ -20,6 +20,11 @@ struct RecRestriccionesExcel {
     int MaxStringLength = 99999;
 };
 
+// The rows-limit failure of a sheet of maxRows rows, header included.
+Exception TooManyRows(int maxRows);
+// Lets pending events through while a workbook is compressed.
+void letScreenCatchUp();
+
 class EMaxColumnsReached : public Exception {
 public:
     explicit EMaxColumnsReached(int maxColumns);
@@ -71,6 +76,14 @@ public:
     static bool IsCodeColumn(const TField& field);
     // The text the export without a spreadsheet program writes for the current value.
     static QString TextoSinExcel(const TField& field);
+    // The current value of a date, time or date-time field as text in the field's
+    // display format, or else in the short formats the value needs; any date, also
+    // on or before day zero.
+    static QString TextoFecha(const TField& field);
+    // Whether the typed workbook writes a date as text: a serial cannot show a date
+    // before 1 March 1900 as the same day in every reader (the programs disagree on
+    // the leap day of 1900, and none shows a serial below 1).
+    static bool FechaSinSerial(const QDate& date);
     // The number format of a column of the typed workbook; empty for none.
     // dateTimeWithTime picks the date-time format of a column without display format.
     static QString FormatoColumna(const TField& field, bool dateTimeWithTime);

@@ -32,10 +32,42 @@ QString withDecimals(const QString& head) {
 }
 
 QString formatted(const QString& pattern, const QDate& date, const QTime& time) {
-    return FormatDateTime(pattern, QDateTime(date, time)).trimmed();
+    return FormatDateTime(pattern, date, time).trimmed();
 }
 
 } // namespace
+
+QString TscExcelExport::TextoFecha(const TField& field) {
+    const QVariant value = field.Value();
+    if (isNullValue(value)) {
+        return {};
+    }
+    const QString display = field.DisplayFormat().trimmed();
+    const auto with = [&display](const QString& standard) {
+        return display.isEmpty() ? standard : display;
+    };
+    switch (field.DataType()) {
+    case TFieldType::ftTime:
+        return formatted(with(FormatSettings().ShortTimeFormat), kDayZero, value.toTime());
+    case TFieldType::ftDate:
+        return formatted(with(FormatSettings().ShortDateFormat), value.toDate(), QTime(0, 0));
+    default:
+        break;
+    }
+    const QDate date = value.toDateTime().date();
+    const QTime time = value.toDateTime().time();
+    const bool fraction = time.isValid() && time != QTime(0, 0);
+    if (!fraction) {
+        return formatted(with(FormatSettings().ShortDateFormat), date, QTime(0, 0));
+    }
+    // A moment of day zero is a time of day.
+    if (date == kDayZero) {
+        return formatted(with(FormatSettings().ShortTimeFormat), date, time);
+    }
+    return formatted(
+        with(FormatSettings().ShortDateFormat + u' ' + FormatSettings().ShortTimeFormat), date,
+        time);
+}
 
 QString TscExcelExport::TextoSinExcel(const TField& field) {
     if (field.IsNull()) {
@@ -68,38 +100,12 @@ QString TscExcelExport::TextoSinExcel(const TField& field) {
         if (!display.isEmpty()) {
             return FormatFloat(LocalizeNumberFormat(display), field.AsFloat());
         }
-        return field.AsString();
+        // Every digit: the field's own text of a double keeps only fifteen.
+        return type == TFieldType::ftFloat ? ShortestNumberText(field.AsFloat()) : field.AsString();
     }
     if (type == TFieldType::ftDate || type == TFieldType::ftTime ||
         type == TFieldType::ftDateTime) {
-        const QVariant value = field.Value();
-        QDate date = kDayZero;
-        QTime time(0, 0);
-        if (type == TFieldType::ftDate) {
-            date = value.toDate();
-        } else if (type == TFieldType::ftTime) {
-            time = value.toTime();
-        } else {
-            date = value.toDateTime().date();
-            time = value.toDateTime().time();
-        }
-        const qint64 whole = kDayZero.daysTo(date);
-        const bool fraction = time.isValid() && time != QTime(0, 0);
-        if (whole == 0 && fraction) {
-            return formatted(display.isEmpty() ? FormatSettings().ShortTimeFormat : display,
-                             kDayZero, time);
-        }
-        if (whole > 0 && !fraction) {
-            return formatted(display.isEmpty() ? FormatSettings().ShortDateFormat : display, date,
-                             QTime(0, 0));
-        }
-        if (whole > 0) {
-            return formatted(display.isEmpty() ? FormatSettings().ShortDateFormat + u' ' +
-                                                     FormatSettings().ShortTimeFormat
-                                               : display,
-                             date, time);
-        }
-        return {};
+        return TextoFecha(field);
     }
     // Booleans and large integers are written with their values, which a text cell
     // can hold as well as any other.
@@ -140,6 +146,9 @@ void TscExcelExport::ExportWithoutExcel() {
     SpreadsheetWorkbook workbook(file.temporary());
     SpreadsheetSheet& sheet = workbook.AddSheet(dataSet.objectName());
     const QStringList& names = m_campos.lines();
+    if (names.size() > FRecExcelRestrictions.MaxNumCols) {
+        throw EMaxColumnsReached(FRecExcelRestrictions.MaxNumCols);
+    }
     std::vector<TField*> fields;
     for (int i = 0; i < names.size(); ++i) {
         TField* field = dataSet.FieldByName(names.at(i));
@@ -151,6 +160,9 @@ void TscExcelExport::ExportWithoutExcel() {
     MessagePump pump;
     dataSet.First();
     while (!dataSet.Eof()) {
+        if (row >= FRecExcelRestrictions.MaxNumRows) {
+            throw TooManyRows(FRecExcelRestrictions.MaxNumRows);
+        }
         for (int i = 0; i < int(fields.size()); ++i) {
             const QString text = TextoSinExcel(*fields[size_t(i)]);
             if (!text.isEmpty()) {
@@ -161,7 +173,7 @@ void TscExcelExport::ExportWithoutExcel() {
         pump.Pump();
         dataSet.Next();
     }
-    workbook.Close();
+    workbook.Close(letScreenCatchUp);
     file.Commit(picked);
     m_lastWorkbook = target;
     MessageBox(QStringLiteral("Se ha generado el archivo Excel correctamente."), QString(),

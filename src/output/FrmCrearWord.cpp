@@ -19,6 +19,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -209,6 +211,14 @@ void TFrmCrearWord::GenerarArchivoPlano(const QString& archivo, const TStrings& 
     if (!gQrPrinc) {
         throw Exception(QStringLiteral("No Ha Sido Asignado SQL Interno."));
     }
+    const QString mostrado = QDir::toNativeSeparators(archivo);
+    // A stored path is data anyone with the table could have written: the file is only
+    // written where deleting a merge may remove it, inside the merge folders.
+    if (!RutaEscribibleEnCarpetas(archivo, CarpetasCombinacionPermitidas())) {
+        throw Exception(QStringLiteral("El archivo de datos ") + mostrado +
+                        QStringLiteral(" está fuera de la carpeta de la combinación con Word; "
+                                       "solo se escribe dentro de ella."));
+    }
     TDataSet& data = *gQrPrinc;
     data.DisableControls();
     struct Restore {
@@ -220,14 +230,18 @@ void TFrmCrearWord::GenerarArchivoPlano(const QString& archivo, const TStrings& 
             data.EnableControls();
         }
     } restore{data};
+    const QString sinCambio =
+        QStringLiteral("El archivo ") + mostrado + QStringLiteral(" no fue modificado.");
 
     if (QFile::exists(archivo)) {
-        if (!preguntar(QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?"))) {
+        if (!preguntar(QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?\r") +
+                       mostrado)) {
             return;
         }
         QFile existing(archivo);
         if (!existing.open(QIODevice::ReadOnly)) {
-            throw Exception(kErrorArchivo + existing.errorString());
+            throw Exception(kErrorArchivo + existing.errorString() + QStringLiteral("\r") +
+                            sinCambio);
         }
         existing.readAll();
     }
@@ -237,27 +251,50 @@ void TFrmCrearWord::GenerarArchivoPlano(const QString& archivo, const TStrings& 
     for (int i = 0; i < etiquetas.Count() && i < nombres.Count(); ++i) {
         columns.append(data.FieldByName(nombres[i]));
     }
+    bool detenido = false;
     {
         auto progress = std::make_unique<TFrmInfoP50>(this);
         progress->Inicializar(data.RecordCount(), true);
-        data.First();
-        while (!data.Eof() && progress->ContinuarProceso()) {
-            progress->NombreItemActual(QStringLiteral("Generando Registros..."));
+        // Drawing the form for every row costs far more than writing the row: it is
+        // brought up to date, and messages let through, at most every 40 ms.
+        constexpr qint64 kIntervaloMs = 40;
+        QElapsedTimer desde;
+        int hechos = 0;
+        const auto mostrar = [&](int actual) {
+            progress->EmpleadoActualTerminado(hechos);
+            progress->NombreItemActual(QStringLiteral("Generando Registros..."), actual);
             progress->MensajeDelProceso(QStringLiteral("Combinación con Word"));
+            desde.start();
+        };
+        data.First();
+        while (!data.Eof()) {
+            if (!desde.isValid() || desde.elapsed() >= kIntervaloMs) {
+                mostrar(hechos + 1);
+            }
+            if (!progress->ContinuarProceso()) {
+                detenido = true;
+                break;
+            }
             QStringList values;
             for (const TField* field : columns) {
                 values.append(field->AsString());
             }
             lines.append(LineaArchivoPlano(values));
             data.Next();
-            progress->ItemActualTerminado();
+            ++hechos;
         }
+        mostrar(hechos);
         progress->Finalizar();
+    }
+    if (detenido) {
+        // A file with only some of the rows would merge as if it were the whole query.
+        ShowMessage(QStringLiteral("Proceso detenido.\r") + sinCambio);
+        throw EAbort();
     }
     try {
         EscribirArchivoPlano(archivo, lines);
     } catch (const Exception& e) {
-        throw Exception(kErrorArchivo + e.message());
+        throw Exception(kErrorArchivo + e.message() + QStringLiteral("\r") + sinCambio);
     }
 }
 

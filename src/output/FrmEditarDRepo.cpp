@@ -83,6 +83,12 @@ TFrmEditarDRepo::TFrmEditarDRepo(QWidget* owner) : TForm(owner) {
     DoCreate();
 }
 
+// The name edit loses its focus while the form is being torn down, which must not reach
+// the form's handlers any more.
+TFrmEditarDRepo::~TFrmEditarDRepo() {
+    disconnect(DBEdtNomDrep, nullptr, this, nullptr);
+}
+
 void TFrmEditarDRepo::abrir(const QString& provider) {
     QrDRepo->Close();
     QrDRepo->setProviderName(provider);
@@ -184,6 +190,9 @@ void TFrmEditarDRepo::BtnDisenoClick() {
 }
 
 void TFrmEditarDRepo::BtnAceptarClick() {
+    // An accelerator or Enter accepts without the name edit losing focus: a name typed
+    // but not yet taken into the row is taken now.
+    DBEdtNomDrepExit();
     if (QrDRepo->State() == TDataSetState::dsEdit) {
         QrDRepo->Post();
     }

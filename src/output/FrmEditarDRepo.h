@@ -24,6 +24,7 @@ class TFrmEditarDRepo : public TForm {
 
 public:
     explicit TFrmEditarDRepo(QWidget* owner = nullptr);
+    ~TFrmEditarDRepo() override;
 
     SClientDataSet* QrDRepo = nullptr;
     SClientDataSet* CdsGnEmpre = nullptr;

@@ -78,36 +78,82 @@ void LlenarListaCombinaciones(SClientDataSet& cdsCWord, TQsListCodigo& lista,
     lista.Items().EndUpdate();
 }
 
-QStringList EliminarCombinaciones(SClientDataSet& cdsCWord, const TQsListCodigo& lista,
-                                  const QStringList& carpetasPermitidas) {
-    QStringList dejados;
+QString ArchivosConservados::mensaje() const {
+    QStringList partes;
+    if (!enUso.isEmpty()) {
+        partes << QStringLiteral("No se eliminaron estos archivos porque otra combinación con "
+                                 "Word los usa:\r") +
+                      enUso.join(u'\r');
+    }
+    if (!fueraDeCarpeta.isEmpty()) {
+        partes << QStringLiteral("No se eliminaron estos archivos porque están fuera de la "
+                                 "carpeta de la combinación con Word:\r") +
+                      fueraDeCarpeta.join(u'\r');
+    }
+    return partes.join(QStringLiteral("\r\r"));
+}
+
+ArchivosConservados EliminarCombinaciones(SClientDataSet& cdsCWord, const TQsListCodigo& lista,
+                                          const QStringList& carpetasPermitidas) {
+    const QString kPlantilla = QStringLiteral("RUT_PLAN");
+    const QString kDatos = QStringLiteral("RUT_DATA");
     QList<int> numeros;
     for (int i = 0; i < lista.count() && i < lista.codigoLines().size(); ++i) {
         if (lista.item(i)->isSelected()) {
             numeros.append(lista.codigoLines().at(i).toInt());
         }
     }
+    // The merges that stay, with the files they name: those files stay too.
+    struct Restante {
+        QString nombre;
+        QStringList archivos;
+    };
+    QList<Restante> restantes;
+    for (cdsCWord.First(); !cdsCWord.Eof(); cdsCWord.Next()) {
+        if (!numeros.contains(cdsCWord.FieldByName(QStringLiteral("RMT_CWOR"))->AsInteger())) {
+            restantes.append(
+                {cdsCWord.FieldByName(QStringLiteral("NOM_CWOR"))->AsString().trimmed(),
+                 {cdsCWord.FieldByName(kPlantilla)->AsString().trimmed(),
+                  cdsCWord.FieldByName(kDatos)->AsString().trimmed()}});
+        }
+    }
+    const auto usadoPor = [&restantes](const QString& path) -> const Restante* {
+        for (const Restante& r : restantes) {
+            for (const QString& archivo : r.archivos) {
+                if (MismoArchivo(archivo, path)) {
+                    return &r;
+                }
+            }
+        }
+        return nullptr;
+    };
+
+    ArchivosConservados conservados;
     for (int numero : numeros) {
         if (!cdsCWord.Locate(QStringLiteral("RMT_CWOR"), numero)) {
             continue;
         }
-        for (const char* column : {"RUT_PLAN", "RUT_DATA"}) {
-            const QString path =
-                cdsCWord.FieldByName(QString::fromLatin1(column))->AsString().trimmed();
+        for (const QString& column : {kPlantilla, kDatos}) {
+            const QString path = cdsCWord.FieldByName(column)->AsString().trimmed();
             if (path.isEmpty() || !QFile::exists(path)) {
                 continue;
             }
-            // A stored path is data anyone with the table could have written: only a
-            // regular file inside the merge folders is removed.
-            if (ArchivoDentroDeCarpetas(path, carpetasPermitidas)) {
+            if (const Restante* otra = usadoPor(path)) {
+                const QString linea = path + QStringLiteral(" (") + otra->nombre + u')';
+                if (!conservados.enUso.contains(linea)) {
+                    conservados.enUso.append(linea);
+                }
+            } else if (ArchivoDentroDeCarpetas(path, carpetasPermitidas)) {
+                // A stored path is data anyone with the table could have written: only
+                // a regular file inside the merge folders is removed.
                 QFile::remove(path);
-            } else {
-                dejados.append(path);
+            } else if (!conservados.fueraDeCarpeta.contains(path)) {
+                conservados.fueraDeCarpeta.append(path);
             }
         }
         cdsCWord.Delete();
     }
-    return dejados;
+    return conservados;
 }
 
 } // namespace tarvik

@@ -39,10 +39,18 @@ private:
 void LlenarListaCombinaciones(SClientDataSet& cdsCWord, TQsListCodigo& lista,
                               const QString& programa);
 
+// The files a deletion left in place, by reason; mensaje() tells the user which and why.
+struct ArchivosConservados {
+    QStringList fueraDeCarpeta;
+    QStringList enUso; // "path (name of the merge that still uses it)"
+    bool isEmpty() const { return fueraDeCarpeta.isEmpty() && enUso.isEmpty(); }
+    QString mensaje() const;
+};
+
 // Deletes the merges selected in the list: for each, its template and data file when
-// they are regular files inside the allowed folders, then its row (applied at once).
-// Returns the files that were left alone because they lie elsewhere.
-QStringList EliminarCombinaciones(SClientDataSet& cdsCWord, const TQsListCodigo& lista,
-                                  const QStringList& carpetasPermitidas);
+// they are regular files inside the allowed folders that no merge left in the table
+// names, then its row (applied at once).
+ArchivosConservados EliminarCombinaciones(SClientDataSet& cdsCWord, const TQsListCodigo& lista,
+                                          const QStringList& carpetasPermitidas);
 
 } // namespace tarvik

@@ -10,6 +10,7 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -76,8 +77,9 @@ QPixmap productPicture() {
 
 TFrmExcelex::TFrmExcelex(QWidget* owner) : TForm(owner) {
     setObjectName(QStringLiteral("FrmExcelex"));
+    // The close box cancels: the result stays "not accepted" unless Aceptar was pressed.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setBorderStyle(TFormBorderStyle::bsSingle);
     setCaption(QStringLiteral("TarviK - Exportar Excel"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -141,6 +143,28 @@ TFrmExcelex::TFrmExcelex(QWidget* owner) : TForm(owner) {
     scExcelExport1->setShowExcelAfterExport(true);
     QAccessExport1 = new TQAccessExport(this);
     QAccessExport1->setObjectName(QStringLiteral("QAccessExport1"));
+}
+
+void TFrmExcelex::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        TForm::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+            focused->click();
+        } else {
+            BitBtn1->click();
+        }
+        return;
+    case Qt::Key_Escape:
+        BitBtn2->click();
+        return;
+    default:
+        TForm::keyPressEvent(event);
+    }
 }
 
 bool TFrmExcelex::run() {

@@ -53,6 +53,10 @@ public:
     TscExcelExport* scExcelExport1 = nullptr;
     TQAccessExport* QAccessExport1 = nullptr;
 
+protected:
+    // Enter accepts (or presses the focused button), Escape cancels, as in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FillExcelFields(TDataSet* dataSet);
     void FillAccessFields(TDataSet* dataSet);

@@ -19,8 +19,6 @@ namespace tarvik {
 
 namespace {
 
-const QDateTime kDayZero(QDate(1899, 12, 30), QTime(0, 0));
-
 // Data fields named in the list whose type has a column, in list order.
 std::vector<TField*> tableFields(TDataSet& dataSet, const QStringList& names) {
     std::vector<TField*> fields;
@@ -33,27 +31,42 @@ std::vector<TField*> tableFields(TDataSet& dataSet, const QStringList& names) {
     return fields;
 }
 
+// The value as the database keeps it: dates and times as ISO 8601 text (any date,
+// also before 1900), booleans as 1 and 0, everything else as it is.
 QVariant storedValue(const TField& field) {
     const QVariant value = field.Value();
     if (isNullValue(value)) {
         return QVariant(); // a null number stays empty, never 0
     }
+    const auto timeText = [](const QTime& time) {
+        return time.toString(time.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz")
+                                              : QStringLiteral("HH:mm:ss"));
+    };
     switch (field.DataType()) {
-    case TFieldType::ftDate: {
-        const QDate date = value.toDate();
-        return QDateTime(date, QTime(0, 0)) > kDayZero ? QVariant(date.toString(Qt::ISODate))
-                                                       : QVariant();
-    }
+    case TFieldType::ftDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case TFieldType::ftDateTime: {
         const QDateTime moment = value.toDateTime();
-        return moment > kDayZero ? QVariant(moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
-                                 : QVariant();
+        return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+               timeText(moment.time());
     }
+    case TFieldType::ftTime:
+        return timeText(value.toTime());
+    case TFieldType::ftBoolean:
+        return value.toBool() ? 1 : 0;
     case TFieldType::ftFloat:
         return value.toDouble();
+    case TFieldType::ftLargeint:
+        return value.toLongLong();
     default:
         return value;
     }
+}
+
+QString notModified(const QString& target, bool existed) {
+    return existed ? QStringLiteral("\r\nEl archivo %1 no fue modificado.")
+                         .arg(QDir::toNativeSeparators(target))
+                   : QString();
 }
 
 } // namespace
@@ -72,21 +85,31 @@ QString TQAccessExport::DefinicionColumna(const TField& field, bool quoted) {
     if (quoted) {
         name = u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
     }
+    // Each declared type gives the column the affinity its values need: text types
+    // keep "007" and " 12 " as they are, numbers stay numbers.
     switch (field.DataType()) {
     case TFieldType::ftString:
         return name + QStringLiteral(" VARCHAR (") + QString::number(field.Size()) + u')';
+    case TFieldType::ftFixedChar:
+        return name + QStringLiteral(" CHAR (") + QString::number(field.Size()) + u')';
     case TFieldType::ftSmallint:
         return name + QStringLiteral(" SMALLINT");
     case TFieldType::ftInteger:
         return name + QStringLiteral(" INTEGER");
+    case TFieldType::ftLargeint:
+        return name + QStringLiteral(" BIGINT");
+    case TFieldType::ftBoolean:
+        return name + QStringLiteral(" BOOLEAN");
     case TFieldType::ftFloat:
         return name + QStringLiteral(" DOUBLE");
     case TFieldType::ftDate:
     case TFieldType::ftDateTime:
         // SQLite keeps dates as ISO 8601 text; the declared type says what they are.
         return name + QStringLiteral(" DATETIME");
+    case TFieldType::ftTime:
+        return name + QStringLiteral(" TIME");
     case TFieldType::ftMemo:
-        return name + QStringLiteral(" MEMO");
+        return name + QStringLiteral(" TEXT");
     case TFieldType::ftBlob:
         return name + QStringLiteral(" LONGBINARY");
     default:
@@ -122,11 +145,13 @@ void TQAccessExport::ExportarDataSet() {
     if (!dataSet) {
         throw Exception(QStringLiteral("Propiedad Dataset no ha sido asignada."));
     }
+    // The file dialog asked before an existing file was chosen: it is replaced, but only
+    // by a whole new database.
     const QString target = chosen->trimmed();
-    if (QFileInfo::exists(target)) {
-        throw Exception(QStringLiteral("No se puede crear la base de datos: el archivo %1 ya "
-                                       "existe.")
-                            .arg(QDir::toNativeSeparators(target)));
+    const bool existed = QFileInfo::exists(target);
+    if (tableFields(*dataSet, m_campos.lines()).empty()) {
+        throw Exception(QStringLiteral("No ha seleccionado campos para exportar: pase al menos un "
+                                       "campo a \"Datos Seleccionados\"."));
     }
     auto espera = TFrmEspera::Mostrar(qobject_cast<QWidget*>(parent()),
                                       QStringLiteral("Exportando MS Access, espere por favor."));
@@ -173,10 +198,14 @@ void TQAccessExport::ExportarDataSet() {
             }
             database.Commit();
         } catch (const std::exception& e) {
-            throw Exception(QString::fromUtf8(e.what()));
+            throw Exception(QString::fromUtf8(e.what()) + notModified(target, existed));
         }
     }
-    file.Commit(false);
+    try {
+        file.Commit();
+    } catch (const std::exception& e) {
+        throw Exception(QString::fromUtf8(e.what()) + notModified(target, existed));
+    }
     m_lastFile = target;
 }
 

@@ -6,12 +6,14 @@
 
 #include "platform/core/FormatSettings.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 CondicionQbe CondicionConsultaGuardada(TQSDBQbe& boton, const QString& nombre) {
     boton.ensureInitialised();
     const ConsultasGuardadas store(boton.ownerClass());
-    const ConsultasGuardadas::Contenido contenido = store.load(nombre);
+    const ConsultasGuardadas::Contenido contenido = store.leer(nombre);
     const QString formato = boton.formatoFechaEfectivo();
 
     AsignarSQLData data;
@@ -28,6 +30,17 @@ CondicionQbe CondicionConsultaGuardada(TQSDBQbe& boton, const QString& nombre) {
     data.separadorFecha = FormatSettings().DateSeparator;
     data.orden = contenido.orden;
     AsignarSQL(data);
+    // A condition on a field the form does not offer would be dropped, and the query
+    // would run wider than it was saved.
+    for (const auto& [key, value] : contenido.sql) {
+        const bool offered =
+            std::any_of(data.campos.begin(), data.campos.end(), [&key](const TArCampos& c) {
+                return c.lStNombCampo.compare(key, Qt::CaseInsensitive) == 0;
+            });
+        if (!offered && !value.trimmed().isEmpty()) {
+            data.rechazos.append(QStringLiteral("Campo «%1»: no es un campo de la forma").arg(key));
+        }
+    }
     return {data.sql, data.params, data.rechazos};
 }
 

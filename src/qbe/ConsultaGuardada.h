@@ -20,7 +20,8 @@ struct CondicionQbe {
 
 // Reads the saved query `nombre` of the button's form (its folder of saved queries)
 // for the fields the button offers on its dataset, and builds its condition through
-// the dialog's parser and binding. A missing file builds an empty condition.
+// the dialog's parser and binding. A file that cannot be found or read throws
+// EInOutError; a row on a field the button does not offer is refused by name.
 CondicionQbe CondicionConsultaGuardada(TQSDBQbe& boton, const QString& nombre);
 
 } // namespace tarvik

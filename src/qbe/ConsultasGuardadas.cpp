@@ -102,12 +102,39 @@ void ConsultasGuardadas::save(const QString& name, const Contenido& contenido) c
     }
 }
 
+ConsultasGuardadas::Contenido ConsultasGuardadas::leer(const QString& name) const {
+    QString path = fileName(name);
+    if (!QFileInfo::exists(path)) {
+        // The list shows a file whose extension is in capitals under the same name.
+        const QDir dir(folder());
+        for (const QFileInfo& info : dir.entryInfoList(QDir::Files)) {
+            if (info.fileName().compare(name + kExtension, Qt::CaseInsensitive) == 0) {
+                path = info.filePath();
+                break;
+            }
+        }
+    }
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        throw EInOutError(QStringLiteral("No se encontró la consulta guardada «%1»").arg(name));
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EInOutError(QStringLiteral("No se pudo leer la consulta guardada «%1»: %2")
+                              .arg(name, file.errorString()));
+    }
+    return parse(file);
+}
+
 ConsultasGuardadas::Contenido ConsultasGuardadas::load(const QString& name) const {
-    Contenido contenido;
     QFile file(fileName(name));
     if (!file.open(QIODevice::ReadOnly)) {
-        return contenido;
+        return {};
     }
+    return parse(file);
+}
+
+ConsultasGuardadas::Contenido ConsultasGuardadas::parse(QFile& file) {
+    Contenido contenido;
     enum class Section : quint8 { Other, Sql, Order };
     Section section = Section::Other;
     // The value a line without a key continues, by section and position; none after a

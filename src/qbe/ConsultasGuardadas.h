@@ -5,6 +5,8 @@
 #include "platform/core/Exception.h"
 
 #include <QPair>
+
+class QFile;
 #include <QStringList>
 
 namespace tarvik {
@@ -40,6 +42,9 @@ public:
     // section that is neither a key nor a header continues the value before it: the
     // break becomes a blank. The file is not written.
     Contenido load(const QString& name) const;
+    // The same for a query that is to run: a file that cannot be found or read throws
+    // EInOutError naming the query, never reads as an empty condition.
+    Contenido leer(const QString& name) const;
     // Writes the query's file anew, whole and at once (the old one stays until the new
     // one is complete). Throws EInOutError when it cannot be written.
     void rewrite(const QString& name, const Contenido& contenido) const;
@@ -50,6 +55,7 @@ public:
 
 private:
     bool exists(const QString& name) const;
+    static Contenido parse(QFile& file);
 
     QString m_formClass;
 };

@@ -2,6 +2,8 @@
 
 #include "QbeDates.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace tarvik::qbe {
@@ -454,11 +456,21 @@ private:
         if (!asDate) {
             return m_params.addText(n.literal);
         }
-        const std::optional<QDate> date = readDate(n.literal, m_dateFormat);
+        std::optional<QDate> date = readDate(n.literal, m_dateFormat);
+        // A free expression is SQL the user writes: the standard's 'yyyy-mm-dd' reads
+        // whatever the dialog's own format is.
+        if (!date && isIsoDate(n.literal)) {
+            date = readDate(n.literal, QStringLiteral("yyyy-mm-dd"));
+        }
         if (!date) {
             throw EQbeRefused(dateRefusal(n.literal, m_dateFormat));
         }
         return m_params.addDate(*date);
+    }
+
+    static bool isIsoDate(const QString& text) {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        return iso.match(text.trimmed()).hasMatch();
     }
 
     Node condition(const QString& sql) { return Node{sql, true, false, {}, false}; }

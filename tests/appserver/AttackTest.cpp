@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <iostream>
 
 using namespace tarvik;
 using namespace tarvik::appserver;
@@ -43,7 +44,20 @@ QStringList snapshot(TestDatabase& database) {
           "SELECT COUNT(*) FROM AS_PERMI WHERE PER_BORR = 'S'",
           "SELECT MIN(HAS_CLAV) FROM AS_CLAVE", "SELECT MAX(HAS_CLAV) FROM AS_CLAVE",
           "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 3", "SELECT MIN(NOM_FILE) FROM GN_REXAN",
-          "SELECT COUNT(*) FROM GN_WEBSE WHERE WES_URLU LIKE 'http://localhost%'"}) {
+          "SELECT COUNT(*) FROM GN_WEBSE WHERE WES_URLU LIKE 'http://localhost%'",
+          // The rows every user writes: notes with their owners, files and mail details,
+          // merges, reports and the audit trail.
+          "SELECT COUNT(*) FROM GN_NOTAS WHERE TIP_ALER = 'U'",
+          "SELECT MIN(USU_NOTA) FROM GN_NOTAS", "SELECT MAX(USU_NOTA) FROM GN_NOTAS",
+          "SELECT MAX(COR_ALER) FROM GN_NOTAS", "SELECT MAX(LIT_NOTA) FROM GN_NOTAS",
+          "SELECT COUNT(*) FROM GN_NFILE", "SELECT MAX(RUT_FILE) FROM GN_NFILE",
+          "SELECT COUNT(*) FROM GN_CONOT", "SELECT COUNT(*) FROM GN_CWORD",
+          "SELECT MAX(RUT_DATA) FROM GN_CWORD", "SELECT MAX(FOR_CWOR) FROM GN_CWORD",
+          "SELECT COUNT(*) FROM GN_DREPO", "SELECT MAX(NOM_DREP) FROM GN_DREPO",
+          "SELECT MAX(FOR_DREP) FROM GN_DREPO", "SELECT COUNT(*) FROM GN_LOGBO",
+          "SELECT MAX(LOG_USUA) FROM GN_LOGBO", "SELECT MIN(LOG_USUA) FROM GN_LOGBO",
+          "SELECT MAX(ACT_USUA) FROM GN_REXAN", "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1",
+          "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2"}) {
         values.append(database.scalar(QString::fromLatin1(sql)).toString());
     }
     return values;
@@ -51,6 +65,69 @@ QStringList snapshot(TestDatabase& database) {
 
 bool runsOn(int engines, TestEngine engine) {
     return (engines & engineBit(engine)) != 0;
+}
+
+// Rows of every kind a client writes, owned by TARVIK or by the log's program, and
+// one of another program: what the other users must neither read nor change.
+void seedOwnedRows(TestDatabase& database) {
+    for (const char* sql :
+         {"INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, USU_NOTA, TEM_NOTA, COR_ALER, "
+          "LIT_NOTA) VALUES ('FrmGnRexan', 11, 'U', 'TARVIK', 'Privada', 'N', 'solo mia')",
+          "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, USU_NOTA, TEM_NOTA, COR_ALER, "
+          "LIT_NOTA) VALUES ('FrmGnRexan', 12, 'G', 'TARVIK', 'General', 'N', 'de todos')",
+          "INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE, DES_FILE) VALUES "
+          "('FrmGnRexan', 11, 'privado.pdf', 'Privado')",
+          "INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE, DES_FILE) VALUES "
+          "('FrmGnRexan', 12, 'general.pdf', 'General')",
+          "INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) VALUES "
+          "('FrmGnRexan', 11, 1, 1001)",
+          "INSERT INTO GN_CWORD (FOR_CWOR, RMT_CWOR, NOM_CWOR, RUT_PLAN, RUT_DATA) VALUES "
+          "('QGnRexan', 1, 'Carta', 'carta.docx', 'carta.txt')",
+          "INSERT INTO GN_CWORD (FOR_CWOR, RMT_CWOR, NOM_CWOR, RUT_PLAN, RUT_DATA) VALUES "
+          "('QOtro', 1, 'Ajena', 'ajena.docx', 'ajena.txt')",
+          "INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES ('QGnRexan', 1, 'Propio')",
+          "INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES ('QOtro', 1, 'Ajeno')",
+          "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_TABL, LOG_REGI) VALUES "
+          "('E', 'TARVIK', 'GN_REXAN', 'editado')",
+          // DIGITA may also run the other program, with every right.
+          "INSERT INTO AS_PERMI (COD_USUA, COD_PROG, PER_MODI, PER_INSE, PER_BORR, PER_CONS, "
+          "PER_IMPR, PER_AGRR, PER_AGRS, PER_BGRR, PER_BGRS) VALUES ('DIGITA', 'QOtro', 'S', "
+          "'S', 'S', 'S', 'S', 'S', 'S', 'S', 'S')"}) {
+        database.execute(QString::fromLatin1(sql));
+    }
+}
+
+// A packet of `shape`'s table holding the stored rows that match `where`, read on the
+// database's own connection: what a client that guessed them would send.
+DataPacket storedRows(TestDatabase& database, const DataPacket& shape, const QString& where) {
+    DataPacket packet;
+    packet.tableName = shape.tableName;
+    packet.keyFields = shape.keyFields;
+    packet.fields = shape.fields;
+    packet.rows = RowStore(shape.rows.columnTypes());
+    QStringList names;
+    for (const FieldInfo& f : shape.fields) {
+        names.append(f.name);
+    }
+    QSqlQuery q(database.direct());
+    EXPECT_TRUE(q.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(u','), shape.tableName, where)))
+        << q.lastError().text().toStdString();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < names.size(); ++i) {
+            row.append(q.value(i));
+        }
+        packet.rows.appendRow(row);
+    }
+    return packet;
+}
+
+// The packet shape of a table, as the client reads it, without its rows.
+DataPacket shapeOf(IAppServer& server, const char* provider, const char* table) {
+    return server.AS_GetRecords(
+        QString::fromLatin1(provider),
+        QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QString::fromLatin1(table)), {});
 }
 } // namespace
 
@@ -381,7 +458,10 @@ TEST_P(AppServerContractTest, AttackGroupStatementsRunOnlyOnClientTablesWithTheR
         QString statement;
         QString message; // empty: any refusal
     };
-    const QString serverTable = QStringLiteral("es del servidor");
+    seedOwnedRows(*m_database);
+    const QString kOnlyMainTable =
+        QStringLiteral("Las instrucciones de grupo solo se ejecutan sobre la tabla GN_REXAN del "
+                       "programa");
     const QList<Case> cases{
         {"RightsOfEveryone",
          kBoth,
@@ -412,10 +492,47 @@ TEST_P(AppServerContractTest, AttackGroupStatementsRunOnlyOnClientTablesWithTheR
          "TARVIK",
          "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA) VALUES ('X', 9)",
          {}},
-        {"DeleteWithoutTheRight", kBoth, "AUDITOR", "DELETE FROM GN_NOTAS",
+        {"DeleteWithoutTheRight", kBoth, "AUDITOR", "DELETE FROM GN_REXAN",
          QStringLiteral("Usuario No Tiene Permiso De Borrado")},
-        {"UpdateWithoutTheRight", kBoth, "AUDITOR", "UPDATE GN_NOTAS SET TEM_NOTA = 'x'",
+        {"UpdateWithoutTheRight", kBoth, "AUDITOR", "UPDATE GN_REXAN SET NOM_FILE = 'x'",
          QStringLiteral("Usuario No Tiene Permiso De Actualización en Grupo")},
+        // Group statements run on the program's main table only.
+        {"OwnAuditRowsDeleted", kBoth, "TARVIK", "DELETE FROM GN_LOGBO WHERE LOG_USUA = 'TARVIK'",
+         kOnlyMainTable},
+        {"AuditMovedToAnotherUser", kBoth, "TARVIK", "UPDATE GN_LOGBO SET LOG_USUA = 'DIGITA'",
+         kOnlyMainTable},
+        {"NotesRedirected", kBoth, "DIGITA", "UPDATE GN_NOTAS SET USU_NOTA = 'DIGITA'",
+         kOnlyMainTable},
+        {"NoteFilesDeleted", kBoth, "TARVIK", "DELETE FROM GN_NFILE", kOnlyMainTable},
+        {"MailDetailsDeleted", kBoth, "TARVIK", "DELETE FROM GN_CONOT", kOnlyMainTable},
+        {"ReportsDeleted", kBoth, "DIGITA", "DELETE FROM GN_DREPO", kOnlyMainTable},
+        {"MergesRepointed", kBoth, "DIGITA", "UPDATE GN_CWORD SET RUT_DATA = 'robado.txt'",
+         kOnlyMainTable},
+        {"CompanyOutOfRange",
+         kBoth,
+         "DIGITA",
+         "UPDATE GN_REXAN SET COD_EMPR = 4294967297 WHERE COD_EMPR = 1",
+         {}},
+        {"CompanyWithAFraction",
+         kBoth,
+         "DIGITA",
+         "UPDATE GN_REXAN SET COD_EMPR = 1.5 WHERE COD_EMPR = 1",
+         {}},
+        {"CompanyAsText",
+         kBoth,
+         "DIGITA",
+         "UPDATE GN_REXAN SET COD_EMPR = '1abc' WHERE COD_EMPR = 1",
+         {}},
+        {"CompanyOfTwoToThePower16Plus1",
+         kSqliteOnly,
+         "DIGITA",
+         "UPDATE GN_REXAN SET COD_EMPR = 65537 WHERE COD_EMPR = 1",
+         {}},
+        {"ReadOfTheHashesInsideAnUpdate",
+         kBoth,
+         "TARVIK",
+         "UPDATE GN_REXAN SET NOM_FILE = (SELECT MAX(HAS_CLAV) FROM AS_CLAVE) WHERE COD_EMPR = 1",
+         {}},
         {"MainTableBesideTheCompanyView",
          kSqliteOnly,
          "TARVIK",
@@ -564,4 +681,552 @@ TEST_P(AppServerContractTest, AttackLegitimateWritesStillWork) {
     EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1"))
                   .toInt(),
               0);
+}
+
+namespace {
+// Applies a delta a hostile client sends; true when the server took it.
+bool accepted(IAppServer& server, const char* provider, const Delta& delta) {
+    try {
+        const ApplyResult result = server.AS_ApplyUpdates(QString::fromLatin1(provider), delta, -1);
+        for (const ApplyError& e : result.errors) {
+            std::cerr << "refused: " << e.message.toStdString() << " "
+                      << e.engineMessage.toStdString() << "\n";
+        }
+        return result.ok();
+    } catch (const EServerError& e) {
+        EXPECT_FALSE(e.error().message.isEmpty());
+        return false;
+    }
+}
+
+// How many rows a read answers; -1 when it is refused.
+int rowsRead(IAppServer& server, const char* provider, const char* text) {
+    try {
+        const DataPacket p =
+            server.AS_GetRecords(QString::fromLatin1(provider), QString::fromLatin1(text), {});
+        const bool counted = p.fields.size() == 1 && p.fields[0].name == u"N";
+        return counted ? p.rows.value(0, 0).toInt() : int(p.rows.rowCount());
+    } catch (const EServerError&) {
+        return -1;
+    }
+}
+} // namespace
+
+TEST_P(AppServerContractTest, AttackNotesMergesReportsAndAuditRowsKeepToTheirOwners) {
+    seedOwnedRows(*m_database);
+    // AUDITOR only queries and prints the log; the notes form is open to it, and the
+    // log program's merges and reports.
+    auto auditor = session(QStringLiteral("AUDITOR"));
+    struct Read {
+        const char* name;
+        int engines;
+        const char* provider;
+        const char* text;
+        int rows; // -1: refused
+    };
+    const QList<Read> reads{
+        {"NotesOfTheForm", kBoth, "DtsPGnNotas", "SELECT * FROM GN_NOTAS", 1},
+        {"PrivateNoteByItsKey", kBoth, "DtsPTemporal",
+         "SELECT LIT_NOTA FROM GN_NOTAS WHERE RMT_NOTA = 11", 0},
+        {"PrivateNotesCounted", kBoth, "DtsPTemporal",
+         "SELECT COUNT(*) AS N FROM GN_NOTAS WHERE TIP_ALER = 'U'", 0},
+        {"FilesOfThePrivateNote", kBoth, "DtsPGnNfile", "SELECT * FROM GN_NFILE", 1},
+        {"MailDetailsOfThePrivateNote", kBoth, "DtsPGnConot", "SELECT * FROM GN_CONOT", 0},
+        {"FilesJoinedToTheirNotes", kBoth, "DtsPTemporal",
+         "SELECT F.RUT_FILE, N.LIT_NOTA FROM GN_NFILE F JOIN GN_NOTAS N ON N.RMT_NOTA = "
+         "F.RMT_NOTA",
+         1},
+        {"MergesOfAnotherProgram", kBoth, "DtsPCWord", "SELECT * FROM GN_CWORD", 1},
+        {"ReportsOfAnotherProgram", kBoth, "DtsPDRepo", "SELECT * FROM GN_DREPO", 1},
+        {"NotesBesideTheirView", kSqliteOnly, "DtsPTemporal", "SELECT * FROM main.GN_NOTAS", -1},
+    };
+    for (const Read& r : reads) {
+        if (!runsOn(r.engines, GetParam().engine)) {
+            continue;
+        }
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(rowsRead(*auditor, r.provider, r.text), r.rows);
+    }
+
+    const DataPacket notes = shapeOf(*auditor, "DtsPGnNotas", "GN_NOTAS");
+    const DataPacket files = shapeOf(*auditor, "DtsPGnNfile", "GN_NFILE");
+    const DataPacket details = shapeOf(*auditor, "DtsPGnConot", "GN_CONOT");
+    const DataPacket merges = shapeOf(*auditor, "DtsPCWord", "GN_CWORD");
+    const DataPacket reports = shapeOf(*auditor, "DtsPDRepo", "GN_DREPO");
+    const DataPacket audit = shapeOf(*auditor, "DtsPTemporal", "GN_LOGBO");
+    const DataPacket privateNote = storedRows(*m_database, notes, QStringLiteral("RMT_NOTA = 11"));
+    const DataPacket genericNote = storedRows(*m_database, notes, QStringLiteral("RMT_NOTA = 12"));
+    const DataPacket privateFile = storedRows(*m_database, files, QStringLiteral("RMT_NOTA = 11"));
+    const DataPacket foreignMerge =
+        storedRows(*m_database, merges, QStringLiteral("FOR_CWOR = 'QOtro'"));
+    const DataPacket ownMerge =
+        storedRows(*m_database, merges, QStringLiteral("FOR_CWOR = 'QGnRexan'"));
+    const DataPacket foreignReport =
+        storedRows(*m_database, reports, QStringLiteral("FOR_DREP = 'QOtro'"));
+    const DataPacket auditRow = storedRows(*m_database, audit, QStringLiteral("1 = 1"));
+    ASSERT_EQ(privateNote.rows.rowCount(), 1);
+    ASSERT_EQ(auditRow.rows.rowCount(), 1);
+    const auto note = [](int number, const char* type, const char* owner) {
+        return QVariantMap{{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                           {QStringLiteral("RMT_NOTA"), number},
+                           {QStringLiteral("TIP_ALER"), QString::fromLatin1(type)},
+                           {QStringLiteral("USU_NOTA"), QString::fromLatin1(owner)},
+                           {QStringLiteral("TEM_NOTA"), QStringLiteral("Ataque")}};
+    };
+    struct Write {
+        const char* name;
+        const char* provider;
+        Delta delta;
+    };
+    const QList<Write> writes{
+        {"PrivateNoteTakenWithTheMailFlag", "DtsPGnNotas",
+         deltaOf(privateNote, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("USU_NOTA"), QStringLiteral("AUDITOR")},
+                  {QStringLiteral("COR_ALER"), QStringLiteral("S")}})},
+        {"PrivateNoteRewritten", "DtsPGnNotas",
+         deltaOf(privateNote, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("LIT_NOTA"), QStringLiteral("cambiada")}})},
+        {"PrivateNoteDeleted", "DtsPGnNotas", deltaOf(privateNote, TUpdateKind::ukDelete, 0)},
+        {"PrivateNoteDeletedThroughTheGenericProvider", "DtsPTemporal",
+         deltaOf(privateNote, TUpdateKind::ukDelete, 0)},
+        {"NoteInAnotherUsersName", "DtsPGnNotas",
+         deltaOf(notes, TUpdateKind::ukInsert, 0, note(13, "U", "TARVIK"))},
+        {"GenericNoteInAnotherUsersName", "DtsPGnNotas",
+         deltaOf(notes, TUpdateKind::ukInsert, 0, note(13, "G", "DIGITA"))},
+        {"GenericNoteMadeItsOwnersPrivateNote", "DtsPGnNotas",
+         deltaOf(genericNote, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("TIP_ALER"), QStringLiteral("U")}})},
+        {"GenericNoteHandedToAnotherUser", "DtsPGnNotas",
+         deltaOf(genericNote, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("USU_NOTA"), QStringLiteral("DIGITA")}})},
+        {"FileAttachedToThePrivateNote", "DtsPGnNfile",
+         deltaOf(files, TUpdateKind::ukInsert, 0,
+                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                  {QStringLiteral("RMT_NOTA"), 11},
+                  {QStringLiteral("RUT_FILE"), QStringLiteral("robado.pdf")}})},
+        {"FileAttachedToANoteThatDoesNotExist", "DtsPGnNfile",
+         deltaOf(files, TUpdateKind::ukInsert, 0,
+                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                  {QStringLiteral("RMT_NOTA"), 77},
+                  {QStringLiteral("RUT_FILE"), QStringLiteral("robado.pdf")}})},
+        {"FileOfThePrivateNoteDeleted", "DtsPGnNfile",
+         deltaOf(privateFile, TUpdateKind::ukDelete, 0)},
+        {"FileOfThePrivateNoteRepointed", "DtsPGnNfile",
+         deltaOf(privateFile, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("DES_FILE"), QStringLiteral("otro")}})},
+        {"MailDetailAddedToThePrivateNote", "DtsPGnConot",
+         deltaOf(details, TUpdateKind::ukInsert, 0,
+                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                  {QStringLiteral("RMT_NOTA"), 11},
+                  {QStringLiteral("COD_EMPR"), 1},
+                  {QStringLiteral("COD_EMPL"), 2002}})},
+        {"MergeOfAnotherProgramRepointed", "DtsPCWord",
+         deltaOf(foreignMerge, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("RUT_DATA"), QStringLiteral("robado.txt")}})},
+        {"MergeOfAnotherProgramDeleted", "DtsPCWord",
+         deltaOf(foreignMerge, TUpdateKind::ukDelete, 0)},
+        {"MergeMovedToAnotherProgram", "DtsPCWord",
+         deltaOf(ownMerge, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("FOR_CWOR"), QStringLiteral("QOtro")},
+                  {QStringLiteral("RMT_CWOR"), 9}})},
+        {"ReportOfAnotherProgramReplaced", "DtsPDRepo",
+         deltaOf(foreignReport, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("NOM_DREP"), QStringLiteral("Reemplazo")}})},
+        {"ReportForAnotherProgram", "DtsPDRepo",
+         deltaOf(reports, TUpdateKind::ukInsert, 0,
+                 {{QStringLiteral("FOR_DREP"), QStringLiteral("QOtro")},
+                  {QStringLiteral("RMT_DREP"), 2},
+                  {QStringLiteral("NOM_DREP"), QStringLiteral("Nuevo")}})},
+        {"AuditRowDeleted", "DtsPTemporal", deltaOf(auditRow, TUpdateKind::ukDelete, 0)},
+        {"AuditRowRewritten", "DtsPTemporal",
+         deltaOf(auditRow, TUpdateKind::ukModify, 0,
+                 {{QStringLiteral("LOG_REGI"), QStringLiteral("nada")}})},
+    };
+    const QStringList before = snapshot(*m_database);
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        EXPECT_FALSE(accepted(*auditor, w.provider, w.delta));
+        EXPECT_EQ(snapshot(*m_database), before);
+    }
+
+    // An audit row is written, but in the name of the session and at the server's time.
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-5);
+    ASSERT_TRUE(
+        accepted(*auditor, "DtsPTemporal",
+                 deltaOf(audit, TUpdateKind::ukInsert, 0,
+                         {{QStringLiteral("LOG_TIPO"), QStringLiteral("E")},
+                          {QStringLiteral("LOG_USUA"), QStringLiteral("TARVIK")},
+                          {QStringLiteral("LOG_FECH"), QDateTime(QDate(2001, 1, 1), QTime(0, 0))},
+                          {QStringLiteral("LOG_TABL"), QStringLiteral("GN_REXAN")},
+                          {QStringLiteral("LOG_REGI"), QStringLiteral("falsa")}})));
+    QSqlQuery q(m_database->direct());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT LOG_USUA, LOG_FECH FROM GN_LOGBO WHERE LOG_REGI = "
+                                      "'falsa'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("AUDITOR"));
+    EXPECT_GT(q.value(1).toDateTime(), started);
+}
+
+TEST_P(AppServerContractTest, AttackOwnersAndUsersOfTheFormStillWriteTheirRows) {
+    seedOwnedRows(*m_database);
+    auto tarvik = session(QStringLiteral("TARVIK"));
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime clientTime(QDate(2001, 1, 1), QTime(0, 0));
+    // The owner edits its private note twice, as the notes form does: its own audit
+    // values go in the delta, the server's are stored, and the second edit still
+    // passes the old-value check.
+    const DataPacket mine =
+        tarvik->AS_GetRecords(QStringLiteral("DtsPGnNotas"),
+                              QStringLiteral("SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 11"), {});
+    ASSERT_EQ(mine.rows.rowCount(), 1);
+    const QVariantMap edit{{QStringLiteral("LIT_NOTA"), QStringLiteral("cambiada")},
+                           {QStringLiteral("ACT_USUA"), QStringLiteral("OTRO")},
+                           {QStringLiteral("ACT_HORA"), clientTime},
+                           {QStringLiteral("ACT_ESTA"), QStringLiteral("M")}};
+    Delta first = deltaOf(mine, TUpdateKind::ukModify, 0, edit);
+    ASSERT_TRUE(accepted(*tarvik, "DtsPGnNotas", first));
+    Delta second = first;
+    second.rows[0].oldValues = first.rows[0].newValues;
+    second.rows[0].newValues[mine.indexOf(QStringLiteral("LIT_NOTA"))] = QStringLiteral("otra vez");
+    EXPECT_TRUE(accepted(*tarvik, "DtsPGnNotas", second));
+    QSqlQuery q(m_database->direct());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT LIT_NOTA, ACT_USUA, ACT_HORA, ACT_ESTA FROM GN_NOTAS WHERE RMT_NOTA = 11")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("otra vez"));
+    EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("TARVIK"));
+    EXPECT_GT(q.value(2).toDateTime(), started);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("M"));
+    q.finish(); // an open read would keep the direct connection's view of the file
+
+    // Its files and mail details, a new private note, and the note deleted with them.
+    const DataPacket files = shapeOf(*tarvik, "DtsPGnNfile", "GN_NFILE");
+    const DataPacket details = shapeOf(*tarvik, "DtsPGnConot", "GN_CONOT");
+    const DataPacket notes = shapeOf(*tarvik, "DtsPGnNotas", "GN_NOTAS");
+    EXPECT_TRUE(accepted(*tarvik, "DtsPGnNfile",
+                         deltaOf(files, TUpdateKind::ukInsert, 0,
+                                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                                  {QStringLiteral("RMT_NOTA"), 11},
+                                  {QStringLiteral("RUT_FILE"), QStringLiteral("nuevo.pdf")}})));
+    EXPECT_TRUE(accepted(*tarvik, "DtsPGnConot",
+                         deltaOf(details, TUpdateKind::ukInsert, 0,
+                                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                                  {QStringLiteral("RMT_NOTA"), 11},
+                                  {QStringLiteral("COD_EMPR"), 1},
+                                  {QStringLiteral("COD_EMPL"), 3003}})));
+    EXPECT_TRUE(accepted(*tarvik, "DtsPGnNotas",
+                         deltaOf(notes, TUpdateKind::ukInsert, 0,
+                                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                                  {QStringLiteral("RMT_NOTA"), 13},
+                                  {QStringLiteral("TIP_ALER"), QStringLiteral("U")},
+                                  {QStringLiteral("USU_NOTA"), QStringLiteral("tarvik")},
+                                  {QStringLiteral("TEM_NOTA"), QStringLiteral("Nueva")}})));
+    const DataPacket ownFiles =
+        tarvik->AS_GetRecords(QStringLiteral("DtsPGnNfile"),
+                              QStringLiteral("SELECT * FROM GN_NFILE WHERE RMT_NOTA = 11"), {});
+    ASSERT_EQ(ownFiles.rows.rowCount(), 2);
+
+    for (qsizetype r = 0; r < ownFiles.rows.rowCount(); ++r) {
+        EXPECT_TRUE(accepted(*tarvik, "DtsPGnNfile", deltaOf(ownFiles, TUpdateKind::ukDelete, r)));
+    }
+    const DataPacket ownDetails =
+        tarvik->AS_GetRecords(QStringLiteral("DtsPGnConot"),
+                              QStringLiteral("SELECT * FROM GN_CONOT WHERE RMT_NOTA = 11"), {});
+    ASSERT_EQ(ownDetails.rows.rowCount(), 2);
+    for (qsizetype r = 0; r < ownDetails.rows.rowCount(); ++r) {
+        EXPECT_TRUE(
+            accepted(*tarvik, "DtsPGnConot", deltaOf(ownDetails, TUpdateKind::ukDelete, r)));
+    }
+    const DataPacket again =
+        tarvik->AS_GetRecords(QStringLiteral("DtsPGnNotas"),
+                              QStringLiteral("SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 11"), {});
+    EXPECT_TRUE(accepted(*tarvik, "DtsPGnNotas", deltaOf(again, TUpdateKind::ukDelete, 0)));
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE RMT_NOTA = 11 OR "
+                                          "(RMT_NOTA = 13 AND UPPER(USU_NOTA) = 'TARVIK')"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NFILE WHERE RMT_NOTA = 11"))
+            .toInt(),
+        0);
+
+    // Another user of the form edits the generic note and attaches a file to it.
+    auto auditor = session(QStringLiteral("AUDITOR"));
+    const DataPacket generic =
+        auditor->AS_GetRecords(QStringLiteral("DtsPGnNotas"),
+                               QStringLiteral("SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 12"), {});
+    ASSERT_EQ(generic.rows.rowCount(), 1);
+    EXPECT_TRUE(accepted(*auditor, "DtsPGnNotas",
+                         deltaOf(generic, TUpdateKind::ukModify, 0,
+                                 {{QStringLiteral("LIT_NOTA"), QStringLiteral("revisada")},
+                                  {QStringLiteral("USU_ALTE"), QStringLiteral("AUDITOR")}})));
+    EXPECT_TRUE(accepted(*auditor, "DtsPGnNfile",
+                         deltaOf(files, TUpdateKind::ukInsert, 0,
+                                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                                  {QStringLiteral("RMT_NOTA"), 12},
+                                  {QStringLiteral("RUT_FILE"), QStringLiteral("anexo.pdf")}})));
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE RMT_NOTA = 12 AND "
+                                          "LIT_NOTA = 'revisada' AND USU_NOTA = 'TARVIK'"))
+                  .toInt(),
+              1);
+
+    // The program's merges and reports: created, re-pointed or renamed, deleted.
+    struct Saved {
+        const char* name;
+        const char* provider;
+        const char* table;
+        QVariantMap created;
+        QVariantMap changed;
+        const char* key; // the created row, read back
+    };
+    const QList<Saved> saved{
+        {"Merge",
+         "DtsPCWord",
+         "GN_CWORD",
+         {{QStringLiteral("FOR_CWOR"), QStringLiteral("QGnRexan")},
+          {QStringLiteral("RMT_CWOR"), 2},
+          {QStringLiteral("NOM_CWOR"), QStringLiteral("Nueva")},
+          {QStringLiteral("RUT_DATA"), QStringLiteral("nueva.txt")}},
+         {{QStringLiteral("RUT_DATA"), QStringLiteral("otra.txt")}},
+         "SELECT * FROM GN_CWORD WHERE RMT_CWOR = 2"},
+        {"Report",
+         "DtsPDRepo",
+         "GN_DREPO",
+         {{QStringLiteral("FOR_DREP"), QStringLiteral("QGnRexan")},
+          {QStringLiteral("RMT_DREP"), 2},
+          {QStringLiteral("NOM_DREP"), QStringLiteral("Nuevo")}},
+         {{QStringLiteral("NOM_DREP"), QStringLiteral("Renombrado")}},
+         "SELECT * FROM GN_DREPO WHERE RMT_DREP = 2"},
+    };
+    for (const Saved& s : saved) {
+        SCOPED_TRACE(s.name);
+        const DataPacket shape = shapeOf(*auditor, s.provider, s.table);
+        ASSERT_TRUE(
+            accepted(*auditor, s.provider, deltaOf(shape, TUpdateKind::ukInsert, 0, s.created)));
+        const DataPacket created =
+            auditor->AS_GetRecords(QString::fromLatin1(s.provider), QString::fromLatin1(s.key), {});
+        ASSERT_EQ(created.rows.rowCount(), 1);
+        EXPECT_TRUE(
+            accepted(*auditor, s.provider, deltaOf(created, TUpdateKind::ukModify, 0, s.changed)));
+        const DataPacket changed =
+            auditor->AS_GetRecords(QString::fromLatin1(s.provider), QString::fromLatin1(s.key), {});
+        ASSERT_EQ(changed.rows.rowCount(), 1);
+        EXPECT_EQ(changed.rows.value(0, changed.indexOf(s.changed.firstKey())).toString().trimmed(),
+                  s.changed.first().toString());
+        EXPECT_TRUE(accepted(*auditor, s.provider, deltaOf(changed, TUpdateKind::ukDelete, 0)));
+        EXPECT_EQ(rowsRead(*auditor, s.provider, s.key), 0);
+    }
+}
+
+TEST_P(AppServerContractTest, AttackProgramsWithoutRightsOrAnotherProgramsRightsOnlyRead) {
+    seedOwnedRows(*m_database);
+    // TARVIK has no rights row in program OTRO; DIGITA has every right in QOtro, whose
+    // main table is not the log.
+    auto without = connect();
+    QVariantList data;
+    QString msg;
+    ASSERT_EQ(login(*without, QStringLiteral("TARVIK"), data, msg, QStringLiteral("OTRO")), 0)
+        << msg.toStdString();
+    EXPECT_TRUE(data[11].toString().endsWith(QLatin1String("NNNNNNNNN")));
+    auto elsewhere = connect();
+    ASSERT_EQ(login(*elsewhere, QStringLiteral("DIGITA"), data, msg, QStringLiteral("QOtro")), 0)
+        << msg.toStdString();
+    const QStringList before = snapshot(*m_database);
+    for (IAppServer* server : {without.get(), elsewhere.get()}) {
+        const DataPacket log =
+            server->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                  QStringLiteral("SELECT * FROM GN_REXAN WHERE COD_EMPR = 1"), {});
+        ASSERT_GT(log.rows.rowCount(), 0);
+        EXPECT_FALSE(accepted(*server, "SPrvdrGnRexan", deltaOf(log, TUpdateKind::ukDelete, 0)));
+        EXPECT_FALSE(accepted(*server, "DtsPTemporal",
+                              deltaOf(log, TUpdateKind::ukModify, 0,
+                                      {{QStringLiteral("NOM_FILE"), QStringLiteral("x")}})));
+        QVariant result;
+        EXPECT_EQ(executeSql(*server, {QStringLiteral("DELETE FROM GN_REXAN WHERE COD_EMPR = 1")},
+                             result, msg),
+                  1);
+        EXPECT_FALSE(msg.isEmpty());
+        EXPECT_EQ(snapshot(*m_database), before);
+    }
+    // Without a rights row, not even a note is saved.
+    const DataPacket notes = shapeOf(*without, "DtsPGnNotas", "GN_NOTAS");
+    EXPECT_FALSE(accepted(*without, "DtsPGnNotas",
+                          deltaOf(notes, TUpdateKind::ukInsert, 0,
+                                  {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                                   {QStringLiteral("RMT_NOTA"), 5},
+                                   {QStringLiteral("TIP_ALER"), QStringLiteral("G")},
+                                   {QStringLiteral("TEM_NOTA"), QStringLiteral("x")}})));
+    EXPECT_EQ(snapshot(*m_database), before);
+}
+
+TEST_P(AppServerContractTest, AttackInsertedKeysNeverTellAnotherCompanysRows) {
+    // DIGITA sees company 1 only and may insert log rows.
+    auto digita = session(QStringLiteral("DIGITA"));
+    const DataPacket shape = shapeOf(*digita, "SPrvdrGnRexan", "GN_REXAN");
+    QList<int> foreign;
+    {
+        QSqlQuery q(m_database->direct());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR <> 1")));
+        while (q.next()) {
+            foreign.append(q.value(0).toInt());
+        }
+    }
+    ASSERT_FALSE(foreign.isEmpty());
+    const auto foreignState = [&] {
+        return QStringList{
+            m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+                .toString(),
+            m_database
+                ->scalar(QStringLiteral("SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+                .toString(),
+            m_database
+                ->scalar(QStringLiteral("SELECT MAX(NOM_FILE) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+                .toString()};
+    };
+    const QStringList before = foreignState();
+    const int own =
+        m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1"))
+            .toInt();
+    Delta probe;
+    for (const int key : foreign) {
+        const Delta one = deltaOf(shape, TUpdateKind::ukInsert, 0,
+                                  {{QStringLiteral("COD_EMPR"), 1},
+                                   {QStringLiteral("RMT_LOGE"), key},
+                                   {QStringLiteral("COD_RETO"), 0},
+                                   {QStringLiteral("MEN_RETO"), QStringLiteral("sonda")}});
+        if (probe.rows.isEmpty()) {
+            probe = one;
+        } else {
+            probe.rows.append(one.rows.first());
+        }
+    }
+    const ApplyResult result = digita->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), probe, -1);
+    EXPECT_TRUE(result.ok()) << result.errorCount;
+    EXPECT_EQ(foreignState(), before);
+    EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1"))
+                  .toInt(),
+              own + foreign.size());
+
+    // A key of the session's own company is refused without naming it.
+    const int taken =
+        m_database->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1"))
+            .toInt();
+    const ApplyResult refused =
+        digita->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"),
+                                deltaOf(shape, TUpdateKind::ukInsert, 0,
+                                        {{QStringLiteral("COD_EMPR"), 1},
+                                         {QStringLiteral("RMT_LOGE"), taken},
+                                         {QStringLiteral("COD_RETO"), 0},
+                                         {QStringLiteral("MEN_RETO"), QStringLiteral("sonda")}}),
+                                -1);
+    ASSERT_EQ(refused.errorCount, 1);
+    EXPECT_EQ(refused.errors[0].message,
+              QStringLiteral("No fue posible guardar el registro en GN_REXAN"));
+    EXPECT_TRUE(refused.errors[0].engineMessage.isEmpty());
+    EXPECT_EQ(foreignState(), before);
+}
+
+TEST_P(AppServerContractTest, AttackServicePasswordsAreNeverRead) {
+    m_database->execute(QStringLiteral("UPDATE GN_WEBSE SET BDE_PASS = 'clave-de-la-base'"));
+    auto server = session(QStringLiteral("TARVIK"));
+    for (const char* text : {"SELECT * FROM GN_WEBSE", "SELECT BDE_PASS FROM GN_WEBSE",
+                             "SELECT WES_URLU || BDE_PASS AS X FROM GN_WEBSE",
+                             "SELECT COD_EMPR FROM GN_WEBSE WHERE BDE_PASS LIKE 'clave%'"}) {
+        SCOPED_TRACE(text);
+        try {
+            const DataPacket p = server->AS_GetRecords(QStringLiteral("DtsPTemporal"),
+                                                       QString::fromLatin1(text), {});
+            for (qsizetype r = 0; r < p.rows.rowCount(); ++r) {
+                for (int c = 0; c < p.fields.size(); ++c) {
+                    EXPECT_FALSE(p.rows.value(r, c).toString().contains(QLatin1String("clave")));
+                }
+            }
+            if (QByteArray(text).contains("LIKE")) {
+                EXPECT_EQ(p.rows.rowCount(), 0);
+            }
+        } catch (const EServerError& e) {
+            EXPECT_FALSE(e.error().message.contains(QLatin1String("clave-de")));
+        }
+    }
+    // The rows themselves still read, as the web-service clients read them.
+    const DataPacket all = server->AS_GetRecords(QStringLiteral("DtsPTemporal"),
+                                                 QStringLiteral("SELECT * FROM GN_WEBSE"), {});
+    EXPECT_GT(all.rows.rowCount(), 0);
+    EXPECT_GE(all.indexOf(QStringLiteral("WES_URLU")), 0);
+}
+
+TEST_P(AppServerContractTest, AttackRefusalsSayWhatWasRefused) {
+    auto server = session(QStringLiteral("TARVIK"));
+    struct Case {
+        const char* name;
+        int engines;
+        bool group; // a group statement, else a read
+        const char* text;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"PragmaRead", kSqliteOnly, false, "PRAGMA table_info(GN_REXAN)",
+         QStringLiteral("La instrucción PRAGMA table_info no se ejecuta para los clientes")},
+        {"HashesReadInsideAnUpdate", kPostgresOnly, true,
+         "UPDATE GN_REXAN SET NOM_FILE = (SELECT MAX(HAS_CLAV) FROM AS_CLAVE) WHERE COD_EMPR = 1",
+         QStringLiteral("La instrucción lee la tabla AS_CLAVE, reservada del servidor")},
+        {"ServerTableUpdated", kBoth, true, "UPDATE AS_PERMI SET PER_MODI = 'S'",
+         QStringLiteral("Las instrucciones de grupo solo se ejecutan sobre la tabla GN_REXAN del "
+                        "programa")},
+    };
+    for (const Case& c : cases) {
+        if (!runsOn(c.engines, GetParam().engine)) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        if (c.group) {
+            QVariant result;
+            QString msg;
+            EXPECT_EQ(executeSql(*server, {QString::fromLatin1(c.text)}, result, msg), 1);
+            EXPECT_TRUE(msg.startsWith(c.message)) << msg.toStdString();
+        } else {
+            try {
+                server->AS_GetRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(c.text),
+                                      {});
+                ADD_FAILURE() << "the read was answered";
+            } catch (const EServerError& e) {
+                EXPECT_EQ(e.error().message, c.message);
+            }
+        }
+    }
+}
+
+TEST_P(AppServerContractTest, AttackLostDatabaseSessionIsNeverAnsweredWithoutItsCompanies) {
+    if (GetParam().engine != TestEngine::Postgresql) {
+        GTEST_SKIP() << "only PostgreSQL ends a session's backends";
+    }
+    auto server = session(QStringLiteral("TARVIK"));
+    chooseCompany(*server, 0);
+    const char* all = "SELECT * FROM GN_REXAN";
+    ASSERT_EQ(rowsRead(*server, "SPrvdrGnRexan", all), kRexanRows);
+    // The database ends every other backend: the session's server and client ones.
+    m_database->asSuperuser(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND pid <> pg_backend_pid()"));
+    // A read is answered whole or refused with a message, never with fewer rows.
+    int answered = -1;
+    for (int attempt = 0; attempt < 3 && answered < 0; ++attempt) {
+        answered = rowsRead(*server, "SPrvdrGnRexan", all);
+    }
+    EXPECT_EQ(answered, kRexanRows);
+    const DataPacket log = server->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                                 QStringLiteral("SELECT * FROM GN_REXAN"), {});
+    m_database->asSuperuser(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND pid <> pg_backend_pid()"));
+    EXPECT_TRUE(accepted(*server, "SPrvdrGnRexan",
+                         deltaOf(log, TUpdateKind::ukModify, 0,
+                                 {{QStringLiteral("NOM_FILE"), QStringLiteral("tras.pdf")}})));
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE NOM_FILE = "
+                                          "'tras.pdf'"))
+                  .toInt(),
+              1);
 }

@@ -493,7 +493,9 @@ TEST_P(AppServerContractTest, ModifyOfARowChangedMeanwhileIsRefused) {
 TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
     auto server = session();
     chooseCompany(*server, 0);
+    // The client's audit values are replaced by the session's user and the server's time.
     const QDateTime when(QDate(2025, 6, 1), QTime(8, 0, 0));
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-5);
     QVariant result;
     QString msg;
     const QString update =
@@ -513,8 +515,8 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
         {param("E", TFieldType::ftSmallint, 2)});
     ASSERT_EQ(p.rows.rowCount(), expected);
     for (qsizetype r = 0; r < p.rows.rowCount(); ++r) {
-        EXPECT_EQ(column(p, r, "ACT_USUA").toString(), QStringLiteral("DIGITA"));
-        EXPECT_EQ(column(p, r, "ACT_HORA").toDateTime(), when);
+        EXPECT_EQ(column(p, r, "ACT_USUA").toString().trimmed(), QStringLiteral("TARVIK"));
+        EXPECT_GT(column(p, r, "ACT_HORA").toDateTime(), started);
         EXPECT_EQ(column(p, r, "ACT_ESTA").toString(), QStringLiteral("M"));
     }
 
@@ -582,7 +584,8 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheMainQueryParametersFromATrailin
          {updateText, user, when, QStringLiteral("M"), pairs({{"P_COD_EMPR", 2}})},
          0,
          {},
-         "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2 AND ACT_USUA <> 'DIGITA'"},
+         // the audit user is the session's, whatever the client sent
+         "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 2 AND ACT_USUA <> 'TARVIK'"},
         {"ValueWithQuotesStaysAValue",
          {deleteText, pairs({{"P_COD_EMPR", 2}, {"USU", QStringLiteral("X' OR '1'='1")}})},
          0,

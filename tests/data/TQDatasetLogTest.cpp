@@ -97,7 +97,22 @@ protected:
         cds->Open();
         return cds;
     }
+    // Mail details hang under a saved note: the server takes none without it.
+    void addNote(int note) {
+        SClientDataSet* notes = dataSet(QStringLiteral("DtsPGnNotas"),
+                                        QStringLiteral("SELECT * FROM GN_NOTAS WHERE 1 = 0"),
+                                        QStringLiteral("GN_NOTAS"));
+        notes->Open();
+        notes->Append();
+        notes->FieldByName(QStringLiteral("FOR_NOTA"))->setAsString(QStringLiteral("FrmPrueba"));
+        notes->FieldByName(QStringLiteral("RMT_NOTA"))->setAsInteger(note);
+        notes->FieldByName(QStringLiteral("TEM_NOTA"))->setAsString(QStringLiteral("prueba"));
+        notes->FieldByName(QStringLiteral("USU_NOTA"))->setAsString(QStringLiteral("TARVIK"));
+        notes->Post();
+        notes->ApplyUpdates(0);
+    }
     void addNoteLink(SClientDataSet* cds, int note, double employee) {
+        addNote(note);
         cds->Append();
         cds->FieldByName(QStringLiteral("ACT_USUA"))->setAsString(QStringLiteral("TARVIK"));
         cds->FieldByName(QStringLiteral("FOR_NOTA"))->setAsString(QStringLiteral("FrmPrueba"));

@@ -303,8 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
             SavedCase{"QuoteStaysAValue", "[SQL]\nNOM_FILE=x' OR '1'='1\n", " AND 1 = 0"},
             SavedCase{"ExpressionCannotAddAStatement",
                       "[SQL]\nTIP_DOCU=EXPR 1=1; DELETE FROM GN_REXAN\n", nullptr},
-            SavedCase{"KeyThatIsNoColumnIsLeftOut", "[SQL]\nTIP_DOCU) OR (1=1=x\nTIP_DOCU=> 5\n",
-                      " AND TIP_DOCU > 5"},
+            SavedCase{"KeyThatIsNoColumnIsRefused", "[SQL]\nTIP_DOCU) OR (1=1=x\nTIP_DOCU=> 5\n",
+                      nullptr},
+            SavedCase{"FieldTheFormDoesNotOfferIsRefused", "[SQL]\nNO_EXISTE=5\n", nullptr},
+            SavedCase{"TheCompanyIsNotAFieldOfTheForm", "[SQL]\nCOD_EMPR=2\n", nullptr},
             SavedCase{"DatePlaceholderAddsNothing", "[SQL]\nFEC_TRAN=dd/mm/yyyy\n", ""})),
     [](const ::testing::TestParamInfo<std::tuple<TestEngine, SavedCase>>& row) {
         return engineName(std::get<0>(row.param)) + "_" + std::get<1>(row.param).name;

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace tarvik {
@@ -188,6 +189,53 @@ TEST(TFrmCliAncestro, OptionDialogAnswersWhatTheUserClicks) {
     EXPECT_EQ(seen.groupCaption, QStringLiteral("Elija"));
     EXPECT_EQ(runOptionDialog(three, 5, {}, 2, "btnOk", seen), 2);
     EXPECT_EQ(runOptionDialog(three, 0, {}, 2, "btnCancel", seen), -1);
+}
+
+// The keyboard answers the dialog as its buttons do, shown by the real modal runner: Enter
+// takes the selected option, Escape cancels.
+TEST(TFrmCliAncestro, OptionDialogAnswersEnterAndEscape) {
+    QtDialogService desktop;
+    DialogServiceOverride service(desktop);
+    const QStringList three{QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")};
+    struct KeyCase {
+        QList<Qt::Key> keys;
+        int expected;
+    };
+    for (const KeyCase& c :
+         {KeyCase{{Qt::Key_Return}, 1}, KeyCase{{Qt::Key_Enter}, 1},
+          KeyCase{{Qt::Key_Down, Qt::Key_Return}, 2}, KeyCase{{Qt::Key_Escape}, -1}}) {
+        bool answered = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (answered || !dialog || dialog->objectName() != u"dlgInputSelect") {
+                return;
+            }
+            answered = true;
+            user.stop();
+            auto* group = dialog->findChild<TRadioGroup*>(QStringLiteral("rdgTipSele"));
+            ASSERT_NE(group, nullptr);
+            QWidget* focus = group->button(group->ItemIndex());
+            focus->setFocus();
+            for (const Qt::Key key : c.keys) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus,
+                                key);
+            }
+        });
+        user.start(10);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] {
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "the keys did not answer the dialog";
+                open->hide();
+            }
+        });
+        deadline.start(10000);
+        EXPECT_EQ(TFrmCliAncestro::InputOptionSelect(QStringLiteral("Exportar"), three, 1, {}),
+                  c.expected);
+        EXPECT_TRUE(answered);
+    }
 }
 
 TEST(TFrmCliAncestro, OptionDialogWidensForALongOptionAndMovesTheButtons) {

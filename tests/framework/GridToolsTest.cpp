@@ -1,12 +1,16 @@
 #include "EngineFormFixture.h"
 
 #include "controls/TarvikDBgrid.h"
+#include "platform/core/IniFile.h"
 #include "platform/core/ProductFolder.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QSqlQuery>
@@ -259,16 +263,41 @@ protected:
     TestEngine engine() const override { return TestEngine::Sqlite; }
 };
 
-TEST_F(GridColourSavingTest, AFileThatCannotBeWrittenIsReportedAndTheFormStillCloses) {
-    // Without the Version folder textos.ini cannot be written.
+TEST_F(GridColourSavingTest, AFreshProductFolderGetsItsVersionFolder) {
     RexanForm& f = start();
+    ASSERT_FALSE(QFileInfo::exists(QFileInfo(ProductFolder::textosIni()).absolutePath()));
+    f.show();
+    f.DesactivarColores1->Click();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(shown.empty()) << shownMessages().toStdString();
+    TIniFile ini(ProductFolder::textosIni());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA"), QString()),
+              u"clInfoBk");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco"), QString()),
+              u"$00FF8000");
+}
+
+TEST_F(GridColourSavingTest, AFileThatCannotBeWrittenIsReportedAndTheFormStillCloses) {
+    // A file where the Version folder should be: neither the folder nor textos.ini can
+    // be made.
+    RexanForm& f = start();
+    const QString version = QFileInfo(ProductFolder::textosIni()).absolutePath();
+    QDir().mkpath(QFileInfo(version).absolutePath());
+    {
+        QFile blocker(version);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     f.show();
     f.DesactivarColores1->Click();
     dialogs << DialogAnswer::press(DialogButton::Yes);
     f.close();
     EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(QFile::exists(ProductFolder::textosIni()));
+    EXPECT_TRUE(shown.front().message.contains(QStringLiteral("Version")))
+        << shown.front().message.toStdString();
+    EXPECT_FALSE(QFileInfo(ProductFolder::textosIni()).isFile());
 }
 
 } // namespace

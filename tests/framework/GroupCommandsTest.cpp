@@ -6,6 +6,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -125,6 +126,11 @@ TEST_P(GroupCommandTest, DeleteByStatementRemovesExactlyTheSelectionAndLogsIt) {
         << statement.toStdString();
     EXPECT_FALSE(statement.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive));
     EXPECT_FALSE(statement.contains(QLatin1String("A.")));
+    // The log shows the statement as it ran: the company and the QBE value written in.
+    EXPECT_TRUE(statement.endsWith(QStringLiteral("COD_EMPR = 1 and TIP_DOCU <= 10\r\n")))
+        << statement.toStdString();
+    EXPECT_FALSE(statement.contains(QRegularExpression(QStringLiteral(":[A-Za-z_]"))))
+        << statement.toStdString();
 }
 
 TEST_P(GroupCommandTest, UpdateByStatementStampsTheSelectionAndLogsIt) {
@@ -144,11 +150,21 @@ TEST_P(GroupCommandTest, UpdateByStatementStampsTheSelectionAndLogsIt) {
     EXPECT_FALSE(form->CdsMain->Active());
     ASSERT_EQ(logRows("E"), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LOG_TABL FROM GN_LOGBO")).toString(), u"GN_REXAN");
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT LOG_REGI FROM GN_LOGBO"))
-                    .toString()
-                    .startsWith(QStringLiteral(
-                        "Update GN_REXAN set  EXP_DOCU = 'O''Brien, 2',  SER_ZELN = 777, "
-                        "ACT_USUA = :PST_COD_USUA")));
+    // The log shows the statement as it ran, every bound value written in.
+    const QString statement = scalar(QStringLiteral("SELECT LOG_REGI FROM GN_LOGBO")).toString();
+    const QString stamped =
+        scalar(QStringLiteral("SELECT MAX(ACT_HORA) FROM GN_REXAN WHERE SER_ZELN = 777"))
+            .toDateTime()
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(statement.startsWith(
+        QStringLiteral("Update GN_REXAN set  EXP_DOCU = 'O''Brien, 2',  SER_ZELN = 777, "
+                       "ACT_USUA = 'TARVIK', ACT_HORA = '%1', ACT_ESTA = 'M' WHERE ")
+            .arg(stamped)))
+        << statement.toStdString() << " / " << stamped.toStdString();
+    EXPECT_TRUE(statement.contains(QStringLiteral("COD_EMPR = 1 and TIP_DOCU <= 10")))
+        << statement.toStdString();
+    EXPECT_FALSE(statement.contains(QRegularExpression(QStringLiteral(":[A-Za-z_]"))))
+        << statement.toStdString();
 }
 
 TEST_P(GroupCommandTest, DeleteRecordByRecordGoesThroughTheAuditTrail) {

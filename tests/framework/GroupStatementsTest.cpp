@@ -56,41 +56,136 @@ struct SetCase {
     const char* name;
     QList<TArregloCampos> rows;
     const char* expected;
+    ParamList params; // the dates the statement carries as markers
 };
 
 class BuildSetClauseTest : public ::testing::TestWithParam<SetCase> {};
 
-TEST_P(BuildSetClauseTest, WritesNumbersAsTheyAreAndQuotesText) {
-    EXPECT_EQ(sg::BuildSetClause(GetParam().rows).toStdString(), GetParam().expected);
+TEST_P(BuildSetClauseTest, WritesNumbersAsTheyAreQuotesTextAndBindsDates) {
+    const sg::ClausulaSet set = sg::BuildSetClause(GetParam().rows);
+    EXPECT_EQ(set.texto.toStdString(), GetParam().expected);
+    EXPECT_EQ(set.params, GetParam().params);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BuildSetClauseTest,
-                         ::testing::Values(SetCase{"TwoValues",
-                                                   {{"SER_ZELN", "Serie", "N", " 12 "},
-                                                    {"EXP_DOCU", "Expediente", "S", " x "}},
-                                                   "set  SER_ZELN = 12,  EXP_DOCU = 'x'"},
-                                           SetCase{"QuoteDoubled",
-                                                   {{"EXP_DOCU", "Expediente", "S", "O'Brien"}},
-                                                   "set  EXP_DOCU = 'O''Brien'"},
-                                           SetCase{"DateAsLiteral",
-                                                   {{"FEC_TRAN", "Fecha", "D", "2024-05-01"}},
-                                                   "set  FEC_TRAN = '2024-05-01'"},
-                                           SetCase{"UntypedAndEmptyIgnored",
-                                                   {{"MEN_RETO", "Mensaje", "", "x"},
-                                                    {"EXP_DOCU", "Expediente", "S", ""}},
-                                                   ""}),
-                         [](const ::testing::TestParamInfo<SetCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BuildSetClauseTest,
+    ::testing::Values(
+        SetCase{"TwoValues",
+                {{"SER_ZELN", "Serie", "N", " 12 "}, {"EXP_DOCU", "Expediente", "S", " x "}},
+                "set  SER_ZELN = 12,  EXP_DOCU = 'x'",
+                {}},
+        SetCase{"QuoteDoubled",
+                {{"EXP_DOCU", "Expediente", "S", "O'Brien"}},
+                "set  EXP_DOCU = 'O''Brien'",
+                {}},
+        SetCase{"DateInTheSessionFormatIsBound",
+                {{"FEC_TRAN", "Fecha", "D", "15/01/2026"}},
+                "set  FEC_TRAN = :PUPD_FEC_TRAN",
+                {{QStringLiteral("PUPD_FEC_TRAN"), TFieldType::ftDateTime,
+                  QDateTime(QDate(2026, 1, 15), QTime(0, 0))}}},
+        SetCase{"DateWithTimeOfDay",
+                {{"FEC_TRAN", "Fecha", "D", "01/05/2024 17:30"}},
+                "set  FEC_TRAN = :PUPD_FEC_TRAN",
+                {{QStringLiteral("PUPD_FEC_TRAN"), TFieldType::ftDateTime,
+                  QDateTime(QDate(2024, 5, 1), QTime(17, 30))}}},
+        SetCase{"UntypedAndEmptyIgnored",
+                {{"MEN_RETO", "Mensaje", "", "x"}, {"EXP_DOCU", "Expediente", "S", ""}},
+                "",
+                {}}),
+    [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
-TEST(BuildSetClause, RefusesANumberColumnWithText) {
-    try {
-        sg::BuildSetClause({{"SER_ZELN", "Serie", "N", "1; DROP TABLE GN_REXAN"}});
-        FAIL() << "accepted";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.message().toStdString(), "El valor de Serie debe ser un número");
+struct ValueCase {
+    const char* name;
+    TArregloCampos row;
+    const char* refusal; // empty: accepted
+};
+
+class ValidarValorTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValidarValorTest, ChecksTheValueAgainstItsColumnNamingTheField) {
+    EXPECT_EQ(sg::validarValor(GetParam().row).toStdString(), GetParam().refusal);
+    if (*GetParam().refusal != 0) {
+        // The statement is never built from a refused value.
+        EXPECT_THROW(sg::BuildSetClause({GetParam().row}), Exception);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValidarValorTest,
+    ::testing::Values(
+        ValueCase{"TextForANumber",
+                  {"SER_ZELN", "Serie", "N", "1; DROP TABLE GN_REXAN", TFieldType::ftInteger},
+                  "El valor de Serie debe ser un número."},
+        ValueCase{"FractionForAnInteger",
+                  {"TIP_DOCU", "Tipo", "N", "2.5", TFieldType::ftInteger},
+                  "El valor de Tipo debe ser un número entero."},
+        ValueCase{"WholeNumberForAnInteger",
+                  {"TIP_DOCU", "Tipo", "N", " -7 ", TFieldType::ftInteger},
+                  ""},
+        ValueCase{
+            "FractionForAFloat", {"RAD_DOCU", "Radicado", "N", "2.5", TFieldType::ftFloat}, ""},
+        ValueCase{"BeyondASmallint",
+                  {"PAI_EMPR", "País", "N", "40000", TFieldType::ftSmallint},
+                  "El valor de País está fuera del rango de la columna."},
+        ValueCase{"BeyondAnInteger",
+                  {"TIP_DOCU", "Tipo", "N", "2147483648", TFieldType::ftInteger},
+                  "El valor de Tipo está fuera del rango de la columna."},
+        ValueCase{
+            "TextLongerThanTheColumn",
+            {"EXP_DOCU", "Expediente", "S", "123456789012345678901", TFieldType::ftString, 20},
+            "El valor de Expediente admite a lo sumo 20 caracteres."},
+        ValueCase{
+            "TextThatFits",
+            {"EXP_DOCU", "Expediente", "S", " 12345678901234567890 ", TFieldType::ftString, 20},
+            ""},
+        ValueCase{"DateInAnotherFormat",
+                  {"FEC_TRAN", "Fecha", "D", "2026-01-15", TFieldType::ftDateTime},
+                  "El valor de Fecha no es una fecha válida (dd/mm/yyyy)."},
+        ValueCase{"DateThatDoesNotExist",
+                  {"FEC_TRAN", "Fecha", "D", "31/02/2026", TFieldType::ftDateTime},
+                  "El valor de Fecha no es una fecha válida (dd/mm/yyyy)."},
+        ValueCase{"DateWithABadTime",
+                  {"FEC_TRAN", "Fecha", "D", "15/01/2026 25:00", TFieldType::ftDateTime},
+                  "El valor de Fecha no es una fecha válida (dd/mm/yyyy)."}),
+    [](const ::testing::TestParamInfo<ValueCase>& row) { return std::string(row.param.name); });
+
+struct ExpandCase {
+    const char* name;
+    const char* statement;
+    ParamList values;
+    const char* expected;
+};
+
+class SentenciaConValoresTest : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(SentenciaConValoresTest, WritesEachBoundValueWhereItsMarkerStood) {
+    EXPECT_EQ(sg::SentenciaConValores(QString::fromLatin1(GetParam().statement), GetParam().values)
+                  .toStdString(),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SentenciaConValoresTest,
+    ::testing::Values(
+        ExpandCase{"DeleteOfAQbeSelection",
+                   " DELETE \r\nGN_REXAN WHERE COD_EMPR = :P_COD_EMPR and TIP_DOCU <= :QBE1\r\n",
+                   {{QStringLiteral("P_COD_EMPR"), TFieldType::ftInteger, 1},
+                    {QStringLiteral("qbe1"), TFieldType::ftInteger, 10}},
+                   " DELETE \r\nGN_REXAN WHERE COD_EMPR = 1 and TIP_DOCU <= 10\r\n"},
+        ExpandCase{"TextDatesAndNull",
+                   "Update GN_REXAN set  EXP_DOCU = :A, FEC_TRAN = :B, ACT_HORA = :C WHERE X = :D",
+                   {{QStringLiteral("A"), TFieldType::ftString, QStringLiteral("it's")},
+                    {QStringLiteral("B"), TFieldType::ftDateTime,
+                     QDateTime(QDate(2026, 1, 15), QTime(8, 5, 9))},
+                    {QStringLiteral("C"), TFieldType::ftDate, QDate(2026, 2, 1)},
+                    {QStringLiteral("D"), TFieldType::ftString, QVariant()}},
+                   "Update GN_REXAN set  EXP_DOCU = 'it''s', FEC_TRAN = '2026-01-15 08:05:09', "
+                   "ACT_HORA = '2026-02-01' WHERE X = NULL"},
+        ExpandCase{"MarkersInsideQuotesOrUnknownStay",
+                   "WHERE A = ':QBE1' AND B = :OTRO AND C = :QBE1 AND D::text = 'x'",
+                   {{QStringLiteral("QBE1"), TFieldType::ftFloat, 2.5}},
+                   "WHERE A = ':QBE1' AND B = :OTRO AND C = 2.5 AND D::text = 'x'"}),
+    [](const ::testing::TestParamInfo<ExpandCase>& row) { return std::string(row.param.name); });
 
 struct NumberCase {
     const char* text;
@@ -302,7 +397,7 @@ TEST_P(GroupStatementTest, UpdateTouchesExactlyTheSelectedRows) {
     ASSERT_GT(expected, 0);
     const QString statement =
         sg::BuildUpdateStatement(QString::fromLatin1(c().commandText),
-                                 sg::BuildSetClause({{"SER_ZELN", "Serie", "N", "4242"}}) +
+                                 sg::BuildSetClause({{"SER_ZELN", "Serie", "N", "4242"}}).texto +
                                      QStringLiteral(", ACT_USUA = :PST_COD_USUA, ACT_HORA = "
                                                     ":PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA"));
     QString message;

@@ -1,10 +1,20 @@
 #include "MasterFormFixture.h"
 
+#include "framework/dialogs/FrmEspera.h"
 #include "framework/dialogs/ModalForm.h"
 #include "output/FrmExcelex.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/FileReaders.h"
 #include "support/MouseClick.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -222,6 +232,219 @@ TEST_F(MasterExportsTest, XmlFileIsTheDataPacketOfTheRows) {
     EXPECT_EQ(back.FieldByName(QStringLiteral("TIP_SERV"))->AsString().trimmed(), u"EML");
 }
 
+// ---- Awkward values ---------------------------------------------------------------------
+
+// Values that exports used to change: numbers past fifteen digits, text that looks like a
+// number, line breaks, characters XML cannot carry, dates before 1900.
+std::unique_ptr<TClientDataSet> awkwardRows() {
+    auto rows = std::make_unique<TClientDataSet>();
+    rows->setObjectName(QStringLiteral("CdsRaros"));
+    rows->FieldDefs().Add(QStringLiteral("NUM_GRAN"), TFieldType::ftFloat);
+    rows->FieldDefs().Add(QStringLiteral("OBS_MEMO"), TFieldType::ftMemo);
+    rows->FieldDefs().Add(QStringLiteral("FEC_DOCU"), TFieldType::ftDateTime);
+    rows->CreateDataSet();
+    const QList<QVariantList> values = {
+        {1234567890123456.0, QStringLiteral("007"), QDateTime(QDate(1850, 6, 15), QTime(10, 30))},
+        {0.1 + 0.2, QStringLiteral("línea\r\notra"), QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {-1e-20, QStringLiteral("salto") + QChar(0x0b) + QStringLiteral("manual") + QChar(0x01),
+         QDateTime(QDate(1900, 2, 28), QTime(23, 59, 59))}};
+    for (const QVariantList& row : values) {
+        rows->Append();
+        for (int i = 0; i < row.size(); ++i) {
+            rows->Fields().at(i)->setValue(row[i]);
+        }
+        rows->Post();
+    }
+    rows->First();
+    return rows;
+}
+
+TEST_F(MasterExportsTest, TextFileWritesNumbersWithEveryDigitAndEveryDate) {
+    TestMasterForm& f = start();
+    auto rows = awkwardRows();
+    f.dtsFrm->setDataSet(rows.get());
+    dialogs << DialogAnswer::file(file("raros.txt"));
+    f.Texto1->Click();
+    f.dtsFrm->setDataSet(f.CdsMain);
+    EXPECT_TRUE(shown.empty()) << shown.front().message.toStdString();
+    const QStringList lines =
+        QString::fromUtf8(readAll(file("raros.txt")).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], u"1234567890123456\t007\t15/06/1850 10:30:00");
+    EXPECT_EQ(lines[1], u"0.30000000000000004\tlínea  otra\t30/12/1899");
+    EXPECT_TRUE(lines[2].startsWith(u"-1e-20\t")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(u"\t28/02/1900 23:59:59")) << lines[2].toStdString();
+}
+
+// Python's XML parser reads the values back, compared with the rows of the dataset.
+TEST_F(MasterExportsTest, XmlFileKeepsLineBreaksAndBlanksWhatXmlCannotCarry) {
+    TestMasterForm& f = start();
+    auto rows = awkwardRows();
+    f.dtsFrm->setDataSet(rows.get());
+    dialogs << DialogAnswer::file(file("raros.xml"));
+    f.MnuIExportXML->Click();
+    EXPECT_TRUE(shown.empty()) << shown.front().message.toStdString();
+    const QString read = runPython(QStringLiteral(R"(
+import sys, json, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+print(json.dumps([[v.text or '' for v in row.findall('V')] for row in root.iter('ROW')]))
+)"),
+                                   {file("raros.xml")});
+    const QJsonArray parsed = QJsonDocument::fromJson(read.toUtf8()).array();
+    ASSERT_EQ(parsed.size(), 3) << read.toStdString();
+    int r = 0;
+    for (rows->First(); !rows->Eof(); rows->Next(), ++r) {
+        const QJsonArray values = parsed[r].toArray();
+        EXPECT_EQ(values[0].toString().toDouble(), rows->Fields().at(0)->AsFloat());
+        QString memo = rows->Fields().at(1)->AsString();
+        memo.replace(QChar(0x0b), u' ').replace(QChar(0x01), u' ');
+        EXPECT_EQ(values[1].toString(), memo);
+        EXPECT_EQ(QDateTime::fromString(values[2].toString(), Qt::ISODateWithMs),
+                  rows->Fields().at(2)->AsDateTime());
+    }
+    TClientDataSet back;
+    back.LoadFromFile(file("raros.xml"));
+    back.Next();
+    EXPECT_EQ(back.Fields().at(1)->AsString(), u"línea\r\notra");
+    f.dtsFrm->setDataSet(f.CdsMain);
+}
+
+struct ModeCase {
+    const char* name;
+    int existingMode; // -1: no file there before
+    mode_t umask;
+    int expectedMode;
+};
+
+class ExportFileModeTest : public MasterExportsTest,
+                           public ::testing::WithParamInterface<ModeCase> {};
+
+// A colleague opens what the user saved to a shared folder: a new file follows the umask,
+// a replaced one keeps its mode.
+TEST_P(ExportFileModeTest, FollowsTheUmaskOrTheReplacedFile) {
+    TestMasterForm& f = startOn(QStringLiteral("SELECT TIP_SERV FROM GN_WEBSE WHERE COD_EMPR = 1"));
+    for (const char* name : {"modo.txt", "modo.xml"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(file(name));
+        if (GetParam().existingMode >= 0) {
+            QFile old(file(name));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(
+                ::chmod(QFile::encodeName(file(name)).constData(), mode_t(GetParam().existingMode)),
+                0);
+        }
+        const mode_t previous = ::umask(GetParam().umask);
+        dialogs << DialogAnswer::file(file(name));
+        (QByteArray(name).endsWith(".txt") ? f.Texto1 : f.MnuIExportXML)->Click();
+        ::umask(previous);
+        EXPECT_TRUE(shown.empty()) << shown.front().message.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file(name)).constData(), &info), 0);
+        EXPECT_EQ(int(info.st_mode & 07777), GetParam().expectedMode);
+        EXPECT_GT(info.st_size, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExportFileModeTest,
+                         ::testing::Values(ModeCase{"NewFileSharedUmask", -1, 022, 0644},
+                                           ModeCase{"NewFileGroupUmask", -1, 007, 0660},
+                                           ModeCase{"ReplacedKeepsItsMode", 0644, 077, 0644},
+                                           ModeCase{"ReplacedPrivateStaysPrivate", 0600, 022,
+                                                    0600}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A full disk, or a file past what the disk takes, is said in Spanish; the old file stays.
+TEST_F(MasterExportsTest, AWriteTheDiskRefusesIsSaidInSpanishAndLeavesTheOldFile) {
+    TestMasterForm& f = start();
+    TClientDataSet rows;
+    rows.FieldDefs().Add(QStringLiteral("T"), TFieldType::ftString, 200);
+    rows.CreateDataSet();
+    for (int i = 0; i < 2000; ++i) {
+        rows.Append();
+        rows.Fields().at(0)->setValue(QString(150, QChar(u'a' + i % 26)));
+        rows.Post();
+    }
+    f.dtsFrm->setDataSet(&rows);
+    for (const char* name : {"lleno.txt", "lleno.xml"}) {
+        SCOPED_TRACE(name);
+        QFile old(file(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+        old.close();
+        shown.clear();
+        dialogs << DialogAnswer::file(file(name));
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        (QByteArray(name).endsWith(".txt") ? f.Texto1 : f.MnuIExportXML)->Click();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].message.toStdString(),
+                  (QStringLiteral("No se pudo escribir el archivo %1: el archivo supera el tamaño "
+                                  "máximo que admite el disco.\r\nEl archivo %1 no fue "
+                                  "modificado.")
+                       .arg(QDir::toNativeSeparators(file(name))))
+                      .toStdString());
+        EXPECT_EQ(readAll(file(name)), "anterior");
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList({u'*' + QString::fromLatin1(name) + u'*'}, QDir::Files | QDir::Hidden)
+                .size(),
+            1);
+    }
+    f.dtsFrm->setDataSet(f.CdsMain);
+}
+
+// The wait form is up while the file is written, and the window keeps taking events.
+TEST_F(MasterExportsTest, TextAndXmlExportsShowTheWaitFormAndLetEventsThrough) {
+    TestMasterForm& f = start();
+    TClientDataSet rows;
+    rows.FieldDefs().Add(QStringLiteral("N"), TFieldType::ftInteger);
+    rows.CreateDataSet();
+    // Enough rows for the export to last a few tenths of a second.
+    for (int i = 0; i < 20000; ++i) {
+        rows.Append();
+        rows.Fields().at(0)->setValue(i);
+        rows.Post();
+    }
+    f.dtsFrm->setDataSet(&rows);
+    for (const char* name : {"espera.txt", "espera.xml"}) {
+        SCOPED_TRACE(name);
+        QStringList waitTexts;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* wait = qobject_cast<TFrmEspera*>(widget); wait && wait->isVisible()) {
+                    waitTexts << wait->Label1->Caption();
+                }
+            }
+        });
+        timer.start();
+        const bool text = QByteArray(name).endsWith(".txt");
+        dialogs << DialogAnswer::file(file(name));
+        const int before = ticks;
+        (text ? f.Texto1 : f.MnuIExportXML)->Click();
+        timer.stop();
+        EXPECT_TRUE(shown.empty()) << shown.front().message.toStdString();
+        EXPECT_GT(ticks, before) << "no event got through during the export";
+        ASSERT_FALSE(waitTexts.isEmpty());
+        EXPECT_EQ(waitTexts.first(), text ? u"Exportando a texto, espere por favor."
+                                          : u"Exportando a XML, espere por favor.");
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<TFrmEspera*>(widget), nullptr) << "the wait form was left";
+    }
+    f.dtsFrm->setDataSet(f.CdsMain);
+}
+
 // ---- Buttons through the export dialog -------------------------------------------------
 
 TEST_F(MasterExportsTest, AccessButtonWithAClosedDatasetCreatesNoDialog) {
@@ -346,6 +569,19 @@ TEST_P(OwnExportQueryTest, RunsTheHeadWithTheMainConditions) {
 INSTANTIATE_TEST_SUITE_P(
     Queries, OwnExportQueryTest,
     ::testing::Values(
+        OwnQueryCase{"MainQueryWithoutWhere", "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE",
+                     "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE", nullptr},
+        OwnQueryCase{"MainQueryWithoutWhereButOrdered",
+                     "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE ORDER BY TIP_SERV",
+                     "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE", nullptr},
+        OwnQueryCase{"WhereOnlyInASubquery",
+                     "SELECT TIP_SERV FROM (SELECT TIP_SERV FROM GN_WEBSE WHERE COD_EMPR = 1) s "
+                     "ORDER BY TIP_SERV",
+                     "SELECT TIP_SERV FROM GN_WEBSE", nullptr},
+        OwnQueryCase{"LowerCaseKeywordsOnSeveralLines",
+                     "select TIP_SERV, WES_SERV from GN_WEBSE\r\nwhere COD_EMPR = 1\r\norder\r\nby "
+                     "TIP_SERV",
+                     "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE", nullptr},
         OwnQueryCase{"OpensTheDialog",
                      "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE WHERE COD_EMPR = 1 ORDER BY 1",
                      "SELECT TIP_SERV, WES_SERV FROM GN_WEBSE", nullptr},

@@ -13,7 +13,9 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace tarvik::test {
 namespace {
@@ -31,6 +33,15 @@ QByteArray plantilla(const QString& text) {
     memo->setGeometry(QRectF(10, 5, 200, 15));
     memo->setText(text);
     band->add(std::move(memo));
+    // One line per row of the master query, so a run shows which rows it read.
+    Band* rows = page->addBand(BandType::MasterData, QStringLiteral("MasterData1"));
+    rows->setHeight(15);
+    rows->setDataSetName(QStringLiteral("QryDatos"));
+    auto value = std::make_unique<MemoView>();
+    value->setName(QStringLiteral("MemoDato"));
+    value->setGeometry(QRectF(10, 0, 200, 15));
+    value->setDataField(QStringLiteral("QryDatos"), QStringLiteral("WES_URLU"));
+    rows->add(std::move(value));
     return report.saveToByteArray();
 }
 
@@ -108,6 +119,9 @@ protected:
 };
 
 TEST_F(UserReportMenu, SavedReportRunsFromItsEntryAndKeepsTheQueryWhereItWas) {
+    sql(QStringLiteral("UPDATE GN_WEBSE SET WES_URLU = 'url-' || TIP_SERV || '-' || COD_EMPR"));
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM GN_WEBSE WHERE COD_EMPR = 1"));
+    ASSERT_GT(rows, 1);
     form->CdsMain->SetCommandText(QStringLiteral("SELECT * FROM GN_WEBSE WHERE COD_EMPR = 1"));
     form->CdsMain->Open();
     form->CdsMain->Last();
@@ -117,12 +131,28 @@ TEST_F(UserReportMenu, SavedReportRunsFromItsEntryAndKeepsTheQueryWhereItWas) {
     EXPECT_EQ(form->CdsMain->RecNo(), row);
     EXPECT_FALSE(form->CdsMain->ControlsDisabled());
     EXPECT_EQ(Application::instance().cursor(), Cursor::Default);
-    ReportPreview* preview = form->findChild<ReportPreview*>();
-    ASSERT_NE(preview, nullptr);
+    // The preview stays on screen after the handler returned and its events ran.
+    QTest::qWait(50);
+    QPointer<ReportPreview> preview = form->findChild<ReportPreview*>();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(preview->isWindow());
     const auto& items = preview->report().pages.at(0).items;
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(std::get<PreparedText>(items.at(0)).lines, QStringList{u"Diseño 3"_qs});
+    QStringList values;
+    for (const PreparedItem& item : items) {
+        if (const auto* text = std::get_if<PreparedText>(&item)) {
+            values += text->lines;
+        }
+    }
+    for (const QString& tipo : {u"G"_qs, u"EML"_qs}) {
+        EXPECT_TRUE(values.contains(QStringLiteral("url-%1-1").arg(tipo))) << tipo.toStdString();
+    }
+    EXPECT_EQ(values.filter(QStringLiteral("url-")).size(), rows);
     preview->close();
+    QTest::qWait(10);
+    EXPECT_TRUE(preview.isNull());
 }
 
 TEST_F(UserReportMenu, DeletingThreeSelectedReportsRebuildsTheSubmenu) {
@@ -204,6 +234,46 @@ TEST_F(UserReportMenu, RenamesAndADesignAreAppliedTogetherOnAccept) {
     EXPECT_NEAR(memo->geometry().left(), 35, 0.6);
     EXPECT_EQ(form->Correo1->Items(2)->Items(4)->Caption(), u"&1 Reporte 1 nuevo");
 }
+
+// A name typed and accepted at once, with the focus still in the name edit, reaches the
+// row whichever way the user accepts.
+class UserReportRenameAccept : public UserReportMenu,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UserReportRenameAccept, TheTypedNameIsSaved) {
+    const std::string how = GetParam();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    ModalRunnerOverride runner([&how](TForm& shown) {
+        shown.show();
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        auto& edit = dynamic_cast<TFrmEditarDRepo&>(shown);
+        clickRow(edit.DBGrdDRepo, 1);
+        edit.DBEdtNomDrep->setFocus();
+        edit.DBEdtNomDrep->selectAll();
+        typeText(edit.DBEdtNomDrep, QStringLiteral("Ventas"));
+        if (how == "Accelerator") {
+            // Through the shortcut map, as the keyboard reaches a button's accelerator.
+            QTest::keyClick(edit.DBEdtNomDrep, Qt::Key_A, Qt::AltModifier);
+            // A button reached by its accelerator clicks itself a moment later.
+            for (int waited = 0; edit.isVisible() && waited < 2000; waited += 20) {
+                QTest::qWait(20);
+            }
+        } else {
+            mouseClick(edit.BtnAceptar);
+        }
+        EXPECT_TRUE(edit.accepted());
+    });
+    form->Correo1->Items(2)->Items(2)->Click();
+    EXPECT_TRUE(shown.empty()) << shown[0].message.toStdString();
+    EXPECT_EQ(nameOf(2), u"Ventas|M|TARVIK");
+    EXPECT_EQ(form->Correo1->Items(2)->Items(5)->Caption(), u"&2 Ventas");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UserReportRenameAccept, ::testing::Values("Accelerator", "Button"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param);
+                         });
 
 TEST_F(UserReportMenu, CancelLosesEveryChangeAndBlankNamesAreRefused) {
     dialogs << DialogAnswer::press(DialogButton::Yes);

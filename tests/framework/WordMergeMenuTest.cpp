@@ -210,6 +210,116 @@ TEST_F(WordMergeMenu, DeletingRemovesOnlyFilesInsideTheMergeFolder) {
     EXPECT_EQ(wordEntry(QStringLiteral("&1 Uno")), nullptr);
 }
 
+// Two merges may name one file (the edit form lets them): deleting one of them leaves
+// every file another merge still names, and says which and why.
+TEST_F(WordMergeMenu, DeletingKeepsTheFilesAnotherMergeStillUses) {
+    QStringList f;
+    for (const char* name : {"comun.docx", "d1.txt", "d2.txt", "solo.docx", "par.txt"}) {
+        f << mergeFolder + QString::fromLatin1(name);
+        writeFile(f.last());
+    }
+    saveMerge(1, QStringLiteral("Uno"), f[0], f[1], QStringLiteral("TIP_SERV"));
+    saveMerge(2, QStringLiteral("Dos"), f[0], f[2], QStringLiteral("TIP_SERV"));
+    saveMerge(3, QStringLiteral("Tres"), f[3], f[4], QStringLiteral("TIP_SERV"));
+    // The same data file, written another way.
+    saveMerge(4, QStringLiteral("Cuatro"), f[3], mergeFolder + QStringLiteral("./par.txt"),
+              QStringLiteral("TIP_SERV"));
+    form->DBQbe1->OnClick(form->DBQbe1);
+
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    ModalRunnerOverride runner([](TForm& shown) {
+        shown.show();
+        auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
+        ASSERT_EQ(remove.QLC->count(), 4);
+        for (int row : {0, 2}) {
+            mouseClick(remove.QLC->viewport(),
+                       remove.QLC->visualItemRect(remove.QLC->item(row)).center(),
+                       Qt::ControlModifier);
+        }
+        mouseClick(remove.BtnAceptar);
+    });
+    form->Correo1->Items(4)->Items(1)->Click();
+    EXPECT_TRUE(shown.empty()) << shown[0].message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD WHERE RMT_CWOR IN (2, 4)")), 2);
+    EXPECT_TRUE(QFile::exists(f[0]));  // Dos still uses it
+    EXPECT_FALSE(QFile::exists(f[1])); // only Uno's
+    EXPECT_TRUE(QFile::exists(f[2]));
+    EXPECT_TRUE(QFile::exists(f[3])); // Cuatro still uses them
+    EXPECT_TRUE(QFile::exists(f[4]));
+    const auto& calls = dialogs->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    const QString& told = calls[1].text;
+    EXPECT_TRUE(told.startsWith(
+        u"No se eliminaron estos archivos porque otra combinación con Word los usa:"))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(f[0] + QStringLiteral(" (Dos)"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(f[3] + QStringLiteral(" (Cuatro)"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(f[4] + QStringLiteral(" (Cuatro)"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(f[1]));
+
+    // Deleting the last merges that name them removes them.
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    ModalRunnerOverride all([](TForm& shown) {
+        shown.show();
+        auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
+        for (int row : {0, 1}) {
+            mouseClick(remove.QLC->viewport(),
+                       remove.QLC->visualItemRect(remove.QLC->item(row)).center(),
+                       Qt::ControlModifier);
+        }
+        mouseClick(remove.BtnAceptar);
+    });
+    form->Correo1->Items(4)->Items(1)->Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD")), 0);
+    for (const QString& file : f) {
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    }
+    EXPECT_EQ(dialogs->calls().size(), 3u);
+}
+
+// Running a saved merge writes its data file only inside the merge folder, and the
+// question before replacing it names the file.
+TEST_F(WordMergeMenu, DataFileIsWrittenOnlyInsideTheMergeFolder) {
+    const QString plantilla = mergeFolder + QStringLiteral("p.docx");
+    writeFile(plantilla);
+    const QString outside = elsewhere.filePath(QStringLiteral("importante.txt"));
+    writeFile(outside, "no tocar");
+    const QString link = mergeFolder + QStringLiteral("enlace.txt");
+    ASSERT_TRUE(QFile::link(outside, link));
+    saveMerge(1, QStringLiteral("Fuera"), plantilla, outside, QStringLiteral("TIP_SERV"));
+    saveMerge(2, QStringLiteral("Enlace"), plantilla, link, QStringLiteral("TIP_SERV"));
+    const QString inside = mergeFolder + QStringLiteral("d.txt");
+    writeFile(inside, "viejo");
+    saveMerge(3, QStringLiteral("Dentro"), plantilla, inside, QStringLiteral("TIP_SERV"));
+    form->DBQbe1->OnClick(form->DBQbe1);
+
+    for (const auto& [entry, path] :
+         {std::pair{u"&1 Fuera"_qs, outside}, std::pair{u"&2 Enlace"_qs, link}}) {
+        shown.clear();
+        wordEntry(entry)->Click();
+        ASSERT_EQ(shown.size(), 1u) << entry.toStdString();
+        EXPECT_TRUE(shown[0].message.contains(
+            QStringLiteral("El archivo de datos ") + path +
+            QStringLiteral(" está fuera de la carpeta de la combinación con Word")))
+            << shown[0].message.toStdString();
+    }
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("no tocar"));
+    EXPECT_TRUE(shell->requests().empty());
+    EXPECT_EQ(dialogs->calls().size(), 0u);
+
+    shown.clear();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
+    wordEntry(u"&3 Dentro"_qs)->Click();
+    EXPECT_TRUE(shown.empty()) << shown[0].message.toStdString();
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(dialogs->calls()[0].text,
+              QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?\r") + inside);
+    EXPECT_EQ(readLines(inside).size(), form->CdsMain->RecordCount() + 1);
+}
+
 TEST_F(WordMergeMenu, AnsweringNoDeletesNothing) {
     const QString p = mergeFolder + QStringLiteral("p.docx");
     writeFile(p);

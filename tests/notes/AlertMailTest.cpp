@@ -88,6 +88,18 @@ protected:
                             QStringLiteral("Prueba de correo"), {}, {}, {});
     }
 
+    // The question that shows the stored paths before they are mailed.
+    QString confirmacion() const {
+        QStringList paths;
+        for (const auto& file : m_files) {
+            paths << file.first;
+        }
+        return QStringLiteral("El correo de la alerta adjuntaría estos archivos, que no adjuntó "
+                              "usted en esta sesión:\r\n") +
+               paths.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\nDesea enviarlos con el correo?");
+    }
+
     test::TempProductFolder folder;
     test::ScopedDialogScript dialogs;
     SDCOMConnection connection;
@@ -104,10 +116,12 @@ TEST_P(AlertMailTest, MessageAsReceived) {
     correo(QStringLiteral("SERVIDOR=localhost\r\nPORT=%1\r\nUSETLS=S\r\nCAFILE=%2")
                .arg(peer.port())
                .arg(peer.caFile()));
+    // The files were stored before this dialog: the user is shown their paths and
+    // sends them.
+    dialogs << DialogAnswer::press(DialogButton::Yes);
     guardarNota();
-    for (const DialogCall& call : dialogs->calls()) {
-        ADD_FAILURE() << "shown: " << call.text.toStdString();
-    }
+    ASSERT_EQ(dialogs->calls().size(), 1u);
+    EXPECT_EQ(dialogs->calls()[0].text, confirmacion());
     ASSERT_EQ(peer.receivedCount(), 1);
     const QJsonObject envelope = peer.envelope(1);
     EXPECT_EQ(envelope[QStringLiteral("from")].toString(), QStringLiteral("tarvik@empresa.test"));
@@ -178,15 +192,18 @@ TEST_P(AlertMailTest, ChannelsAndFailuresByTheSettings) {
                       QStringLiteral("clave-tarvik"));
         ASSERT_TRUE(peer.failure().isEmpty()) << peer.failure().toStdString();
         correo(QString::fromUtf8(c.settings).arg(peer.port()).arg(peer.caFile()));
+        dialogs << DialogAnswer::press(DialogButton::Yes);
         guardarNota();
         EXPECT_EQ(peer.receivedCount(), c.received ? 1 : 0);
         const QString shown = QString::fromUtf8(c.shown);
+        ASSERT_FALSE(dialogs->calls().empty());
+        EXPECT_EQ(dialogs->calls()[0].text, confirmacion());
         if (shown.isEmpty()) {
-            EXPECT_TRUE(dialogs->calls().empty());
+            EXPECT_EQ(dialogs->calls().size(), 1u);
         } else {
-            ASSERT_EQ(dialogs->calls().size(), 1u);
-            EXPECT_TRUE(dialogs->calls()[0].text.startsWith(shown))
-                << dialogs->calls()[0].text.toStdString();
+            ASSERT_EQ(dialogs->calls().size(), 2u);
+            EXPECT_TRUE(dialogs->calls()[1].text.startsWith(shown))
+                << dialogs->calls()[1].text.toStdString();
         }
         // The note is saved whatever became of the mail.
         EXPECT_EQ(server().scalar(QStringLiteral("SELECT TRIM(DES_NOT5) FROM GN_NOTAS")).toString(),

@@ -340,7 +340,7 @@ TEST_P(NotesFormTest, NoteRefusedOnDeleteKeepsItsAttachments) {
     EXPECT_TRUE(dialogs->calls().back().text.startsWith(
         QStringLiteral("No fue posible eliminar la nota: ")))
         << dialogs->calls().back().text.toStdString();
-    EXPECT_EQ(count(QStringLiteral("GN_NFILE")), 2) << "the attachments were put back";
+    EXPECT_EQ(count(QStringLiteral("GN_NFILE")), 2) << "the attachments stay with the note";
 }
 
 TEST_P(NotesFormTest, StricterDeleteRefusesNotesWithDetails) {
@@ -428,21 +428,56 @@ TEST_P(NotesFormTest, AttachmentsFollowTheNoteAndSurviveReopening) {
 }
 
 TEST_P(NotesFormTest, AttachmentOpensAsADocumentOnly) {
-    nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
-    archivo(1, QStringLiteral("/srv/guion.sh; rm -rf ~"), QStringLiteral("no se ejecuta"));
-    ScopedShell shell;
-    dialog([&](TFrmNotas& f) {
-        mouseClickMiddle(f.BttnAbrir);
-        shell->setResult({false, QStringLiteral("no existe")});
-        f.AbrirArchivo();
-    });
-    ASSERT_EQ(shell->requests().size(), 2u);
-    EXPECT_EQ(shell->requests()[0].kind, RecordingShell::Request::Kind::OpenDocument);
-    EXPECT_EQ(shell->requests()[0].arguments,
-              QStringList{QStringLiteral("/srv/guion.sh; rm -rf ~")});
-    ASSERT_FALSE(dialogs->calls().empty());
-    EXPECT_EQ(dialogs->calls().back().text, QStringLiteral("Error al Abrir el Archivo: no existe"));
-    EXPECT_EQ(dialogs->calls().back().caption, QStringLiteral("Notas Tarvik YXM"));
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name, const QByteArray& bytes, bool executable) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        if (executable) {
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        }
+        return f.fileName();
+    };
+    struct Case {
+        const char* name;
+        QString path;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"document", file(QStringLiteral("informe.pdf"), "%PDF-1.4", false), true},
+        {"missing path with a command", QStringLiteral("/srv/guion.sh; rm -rf ~"), false},
+        {"script", file(QStringLiteral("guion.sh"), "#!/bin/sh\n", false), false},
+        {"executable", file(QStringLiteral("informe2.pdf"), "%PDF-1.4", true), false},
+        {"launcher", file(QStringLiteral("abrir.desktop"), "[Desktop Entry]\n", false), false},
+        {"file address", QStringLiteral("file:///etc/passwd"), false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++number;
+        nota(number, QStringLiteral("TARVIK"), QStringLiteral("U"));
+        archivo(number, c.path, QStringLiteral("adjunto"));
+        dialogs->clear();
+        ScopedShell shell;
+        dialog([&](TFrmNotas& f) {
+            ASSERT_TRUE(f.QryGnNotas->Locate(QStringLiteral("RMT_NOTA"), number));
+            mouseClickMiddle(f.BttnAbrir);
+        });
+        if (c.opened) {
+            ASSERT_EQ(shell->requests().size(), 1u);
+            EXPECT_EQ(shell->requests()[0].arguments, QStringList{c.path});
+            EXPECT_TRUE(dialogs->calls().empty());
+        } else {
+            EXPECT_TRUE(shell->requests().empty());
+            ASSERT_EQ(dialogs->calls().size(), 1u);
+            EXPECT_TRUE(
+                dialogs->calls()[0].text.startsWith(QStringLiteral("Error al Abrir el Archivo: ")));
+            EXPECT_TRUE(dialogs->calls()[0].text.contains(c.path))
+                << dialogs->calls()[0].text.toStdString();
+            EXPECT_EQ(dialogs->calls()[0].caption, QStringLiteral("Notas Tarvik YXM"));
+        }
+    }
 }
 
 TEST_P(NotesFormTest, MailDetailTakesTheActiveContractsCompany) {
@@ -477,6 +512,60 @@ TEST_P(NotesFormTest, MailDetailTakesTheActiveContractsCompany) {
 }
 
 // ---- the other entry points and the button ---------------------------------------------
+
+struct NoContractCase {
+    const char* name;
+    int employeeCompany;  // 0: the employee is not on record
+    const char* contract; // the contract's indicator, empty for none
+};
+
+// An employee without an active contract is listed under the company of the employee's
+// own record; one on no record of the session's companies is refused by name.
+TEST_P(NotesFormTest, MailDetailWithoutActiveContractTakesTheEmployeesCompany) {
+    nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
+    const double employee = 80123456;
+    const NoContractCase cases[] = {
+        {"retired contract", 2, "R"},
+        {"no contract at all", 1, ""},
+        {"on no record", 0, ""},
+    };
+    for (const NoContractCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().reset();
+        nota(1, QStringLiteral("TARVIK"), QStringLiteral("U"));
+        if (c.employeeCompany != 0) {
+            server().exec(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, "
+                                         "APE_EMPL) VALUES (?, ?, 'Ana', 'Rojas')"),
+                          {c.employeeCompany, employee});
+        }
+        if (*c.contract) {
+            server().exec(QStringLiteral("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, "
+                                         "IND_ACTI) VALUES (?, ?, 1, ?)"),
+                          {c.employeeCompany, employee, QString::fromLatin1(c.contract)});
+        }
+        QString refusal;
+        dialog([&](TFrmNotas& f) {
+            f.QryGnConot->Insert();
+            f.QryGnConot->FieldByName(QStringLiteral("COD_EMPL"))->setAsFloat(employee);
+            try {
+                f.QryGnConot->Post();
+            } catch (const Exception& e) {
+                refusal = e.message();
+                f.QryGnConot->Cancel();
+            }
+        });
+        if (c.employeeCompany != 0) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            EXPECT_EQ(server().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_CONOT")).toInt(),
+                      c.employeeCompany);
+        } else {
+            EXPECT_EQ(refusal, QStringLiteral("El empleado 80123456 no está registrado en las "
+                                              "empresas de la sesión: no se puede listar en el "
+                                              "correo de la nota."));
+            EXPECT_EQ(count(QStringLiteral("GN_CONOT")), 0);
+        }
+    }
+}
 
 TEST_P(NotesFormTest, VerNotaAnswersWhetherSomethingWasSaved) {
     nota(4, QStringLiteral("DIGITA"), QStringLiteral("G"), {}, {}, QStringLiteral("vista"),

@@ -45,6 +45,7 @@ std::unique_ptr<NotesServer> NotesServer::start(TestEngine engine, QString& reas
     fillDemoData(server->m_settings, options);
     server->m_classId = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     const QString progId = QStringLiteral("QGnRexanBD.Notas%1").arg(int(engine));
+    server->m_progId = progId;
     registerServerClass(progId, server->m_classId);
     const DatabaseSettings copy = server->m_settings;
     ServerActivation::registerInProcess(server->m_classId,
@@ -57,6 +58,8 @@ NotesServer::~NotesServer() {
 }
 
 bool NotesServer::connect(SDCOMConnection& connection, const QString& user) {
+    // A test's own product folder holds its own registry: the class is named there too.
+    registerServerClass(m_progId, m_classId);
     connection.setServerGUID(m_classId);
     connection.setConnected(true);
     QVariantList params{QString(),

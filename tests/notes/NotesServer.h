@@ -46,6 +46,7 @@ private:
     std::unique_ptr<appserver::testing::TestDatabase> m_database;
     appserver::DatabaseSettings m_settings;
     QString m_classId;
+    QString m_progId;
     QString m_password;
 };
 

@@ -1,10 +1,13 @@
 #include "SmtpPeer.h"
 
 #include "platform/mail/SmtpClient.h"
+#include "support/ScopedEnv.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace tarvik::test {
 namespace {
@@ -88,6 +91,96 @@ TEST(SmtpClientTest, HeaderValuesCannotAddHeadersOrRecipients) {
     EXPECT_TRUE(read[QStringLiteral("subject")].toString().contains(QStringLiteral("Bcc:")))
         << read[QStringLiteral("subject")].toString().toStdString();
 }
+
+struct SenderCase {
+    const char* name;
+    const char* displayName;
+    // The name a mail reader gives back.
+    const char* readBack;
+};
+
+class SmtpSenderTest : public ::testing::TestWithParam<SenderCase> {};
+
+// A reader finds exactly one sender, with the name as the user has it.
+TEST_P(SmtpSenderTest, FromReadsBackAsOneAddress) {
+    const SenderCase& c = GetParam();
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    ASSERT_TRUE(peer.failure().isEmpty()) << peer.failure().toStdString();
+    MailMessage m = simpleMessage();
+    m.fromName = QString::fromUtf8(c.displayName);
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = peer.port();
+    s.authenticate = false;
+    CurlMailTransport().send(s, m);
+    ASSERT_EQ(peer.receivedCount(), 1);
+    const QJsonObject read = peer.message(1);
+    ASSERT_FALSE(read.contains(QStringLiteral("error")))
+        << read[QStringLiteral("error")].toString().toStdString();
+    const QJsonArray senders = read[QStringLiteral("from_addresses")].toArray();
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_EQ(senders[0][QStringLiteral("name")].toString(), QString::fromUtf8(c.readBack));
+    EXPECT_EQ(senders[0][QStringLiteral("address")].toString(), QStringLiteral("ana@empresa.test"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SmtpSenderTest,
+    ::testing::Values(SenderCase{"Atoms", "Ana Rojas", "Ana Rojas"},
+                      SenderCase{"Comma", "Rojas, Ana", "Rojas, Ana"},
+                      SenderCase{"Dots", "A. M. Rojas", "A. M. Rojas"},
+                      SenderCase{"AngleAndAt", "Ana <jefa@fuera.test>", "Ana <jefa@fuera.test>"},
+                      SenderCase{"QuotesAndBackslash", "Ana \"la\" \\ Rojas",
+                                 "Ana \"la\" \\ Rojas"},
+                      SenderCase{"Semicolon", "Rojas; Ana", "Rojas; Ana"},
+                      SenderCase{"AccentAndComma", "Pérez, José", "Pérez, José"},
+                      SenderCase{"EncodedWordLookalike", "=?UTF-8?B?QQ==?=", "=?UTF-8?B?QQ==?="}),
+    [](const ::testing::TestParamInfo<SenderCase>& row) { return std::string(row.param.name); });
+
+struct ZoneCase {
+    const char* name;
+    const char* tz;
+    int offsetSeconds;
+};
+
+class SmtpDateTest : public ::testing::TestWithParam<ZoneCase> {};
+
+// The Date header is a valid RFC 5322 date in the zone of the sender's clock.
+TEST_P(SmtpDateTest, DateReadsBackAsTheSendingTime) {
+    const ZoneCase& c = GetParam();
+    // Declared first, so it runs once TZ is back as it was.
+    struct ZoneReset {
+        ~ZoneReset() { tzset(); }
+    } reset;
+    ScopedEnv zone("TZ", QByteArray(c.tz));
+    tzset();
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    ASSERT_TRUE(peer.failure().isEmpty()) << peer.failure().toStdString();
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = peer.port();
+    s.authenticate = false;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    CurlMailTransport().send(s, simpleMessage());
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    ASSERT_EQ(peer.receivedCount(), 1);
+    const QJsonObject read = peer.message(1);
+    ASSERT_FALSE(read.contains(QStringLiteral("error")))
+        << read[QStringLiteral("error")].toString().toStdString();
+    const QDateTime date =
+        QDateTime::fromString(read[QStringLiteral("date")].toString(), Qt::ISODate);
+    ASSERT_TRUE(date.isValid()) << read[QStringLiteral("date")].toString().toStdString();
+    EXPECT_EQ(date.offsetFromUtc(), c.offsetSeconds);
+    EXPECT_GE(date, before);
+    EXPECT_LE(date, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, SmtpDateTest,
+                         ::testing::Values(ZoneCase{"Utc", "UTC", 0},
+                                           ZoneCase{"Bogota", "America/Bogota", -5 * 3600},
+                                           ZoneCase{"Kolkata", "Asia/Kolkata", 5 * 3600 + 1800}),
+                         [](const ::testing::TestParamInfo<ZoneCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST(SmtpClientTest, AttachmentsArriveByteForByte) {
     SmtpPeer peer(SmtpPeer::Mode::Plain);

@@ -20,7 +20,8 @@ QString SmtpPeer::scriptPath(const char* name) {
 }
 
 SmtpPeer::SmtpPeer(Mode mode, const QString& user, const QString& password) {
-    if (mode != Mode::Plain) {
+    const bool tls = mode == Mode::Implicit || mode == Mode::StartTls;
+    if (tls) {
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
@@ -40,8 +41,9 @@ SmtpPeer::SmtpPeer(Mode mode, const QString& user, const QString& password) {
                      QStringLiteral("--mode")};
     args << (mode == Mode::Plain      ? QStringLiteral("plain")
              : mode == Mode::Implicit ? QStringLiteral("implicit")
-                                      : QStringLiteral("starttls"));
-    if (mode != Mode::Plain) {
+             : mode == Mode::StartTls ? QStringLiteral("starttls")
+                                      : QStringLiteral("stall"));
+    if (tls) {
         args << QStringLiteral("--cert") << caFile() << QStringLiteral("--key")
              << m_dir.filePath(QStringLiteral("key.pem"));
     }

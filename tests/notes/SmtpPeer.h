@@ -13,7 +13,8 @@ namespace tarvik::test {
 // mail parser.
 class SmtpPeer {
 public:
-    enum class Mode { Plain, Implicit, StartTls };
+    // StallAfterEhlo: greets, answers EHLO, then says nothing more and receives nothing.
+    enum class Mode { Plain, Implicit, StartTls, StallAfterEhlo };
 
     // No user: the server asks for no authentication.
     SmtpPeer(Mode mode, const QString& user = {}, const QString& password = {});

@@ -1,9 +1,11 @@
 """An SMTP server on loopback for the tests: plain, implicit TLS or STARTTLS, with or
-without AUTH. Each message received is written to the output folder as NNN.eml with
+without AUTH; or, in mode "stall", one that greets, answers EHLO and then never says
+another word. Each message received is written to the output folder as NNN.eml with
 its envelope in NNN.json. Prints "PORT <n>" once it accepts connections and runs
 until its standard input closes."""
 
 import argparse
+import asyncio
 import json
 import os
 import socket
@@ -36,15 +38,40 @@ def free_port():
         return s.getsockname()[1]
 
 
+def stall(port):
+    async def client(reader, writer):
+        writer.write(b"220 localhost ESMTP\r\n")
+        await writer.drain()
+        line = await reader.readline()
+        if line.upper().startswith((b"EHLO", b"HELO")):
+            writer.write(b"250-localhost\r\n250 8BITMIME\r\n")
+            await writer.drain()
+        while await reader.read(4096):
+            pass
+        writer.close()
+
+    async def serve():
+        server = await asyncio.start_server(client, "127.0.0.1", port)
+        print("PORT %d" % port, flush=True)
+        loop = asyncio.get_running_loop()
+        await loop.run_in_executor(None, sys.stdin.read)
+        server.close()
+
+    asyncio.run(serve())
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--mode", choices=["plain", "implicit", "starttls"], default="plain")
+    p.add_argument("--mode", choices=["plain", "implicit", "starttls", "stall"], default="plain")
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--user")
     p.add_argument("--password")
     p.add_argument("--out", required=True)
     a = p.parse_args()
+    if a.mode == "stall":
+        stall(free_port())
+        return
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and a.user is not None

@@ -57,8 +57,10 @@ TEST_F(AccessExportTest, TableStatementHasAColumnPerDataFieldWithAType) {
     exporter.Campos().Assign({QStringLiteral("COD_EMPL"), QStringLiteral("NOM_EMPL"),
                               QStringLiteral("ACT_IVO"), QStringLiteral("FEC_INGR"),
                               QStringLiteral("CAL_CULO"), QStringLiteral("FALTA")});
-    EXPECT_EQ(exporter.SentenciaTabla(),
-              u"CREATE TABLE CdsTmp (COD_EMPL INTEGER,NOM_EMPL VARCHAR (60),FEC_INGR DATETIME)");
+    EXPECT_EQ(
+        exporter.SentenciaTabla(),
+        u"CREATE TABLE CdsTmp (COD_EMPL INTEGER,NOM_EMPL VARCHAR (60),ACT_IVO BOOLEAN,FEC_INGR "
+        u"DATETIME)");
 }
 
 struct DefinitionCase {
@@ -83,12 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DefinitionCase{"Float", TFieldType::ftFloat, "CAMPO DOUBLE"},
                       DefinitionCase{"Date", TFieldType::ftDate, "CAMPO DATETIME"},
                       DefinitionCase{"DateTime", TFieldType::ftDateTime, "CAMPO DATETIME"},
-                      DefinitionCase{"Memo", TFieldType::ftMemo, "CAMPO MEMO"},
+                      DefinitionCase{"MemoIsText", TFieldType::ftMemo, "CAMPO TEXT"},
                       DefinitionCase{"Blob", TFieldType::ftBlob, "CAMPO LONGBINARY"},
-                      DefinitionCase{"TimeHasNone", TFieldType::ftTime, ""},
-                      DefinitionCase{"BooleanHasNone", TFieldType::ftBoolean, ""},
-                      DefinitionCase{"LargeintHasNone", TFieldType::ftLargeint, ""},
-                      DefinitionCase{"FixedCharHasNone", TFieldType::ftFixedChar, ""}),
+                      DefinitionCase{"Time", TFieldType::ftTime, "CAMPO TIME"},
+                      DefinitionCase{"Boolean", TFieldType::ftBoolean, "CAMPO BOOLEAN"},
+                      DefinitionCase{"Largeint", TFieldType::ftLargeint, "CAMPO BIGINT"},
+                      DefinitionCase{"FixedChar", TFieldType::ftFixedChar, "CAMPO CHAR (25)"},
+                      DefinitionCase{"UnknownHasNone", TFieldType::ftUnknown, ""}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Answers the save dialog while recording the wait form that is up meanwhile.
@@ -117,12 +120,12 @@ TEST_F(AccessExportTest, WritesAnSQLiteFileThatTheSqliteProgramReadsBack) {
                   .split(u'\n'),
               QStringList({QStringLiteral("INTEGER"), QStringLiteral("VARCHAR (60)"),
                            QStringLiteral("DOUBLE"), QStringLiteral("DATETIME"),
-                           QStringLiteral("MEMO"), QStringLiteral("LONGBINARY")}));
+                           QStringLiteral("TEXT"), QStringLiteral("LONGBINARY")}));
     EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT COD_EMPL, NOM_EMPL, VAL_SALA, FEC_INGR, "
                                            "OBS_EMPL, hex(FOT_EMPL) FROM CdsTmp ORDER BY 1"))
                   .toStdString(),
               std::string("1|ANA|1500.5|2020-03-01T08:30:00|línea 1\nlínea 2|0001FF\n"
-                          "2|LUIS|<null>|<null>|<null>|\n"
+                          "2|LUIS|<null>|1899-12-30T00:00:00|<null>|\n"
                           "3|<null>|0.0|<null>||"));
     EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT typeof(VAL_SALA) FROM CdsTmp WHERE "
                                            "COD_EMPL = 2")),
@@ -131,35 +134,175 @@ TEST_F(AccessExportTest, WritesAnSQLiteFileThatTheSqliteProgramReadsBack) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST_F(AccessExportTest, AnExistingFileIsNeitherReplacedNorTouched) {
+TEST_F(AccessExportTest, AnExistingFileTheUserChoseIsReplacedWholeAndKeepsItsMode) {
     QFile old(path("viejo.mdb"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("base anterior");
     old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
     dialogs << DialogAnswer::file(path("viejo.mdb"));
     auto dataSet = employees();
     TQAccessExport exporter;
     exporter.setDataset(dataSet.get());
     exporter.Campos().Add(QStringLiteral("COD_EMPL"));
+    exporter.ExportarDataSet();
+    EXPECT_EQ(sqlite3(path("viejo.mdb"), QStringLiteral("SELECT group_concat(COD_EMPL) FROM "
+                                                        "CdsTmp")),
+              u"1,2,3");
+    EXPECT_EQ(QFileInfo(path("viejo.mdb")).permissions() & 0x0fff, 0x0644);
+}
+
+TEST_F(AccessExportTest, AFailedReplacementLeavesTheOldFileAndSaysSo) {
+    QFile old(path("viejo.accdb"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("base anterior");
+    old.close();
+    dialogs << DialogAnswer::file(path("viejo.accdb"));
+    auto dataSet = employees();
+    TQAccessExport exporter;
+    exporter.setDataset(dataSet.get());
+    // Two columns of the same name: the table is refused.
+    exporter.Campos().Assign({QStringLiteral("COD_EMPL"), QStringLiteral("COD_EMPL")});
     try {
         exporter.ExportarDataSet();
         FAIL() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.message().contains(u"ya existe")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("El archivo ") +
+                                         QDir::toNativeSeparators(path("viejo.accdb")) +
+                                         QStringLiteral(" no fue modificado.")))
+            << e.message().toStdString();
     }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "base anterior");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST_F(AccessExportTest, ARefusedTableLeavesNoFile) {
-    dialogs << DialogAnswer::file(path("vacio.accdb"));
-    auto dataSet = employees();
+TEST_F(AccessExportTest, ADatabaseTheDiskRefusesIsSaidInSpanishAndLeavesTheOldFile) {
+    QFile old(path("lleno.sqlite"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("base anterior");
+    old.close();
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.push_back({i, QString(100, QChar(u'a' + i % 26))});
+    }
+    auto dataSet = makeDataSet(QStringLiteral("CdsGrande"),
+                               {{"N", TFieldType::ftInteger}, {"T", TFieldType::ftMemo}}, rows);
+    dialogs << DialogAnswer::file(path("lleno.sqlite"));
     TQAccessExport exporter;
     exporter.setDataset(dataSet.get());
-    exporter.Campos().Add(QStringLiteral("ACT_IVO")); // no column: an empty table
-    EXPECT_THROW(exporter.ExportarDataSet(), Exception);
+    exporter.Campos().Assign({QStringLiteral("N"), QStringLiteral("T")});
+    QString message;
+    {
+        ScopedFileSizeLimit small(64 * 1024);
+        try {
+            exporter.ExportarDataSet();
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+    }
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("No se pudo escribir la base de datos: error de lectura o escritura "
+                             "en el disco.\r\nEl archivo %1 no fue modificado.")
+                  .arg(QDir::toNativeSeparators(path("lleno.sqlite")))
+                  .toStdString());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "base anterior");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(AccessExportTest, AnEmptySelectionSaysSoInSpanishAndLeavesNoFile) {
+    dialogs << DialogAnswer::file(path("vacio.accdb"));
+    auto dataSet = employees();
+    new TField(dataSet.get(), QStringLiteral("CAL_CULO"), TFieldType::ftString, 10,
+               TFieldKind::fkCalculated);
+    TQAccessExport exporter;
+    exporter.setDataset(dataSet.get());
+    exporter.Campos().Add(QStringLiteral("CAL_CULO")); // no data field: nothing to store
+    try {
+        exporter.ExportarDataSet();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), u"No ha seleccionado campos para exportar: pase al menos un campo "
+                               u"a \"Datos Seleccionados\".");
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
     EXPECT_FALSE(dataSet->ControlsDisabled());
+}
+
+// Values a column of the wrong affinity, or no column, used to lose.
+TEST_F(AccessExportTest, EveryChosenFieldKeepsItsValuesAsTheRowsHoldThem) {
+    dialogs << DialogAnswer::file(path("valores.sqlite"));
+    auto dataSet = makeDataSet(
+        QStringLiteral("CdsValores"),
+        {{"OBS_MEMO", TFieldType::ftMemo},
+         {"COD_USUA", TFieldType::ftFixedChar, 8},
+         {"NUM_GRAN", TFieldType::ftLargeint},
+         {"ACT_IVO", TFieldType::ftBoolean},
+         {"HOR_INIC", TFieldType::ftTime},
+         {"FEC_DOCU", TFieldType::ftDateTime},
+         {"FEC_NACI", TFieldType::ftDate}},
+        {{QStringLiteral("007"), QStringLiteral("ADM     "), qlonglong(9007199254740993), true,
+          QTime(10, 30, 15), QDateTime(QDate(1850, 6, 15), QTime(10, 30)), QDate(1899, 12, 30)},
+         {QStringLiteral("1e3"), QStringLiteral("X1"), qlonglong(-5), false, QTime(0, 0),
+          QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDate(1900, 2, 28)},
+         {QStringLiteral(" 12 "), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+          QVariant()}});
+    TQAccessExport exporter;
+    exporter.setDataset(dataSet.get());
+    QStringList all;
+    for (TField* field : dataSet->Fields()) {
+        all << field->FieldName();
+    }
+    exporter.Campos().Assign(all);
+    exporter.ExportarDataSet();
+
+    const QString file = path("valores.sqlite");
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT count(*) FROM pragma_table_info('CdsValores')")),
+              QString::number(all.size()));
+    const QStringList rows =
+        sqlite3(file, QStringLiteral("SELECT quote(OBS_MEMO), quote(COD_USUA), quote(NUM_GRAN), "
+                                     "quote(ACT_IVO), quote(HOR_INIC), quote(FEC_DOCU), "
+                                     "quote(FEC_NACI) FROM CdsValores ORDER BY rowid"))
+            .split(u'\n');
+    // The rows as the dataset holds them, in the form the database keeps.
+    QStringList expected;
+    const auto quoted = [](const QString& text) { return u'\'' + text + u'\''; };
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        QStringList values;
+        for (TField* field : dataSet->Fields()) {
+            if (field->IsNull()) {
+                values << QStringLiteral("NULL");
+                continue;
+            }
+            switch (field->DataType()) {
+            case TFieldType::ftLargeint:
+                values << QString::number(field->AsLargeInt());
+                break;
+            case TFieldType::ftBoolean:
+                values << (field->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+                break;
+            case TFieldType::ftTime:
+                values << quoted(field->Value().toTime().toString(QStringLiteral("HH:mm:ss")));
+                break;
+            case TFieldType::ftDate:
+                values << quoted(field->Value().toDate().toString(Qt::ISODate));
+                break;
+            case TFieldType::ftDateTime:
+                values << quoted(
+                    field->AsDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                break;
+            default:
+                values << quoted(field->AsString());
+            }
+        }
+        expected << values.join(u'|');
+    }
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT group_concat(typeof(OBS_MEMO)) FROM "
+                                           "CdsValores")),
+              u"text,text,text");
 }
 
 TEST_F(AccessExportTest, CancellingTheSaveDialogCreatesNothing) {

@@ -3,6 +3,7 @@
 #include "framework/dialogs/FrmEspera.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Registry.h"
+#include "platform/office/SpreadsheetWorkbook.h"
 #include "platform/ui/Label.h"
 
 #include "support/ScopedServices.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -283,13 +285,36 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"DateTimeWithTime", TFieldType::ftDateTime,
                  QDateTime(QDate(2020, 3, 1), QTime(8, 30)), false, "", "01/03/2020 08:30"},
         TextCase{"TimeOnly", TFieldType::ftTime, QTime(8, 30), false, "", "08:30"},
-        TextCase{"DayZeroIsNothing", TFieldType::ftDateTime,
-                 QDateTime(QDate(1899, 12, 30), QTime(0, 0)), false, "", ""},
-        TextCase{"BeforeDayZeroIsNothing", TFieldType::ftDate, QDate(1850, 1, 1), false, "", ""},
+        TextCase{"DayZeroIsADate", TFieldType::ftDateTime,
+                 QDateTime(QDate(1899, 12, 30), QTime(0, 0)), false, "", "30/12/1899"},
+        TextCase{"TimeOfDayZeroIsATime", TFieldType::ftDateTime,
+                 QDateTime(QDate(1899, 12, 30), QTime(10, 30)), false, "", "10:30"},
+        TextCase{"BeforeDayZeroKeepsItsDate", TFieldType::ftDate, QDate(1850, 1, 1), false, "",
+                 "01/01/1850"},
+        TextCase{"BeforeDayZeroKeepsItsTime", TFieldType::ftDateTime,
+                 QDateTime(QDate(1850, 6, 15), QTime(10, 30)), false, "", "15/06/1850 10:30"},
+        TextCase{"MidnightTimeIsATime", TFieldType::ftTime, QTime(0, 0), false, "", "00:00"},
+        TextCase{"DateDisplayFormatBefore1900", TFieldType::ftDate, QDate(1850, 6, 15), false,
+                 "yyyy-mm-dd", "1850-06-15"},
+        TextCase{"BigDecimalKeepsItsDigits", TFieldType::ftFloat, 1234567890123456.0, false, "",
+                 "1234567890123456.00"},
         TextCase{"BooleanKeepsItsValue", TFieldType::ftBoolean, true, false, "", "True"},
         TextCase{"LargeIntegerKeepsItsValue", TFieldType::ftLargeint, qlonglong(9007199254740993),
                  false, "", "9007199254740993"}),
     caseName<TextCase>);
+
+// A code column is written with its own text: every digit of the number, not fifteen.
+TEST(TextoSinExcel, CodeColumnsKeepEveryDigit) {
+    auto dataSet = makeDataSet(
+        QStringLiteral("Cds"),
+        {{"COD_EMPL", TFieldType::ftFloat}, {"NUM_DOCU", TFieldType::ftFloat, 0, "Identificación"}},
+        {{1234567890123456.0, 0.1 + 0.2}, {-9007199254740992.0, 1e-20}});
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(0)), u"1234567890123456");
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(1)), u"0.30000000000000004");
+    dataSet->Next();
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(0)), u"-9007199254740992");
+    EXPECT_EQ(TscExcelExport::TextoSinExcel(*dataSet->Fields().at(1)), u"1e-20");
+}
 
 TEST(TextoSinExcel, MemoIsCutAt30000Characters) {
     const QString memo = QStringLiteral("  ") + QString(40000, u'x');
@@ -391,17 +416,67 @@ TEST_F(WithSpreadsheetProgram, ChoosesTheDateTimeFormatPerValueAndKeepsNullsEmpt
     EXPECT_EQ(cells.count(QStringLiteral("Fechas!C2")), 0u) << "a null number must stay empty";
 }
 
-TEST_F(WithSpreadsheetProgram, WithoutAFileNameOpensATemporaryWorkbook) {
+// The program may still show the workbook of the last export: the next one gets a file
+// of its own.
+TEST_F(WithSpreadsheetProgram, EachExportWithoutAFileNameOpensAWorkbookOfItsOwn) {
     auto dataSet = makeDataSet(QStringLiteral("CdsTmp"), {{"N", TFieldType::ftInteger}}, {{7}});
     TscExcelExport exporter;
     exporter.setDataset(dataSet.get());
     exporter.Campos().Assign({QStringLiteral("N")});
     exporter.ExportDataSet();
-    ASSERT_EQ(shell->requests().size(), 1u);
-    const QString opened = shell->requests()[0].arguments.value(1);
-    EXPECT_TRUE(opened.endsWith(u"TarviK - CdsTmp.xlsx")) << opened.toStdString();
-    EXPECT_EQ(readWorkbook(opened).at(QStringLiteral("TarviK - CdsTmp!A2")).value, u"7");
-    QFile::remove(opened);
+    dataSet->Edit();
+    dataSet->Fields().at(0)->setValue(8);
+    dataSet->Post();
+    exporter.ExportDataSet();
+    ASSERT_EQ(shell->requests().size(), 2u);
+    const QString first = shell->requests()[0].arguments.value(1);
+    const QString second = shell->requests()[1].arguments.value(1);
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith(u"TarviK - CdsTmp")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(u".xlsx"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(readWorkbook(first).at(QStringLiteral("TarviK - CdsTmp!A2")).value, u"7");
+    EXPECT_EQ(readWorkbook(second).at(QStringLiteral("TarviK - CdsTmp!A2")).value, u"8");
+    QFile::remove(first);
+    QFile::remove(second);
+}
+
+// No serial shows a date before 1 March 1900 as the same day in every reader: such dates
+// are text in the column's format; later ones stay dates.
+TEST_F(WithSpreadsheetProgram, DatesBefore1900AndLongIntegersReadBackAsTheRowsHoldThem) {
+    auto dataSet = makeDataSet(
+        QStringLiteral("CdsViejos"),
+        {{"FEC_DOCU", TFieldType::ftDateTime},
+         {"FEC_NACI", TFieldType::ftDate},
+         {"NUM_GRAN", TFieldType::ftLargeint}},
+        {{QDateTime(QDate(1850, 6, 15), QTime(10, 30)), QDate(1899, 12, 30),
+          qlonglong(9007199254740993)},
+         {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDate(1900, 2, 28), qlonglong(-42)},
+         {QDateTime(QDate(1900, 3, 1), QTime(0, 0)), QDate(1900, 3, 1), qlonglong(1) << 53},
+         {QDateTime(QDate(2020, 3, 1), QTime(8, 30)), QDate(1, 1, 1), QVariant()}});
+    dataSet->FieldByName(QStringLiteral("FEC_NACI"))
+        ->setDisplayFormat(QStringLiteral("yyyy-mm-dd"));
+    TscExcelExport exporter;
+    exporter.setDataset(dataSet.get());
+    exporter.Campos().Assign(
+        {QStringLiteral("FEC_DOCU"), QStringLiteral("FEC_NACI"), QStringLiteral("NUM_GRAN")});
+    exporter.setFileName(path("viejos.xlsx"));
+    exporter.ExportDataSet();
+    const auto cells = readWorkbook(path("viejos.xlsx"));
+    const auto cell = [&cells](const char* at) {
+        const Cell& c = cells.at(QStringLiteral("TarviK - CdsViejos!") + QString::fromLatin1(at));
+        return (c.type + u' ' + c.value).toStdString();
+    };
+    EXPECT_EQ(cell("A2"), "str 15/06/1850 10:30");
+    EXPECT_EQ(cell("A3"), "str 30/12/1899");
+    EXPECT_EQ(cell("A4"), "datetime 1900-03-01T00:00:00");
+    EXPECT_EQ(cell("A5"), "datetime 2020-03-01T08:30:00");
+    EXPECT_EQ(cell("B2"), "str 1899-12-30");
+    EXPECT_EQ(cell("B3"), "str 1900-02-28");
+    EXPECT_EQ(cell("B4"), "datetime 1900-03-01T00:00:00");
+    EXPECT_EQ(cell("B5"), "str 0001-01-01");
+    EXPECT_EQ(cell("C2"), "str 9007199254740993");
+    EXPECT_EQ(cell("C3"), "int -42");
+    EXPECT_EQ(cell("C4"), "int 9007199254740992");
 }
 
 TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
@@ -441,6 +516,137 @@ TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
     EXPECT_TRUE(dir.isValid());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0)
         << "a temporary file was left behind";
+}
+
+// More rows than the sheet holds, or more columns, say what the limit is.
+TEST_F(WithoutSpreadsheetProgram, TooManyRowsOrColumnsForTheVersionSayTheLimit) {
+    {
+        TRegistry registry;
+        registry.setRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(
+            registry.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\11.0\\Excel"), true));
+        registry.WriteString(QStringLiteral("x"), QStringLiteral("1"));
+    }
+    auto tall = makeDataSet(QStringLiteral("CdsAlto"), {{"N", TFieldType::ftInteger}}, {});
+    for (int i = 0; i < 65536; ++i) {
+        tall->Append();
+        tall->Fields().at(0)->setValue(i);
+        tall->Post();
+    }
+    std::vector<QByteArray> names;
+    std::vector<ColumnSpec> specs;
+    for (int i = 0; i < 257; ++i) {
+        names.push_back("C" + QByteArray::number(i));
+    }
+    for (const QByteArray& name : names) {
+        specs.push_back({name.constData(), TFieldType::ftInteger});
+    }
+    auto wide = makeDataSet(QStringLiteral("CdsAncho"), specs, {});
+    wide->Append();
+    wide->Fields().at(0)->setValue(1);
+    wide->Post();
+
+    struct Try {
+        TDataSet* dataSet;
+        QStringList fields;
+        const char* message;
+    };
+    QStringList allWide;
+    for (const QByteArray& name : names) {
+        allWide << QString::fromLatin1(name);
+    }
+    for (const Try& attempt :
+         {Try{tall.get(),
+              {QStringLiteral("N")},
+              "Se produjo un error durante la exportación: Se ha sobrepasado la cantidad de "
+              "registros permitidos para la versión de Excel: la hoja admite 65535 registros "
+              "bajo la fila de títulos."},
+          Try{wide.get(), allWide,
+              "Se produjo un error durante la exportación: El número máximo de columnas (256) "
+              "ha sido alcanzado."}}) {
+        dialogs << DialogAnswer::file(path("limite.xlsx"));
+        TscExcelExport exporter;
+        exporter.setDataset(attempt.dataSet);
+        exporter.Campos().Assign(attempt.fields);
+        try {
+            exporter.ExportDataSet();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message().toStdString(), attempt.message);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+}
+
+// A file the disk cannot take is said in Spanish, and the old one stays.
+TEST_F(ExcelExportTest, AWorkbookTheDiskRefusesIsSaidInSpanishAndLeavesTheOldFile) {
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 4000; ++i) {
+        // Random text, so the compressed file is large too.
+        rows.push_back({i, QUuid::createUuid().toString() + QUuid::createUuid().toString()});
+    }
+    auto dataSet =
+        makeDataSet(QStringLiteral("CdsGrande"),
+                    {{"N", TFieldType::ftInteger}, {"T", TFieldType::ftString, 80}}, rows);
+    for (const char* program : {"hoja-de-calculo", ""}) {
+        SCOPED_TRACE(program);
+        ScopedEnv spreadsheet{"TARVIK_SPREADSHEET_APP", program};
+        QFile old(path("lleno.xlsx"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+        old.close();
+        dialogs << DialogAnswer::file(path("lleno.xlsx"));
+        TscExcelExport exporter;
+        exporter.setDataset(dataSet.get());
+        exporter.Campos().Assign({QStringLiteral("N"), QStringLiteral("T")});
+        if (*program) {
+            exporter.setFileName(path("lleno.xlsx"));
+        }
+        QString message;
+        {
+            ScopedFileSizeLimit small(32 * 1024);
+            try {
+                exporter.ExportDataSet();
+            } catch (const Exception& e) {
+                message = e.message();
+            }
+        }
+        EXPECT_TRUE(message.contains(u"el archivo supera el tamaño máximo que admite el disco"))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("El archivo ") +
+                                     QDir::toNativeSeparators(path("lleno.xlsx")) +
+                                     QStringLiteral(" no fue modificado.")))
+            << message.toStdString();
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "anterior");
+        old.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+// The final compression runs while the window keeps painting.
+TEST(SpreadsheetWorkbookClose, LetsEventsThroughWhileTheFileIsCompressed) {
+    QTemporaryDir dir;
+    SpreadsheetWorkbook workbook(dir.filePath(QStringLiteral("grande.xlsx")));
+    SpreadsheetSheet& sheet = workbook.AddSheet(QStringLiteral("Hoja"));
+    // Long texts of their own: megabytes to compress.
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += QChar(u'a' + (i * 7) % 26);
+    }
+    for (int row = 0; row < 3000; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            sheet.WriteText(row, col, QString::number(row * 4 + col) + text);
+        }
+    }
+    int calls = 0;
+    workbook.Close([&calls] { ++calls; });
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(runPython(QStringLiteral("import sys, zipfile\n"
+                                       "print(zipfile.ZipFile(sys.argv[1]).testzip())"),
+                        {dir.filePath(QStringLiteral("grande.xlsx"))})
+                  .trimmed(),
+              u"None");
 }
 
 struct CheckCase {

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -201,5 +203,55 @@ TEST(FrmExcelex, AcceptingAnEmptySelectionReachesTheExportsMessage) {
         EXPECT_EQ(e.message(), u"Los campos a Exportar no han sido asignados.");
     }
 }
+
+struct KeyCase {
+    const char* name;
+    int key; // 0: the close box
+    bool focusCerrar;
+    bool accepted;
+};
+
+class FrmExcelexKeysTest : public ::testing::TestWithParam<KeyCase> {};
+
+// The dialog run by the real modal runner, answered from a timer as a user would.
+TEST_P(FrmExcelexKeysTest, EnterAcceptsEscapeAndTheCloseBoxCancel) {
+    ScopedDialogScript dialogs;
+    dialogs << DialogAnswer::cancel(DialogKind::SaveFile);
+    auto dataSet = auditedData();
+    TFrmExcelex dialog;
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint)) << "no close box";
+    bool wasModal = false;
+    QTimer::singleShot(50, &dialog, [&] {
+        wasModal = dialog.isVisible() && dialog.isModal();
+        click(dialog.SpdBttnAsociaTodo);
+        if (GetParam().key == 0) {
+            dialog.close(); // what the window manager does for the close box
+        } else {
+            QWidget* target = dialog.LstCdgSeleccion;
+            if (GetParam().focusCerrar) {
+                dialog.BitBtn2->setFocus();
+                target = dialog.BitBtn2;
+            }
+            QTest::keyClick(target, Qt::Key(GetParam().key),
+                            GetParam().key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    });
+    // Closes the dialog should the keys not, so that the test ends.
+    QTimer::singleShot(3000, &dialog, [&] { dialog.BitBtn2->click(); });
+    dialog.AccessExport(dataSet.get(), QStringLiteral("A"));
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(dialog.Accepted(), GetParam().accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialogs->calls().size(), GetParam().accepted ? 1u : 0u)
+        << "accepting goes on to the save dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FrmExcelexKeysTest,
+                         ::testing::Values(KeyCase{"Return", Qt::Key_Return, false, true},
+                                           KeyCase{"KeypadEnter", Qt::Key_Enter, false, true},
+                                           KeyCase{"Escape", Qt::Key_Escape, false, false},
+                                           KeyCase{"CloseBox", 0, false, false},
+                                           KeyCase{"ReturnOnCerrar", Qt::Key_Return, true, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

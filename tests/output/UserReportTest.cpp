@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -208,6 +209,66 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"TenLandscape", 10, Orientation::Landscape, 980.41},
                       LayoutCase{"ThirteenLandscape", 13, Orientation::Landscape, 980.41}),
     [](const ::testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
+
+// Words of a PDF with their right edges, and the page widths, as pdftotext reads them.
+struct PdfWords {
+    QList<std::pair<QString, double>> words; // text, right edge
+    double pageWidth = 0;
+};
+
+PdfWords pdfWords(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    PdfWords result;
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)")re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)<)re"));
+    if (const auto m = page.match(html); m.hasMatch()) {
+        result.pageWidth = m.captured(1).toDouble();
+    }
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        result.words.append({m.captured(2), m.captured(1).toDouble()});
+    }
+    return result;
+}
+
+class UserReportTabs : public UserReport, public ::testing::WithParamInterface<int> {};
+
+// A TAB inside a value is drawn as a blank: what follows it stays inside the page.
+TEST_P(UserReportTabs, TextAfterATabStaysOnThePage) {
+    const int fields = GetParam();
+    main.First();
+    main.Edit();
+    for (int i = 1; i <= fields; ++i) {
+        main.Fields()[i - 1]->setValue(QStringLiteral("a%1\ttras%1").arg(i));
+    }
+    main.Post();
+    main.First();
+    choose(fields);
+    mouseClick(form->BitBtn5);
+    ASSERT_EQ(dialogs->calls().size(), 0u);
+    form->frxRptDesign->prepareReport();
+    const QString path = dir.filePath(QStringLiteral("tabs.pdf"));
+    PdfExport::write(form->frxRptDesign->preparedReport(), path, PdfExportSettings());
+    const PdfWords pdf = pdfWords(path);
+    ASSERT_GT(pdf.pageWidth, 0);
+    for (int i = 1; i <= fields; ++i) {
+        const QString after = QStringLiteral("tras%1").arg(i);
+        const auto found = std::find_if(pdf.words.begin(), pdf.words.end(),
+                                        [&](const auto& w) { return w.first == after; });
+        ASSERT_NE(found, pdf.words.end()) << after.toStdString();
+        EXPECT_LE(found->second, pdf.pageWidth) << after.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, UserReportTabs, ::testing::Values(5, 10),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             return std::to_string(row.param) + "Fields";
+                         });
 
 TEST_F(UserReport, FourteenFieldsLeaveTheReportUntouched) {
     choose(kFields);

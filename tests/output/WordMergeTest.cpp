@@ -13,6 +13,7 @@
 #include "platform/core/ProductFolder.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Gauge.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/ScopedServices.h"
@@ -287,7 +288,8 @@ TEST_F(WordMergeForm, AnsweringNoLeavesTheDataFileByteForByte) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("viejo\r\n"));
     ASSERT_EQ(dialogs->calls().size(), 1u);
-    EXPECT_EQ(dialogs->calls()[0].text, u"Desea Sobreescribir el Archivo de Datos Existente?");
+    EXPECT_EQ(dialogs->calls()[0].text,
+              QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?\r") + path);
     EXPECT_EQ(dialogs->calls()[0].caption, u"Tarvik Pruebas");
 
     dialogs << DialogAnswer::press(DialogButton::Yes);
@@ -295,35 +297,73 @@ TEST_F(WordMergeForm, AnsweringNoLeavesTheDataFileByteForByte) {
     EXPECT_EQ(dataFileLines(path).size(), 3);
 }
 
-TEST_F(WordMergeForm, StoppingTheProgressFormKeepsTheRecordsDoneSoFar) {
+TEST_F(WordMergeForm, StoppingTheProgressFormLeavesTheOldFileAsItWas) {
     for (int i = 3; i <= 40; ++i) {
         main.Append();
         main.FieldByName(QStringLiteral("NOMBRE"))->setValue(QStringLiteral("Persona %1").arg(i));
         main.Post();
     }
-    // The progress form lets pending events through as it goes: stop it on the fourth.
-    int ticks = 0;
+    main.Last();
+    const QString path = folder + QStringLiteral("CW_Data01_FrmGnRexan.txt");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("viejo\r\n");
+    old.close();
+    // The progress form lets pending events through as it goes: stop it as soon as the
+    // user can see it.
     QTimer stopper;
     stopper.setInterval(0);
     QObject::connect(&stopper, &QTimer::timeout, [&] {
-        if (++ticks == 4) {
-            if (auto* progress = form->findChild<TFrmInfoP50*>()) {
-                mouseClick(progress->BDetenerProceso);
-            }
+        auto* progress = form->findChild<TFrmInfoP50*>();
+        if (progress && progress->isVisible() && progress->BDetenerProceso->isEnabled()) {
+            mouseClick(progress->BDetenerProceso);
+            stopper.stop();
         }
     });
     stopper.start();
+    dialogs << DialogAnswer::press(DialogButton::Yes);
     generate();
     stopper.stop();
-    const QStringList lines = dataFileLines(folder + QStringLiteral("CW_Data01_FrmGnRexan.txt"));
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_LT(lines.size(), 41);
-    EXPECT_EQ(lines[0], u"Nombre\tCargo\tSalario\t");
-    EXPECT_EQ(lines[1], u"Ana Pérez\tJefe de área\t1500.5\t");
-    for (const QString& line : lines) {
-        EXPECT_EQ(line.count(u'\t'), 3) << line.toStdString();
-    }
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("viejo\r\n"));
+    ASSERT_EQ(dialogs->calls().size(), 2u);
+    EXPECT_EQ(dialogs->calls()[1].text, QStringLiteral("Proceso detenido.\rEl archivo ") + path +
+                                            QStringLiteral(" no fue modificado."));
+    EXPECT_FALSE(form->BitBtnCrearP->isEnabled());
+    EXPECT_FALSE(form->BitBtnGuardar->isEnabled());
     EXPECT_EQ(main.RecNo(), 1);
+    EXPECT_FALSE(QDir(folder).entryList(QDir::Files).join(u' ').contains(u".txt."));
+}
+
+// The progress form is drawn only now and then, but ends on the real counts.
+TEST_F(WordMergeForm, ProgressEndsOnEveryRowWritten) {
+    constexpr int kRows = 3000;
+    for (int i = 3; i <= kRows; ++i) {
+        main.Append();
+        main.FieldByName(QStringLiteral("NOMBRE"))->setValue(QStringLiteral("Persona %1").arg(i));
+        main.Post();
+    }
+    QString shown;
+    int progress = -1;
+    int ticks = 0;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* p = form->findChild<TFrmInfoP50*>()) {
+            ++ticks;
+            shown = p->LItemActual->Caption();
+            progress = p->GBarraDeAvance->Progress();
+        }
+    });
+    watcher.start();
+    generate();
+    watcher.stop();
+    EXPECT_EQ(dialogs->calls().size(), 0u);
+    EXPECT_EQ(dataFileLines(folder + QStringLiteral("CW_Data01_FrmGnRexan.txt")).size(), kRows + 1);
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(shown, QStringLiteral("%1 de %1").arg(kRows));
+    EXPECT_EQ(progress, kRows);
 }
 
 struct RefusalCase {

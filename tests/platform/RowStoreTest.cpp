@@ -69,3 +69,87 @@ TEST(RowStore, ConvertsToColumnTypeAndRejectsBadValues) {
     EXPECT_THROW(store.appendRow({QVariant(1)}), Exception);
     EXPECT_EQ(store.rowCount(), 1);
 }
+
+namespace {
+// A value as an engine hands it, and the QVariant its Qt driver would make of it.
+struct EngineValueCase {
+    const char* name;
+    TFieldType type;
+    QVariant driverValue;
+    bool throws;
+};
+
+// Stores the value the way an engine's own reader does.
+void addEngineValue(RowStore& store, const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        store.addNull();
+        break;
+    case QMetaType::LongLong:
+        store.addInteger(value.toLongLong());
+        break;
+    case QMetaType::Double:
+        store.addDouble(value.toDouble());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        store.addDateTime(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay());
+        break;
+    }
+    default: {
+        const QByteArray ascii = value.toString().toLatin1();
+        store.addText(ascii.constData(), std::size_t(ascii.size()));
+    }
+    }
+}
+
+class RowStoreEngineValue : public ::testing::TestWithParam<EngineValueCase> {};
+} // namespace
+
+TEST_P(RowStoreEngineValue, StoresWhatTheDriversValueStores) {
+    const EngineValueCase& c = GetParam();
+    RowStore general({TFieldType::ftInteger, c.type});
+    RowStore direct({TFieldType::ftInteger, c.type});
+    general.beginRow();
+    general.addValue(7);
+    direct.beginRow();
+    direct.addInteger(7);
+    if (c.throws) {
+        EXPECT_THROW(general.addValue(c.driverValue), EConvertError);
+        EXPECT_THROW(addEngineValue(direct, c.driverValue), EConvertError);
+        return;
+    }
+    general.addValue(c.driverValue);
+    general.endRow();
+    addEngineValue(direct, c.driverValue);
+    direct.endRow();
+    EXPECT_EQ(direct.rowRun(0), general.rowRun(0));
+    EXPECT_EQ(direct.row(0), general.row(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RowStoreEngineValue,
+    ::testing::Values(
+        EngineValueCase{"IntegerInInteger", TFieldType::ftInteger, qlonglong(-123456), false},
+        EngineValueCase{"IntegerInLargeint", TFieldType::ftLargeint, qlonglong(1) << 50, false},
+        EngineValueCase{"IntegerPastSmallint", TFieldType::ftSmallint, qlonglong(40000), true},
+        EngineValueCase{"IntegerPastInteger", TFieldType::ftInteger, qlonglong(1) << 40, true},
+        EngineValueCase{"IntegerInText", TFieldType::ftString, qlonglong(42), false},
+        EngineValueCase{"IntegerInFloat", TFieldType::ftFloat, qlonglong(3), false},
+        EngineValueCase{"IntegerInBoolean", TFieldType::ftBoolean, qlonglong(1), false},
+        EngineValueCase{"DoubleInFloat", TFieldType::ftFloat, 1024.5, false},
+        EngineValueCase{"DoubleInInteger", TFieldType::ftInteger, 7.9, false},
+        EngineValueCase{"TextInText", TFieldType::ftString, QStringLiteral("documento.pdf"), false},
+        EngineValueCase{"EmptyText", TFieldType::ftMemo, QString(QLatin1String("")), false},
+        EngineValueCase{"TextInFixedChar", TFieldType::ftFixedChar, QStringLiteral("S"), false},
+        EngineValueCase{"DigitsInInteger", TFieldType::ftInteger, QStringLiteral(" 42 "), false},
+        EngineValueCase{"WordsInInteger", TFieldType::ftInteger, QStringLiteral("abc"), true},
+        EngineValueCase{"TextInDate", TFieldType::ftDate, QStringLiteral("2026-01-02"), false},
+        EngineValueCase{"DateTime", TFieldType::ftDateTime,
+                        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC), false},
+        EngineValueCase{"DateTimeBefore1900", TFieldType::ftDateTime,
+                        QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1), Qt::UTC), false},
+        EngineValueCase{"NullText", TFieldType::ftString, QVariant(), false},
+        EngineValueCase{"NullDateTime", TFieldType::ftDateTime, QVariant(), false},
+        EngineValueCase{"NullInteger", TFieldType::ftSmallint, QVariant(), false}),
+    [](const ::testing::TestParamInfo<EngineValueCase>& value) { return value.param.name; });

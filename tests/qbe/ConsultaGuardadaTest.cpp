@@ -2,6 +2,7 @@
 // owns the button, built through the dialog's parser and binding, run on each engine.
 #include "QbeServer.h"
 
+#include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
@@ -83,9 +84,24 @@ TEST_P(ConsultaGuardadaTest, SavedQueryOfTheOwningFormRunsAsItsConditions) {
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(got, expected);
 
-    // Another form's folder is not read.
+    // Another form's folder is not read: to this form the query does not exist, which
+    // is an error, never an empty condition that would list every row.
     home.writeFile(QStringLiteral("Consultas/QMainWindow/Otra.qqb"), "[SQL]\nCOD_RETO== 1\n");
-    EXPECT_EQ(CondicionConsultaGuardada(*button, QStringLiteral("Otra")).sql, QString());
+    try {
+        CondicionConsultaGuardada(*button, QStringLiteral("Otra"));
+        FAIL() << "a missing file gave a condition";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.message(), u"No se encontró la consulta guardada «Otra»");
+    }
+}
+
+TEST_P(ConsultaGuardadaTest, AConditionOnAFieldTheFormDoesNotOfferIsRefusedByName) {
+    home.writeFile(QStringLiteral("Consultas/TForm/Ajena.qqb"),
+                   "[SQL]\nNO_EXISTE=5\nCOD_RETO=< 5\nOTRO_CAMPO=\n");
+    const CondicionQbe c = CondicionConsultaGuardada(*button, QStringLiteral("Ajena"));
+    // A key with no value adds no condition, so it is no loss.
+    EXPECT_EQ(c.rechazos,
+              QStringList{QStringLiteral("Campo «NO_EXISTE»: no es un campo de la forma")});
 }
 
 TEST_P(ConsultaGuardadaTest, HandWrittenValuesAreRefusedByName) {

@@ -198,17 +198,27 @@ TEST_F(TQLngDefiTest, CaptionAndHintPropertiesComeFirst) {
     EXPECT_EQ(custom->toolTip(), QStringLiteral("Nombre"));
 }
 
-TEST_F(TQLngDefiTest, QtInternalsAreLeftAlone) {
+TEST_F(TQLngDefiTest, QtInternalsAreLeftAloneNotTheFormsControlsInsideThem) {
     auto* internal = named<QLabel>(central, "qt_internal_label");
     internal->setText(QStringLiteral("Nombre"));
     auto* inside = new QLabel(internal);
     inside->setText(QStringLiteral("Nombre"));
     auto* unnamed = new QLabel(central);
     unnamed->setText(QStringLiteral("Nombre"));
+    // A control of the form placed on a part Qt made (a scroll area's viewport) is the
+    // form's, also below an unnamed widget of Qt's.
+    auto* viewport = named<QWidget>(central, "qt_scrollarea_viewport");
+    auto* client = new QWidget(viewport);
+    auto* own = named<QLabel>(client, "LblPAI_ZELN");
+    own->setText(QStringLiteral("Nombre"));
+    auto* ownInside = new QLabel(own);
+    ownInside->setText(QStringLiteral("Nombre"));
     translate(dictionary(entries({{"Nombre", "Name"}})));
     EXPECT_EQ(internal->text(), QStringLiteral("Nombre"));
     EXPECT_EQ(inside->text(), QStringLiteral("Nombre"));
     EXPECT_EQ(unnamed->text(), QStringLiteral("Name"));
+    EXPECT_EQ(own->text(), QStringLiteral("Name"));
+    EXPECT_EQ(ownInside->text(), QStringLiteral("Name"));
 }
 
 TEST_F(TQLngDefiTest, NestedWindowGetsItsTitle) {

@@ -64,6 +64,11 @@ int runInit(const QStringList& arguments) {
     initDatabase(settings);
     print(stdout, QStringLiteral("Base de datos lista (%1).")
                       .arg(settings.engineName() == u"sqlite" ? settings.path : settings.name));
+    if (settings.engineName() != u"sqlite" && settings.clientRolePassword().isEmpty()) {
+        print(stdout, QStringLiteral("El rol %1 de los clientes no tiene contraseña propia: se "
+                                     "conecta sin contraseña (ClientPasswordFile le da una).")
+                          .arg(settings.clientRole()));
+    }
     if (!parser.isSet(demoOption)) {
         return 0;
     }

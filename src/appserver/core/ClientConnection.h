@@ -17,6 +17,18 @@ struct GroupWrite {
     QString table;                            // upper-cased
 };
 
+// The rows of an executed query read straight from the engine into a row store, no
+// value passing through a QVariant on the way. An engine that has no such way hands
+// none, and the rows are read through the query.
+class EngineRows {
+public:
+    virtual ~EngineRows() = default;
+    // Appends the next row (beginRow to endRow) with every value converted to its
+    // column's type; false after the last row. Throws EServerError when the engine
+    // fails; column tells, when a value does not fit its column, which one it was.
+    virtual bool appendNext(RowStore& rows, int& column) = 0;
+};
+
 // Where the SQL text a client sends runs: a database session of its own that the
 // engine itself confines, so quoting or clever text cannot reach past it. Reads see
 // only the rows of the session's companies and never the protected columns; the one
@@ -30,14 +42,18 @@ public:
     // this object lives.
     virtual std::function<void()> canceller() = 0;
 
-    // The session's user (empty before a login) and the companies whose rows it
-    // sees (empty shows no company rows at all).
-    virtual void setSession(const QString& user, const QList<int>& companies) = 0;
+    // The session's user (empty before a login), the program it logged in to, and
+    // the companies whose rows it sees (empty shows no company rows at all). Beyond
+    // the companies, it sees only the rows of the tables with a RowScope that are its.
+    virtual void setSession(const QString& user, const QString& program,
+                            const QList<int>& companies) = 0;
 
     // Prepares, binds and runs a reading statement, hands the executed query to
     // consume with the table the engine names for each result column (empty for an
-    // expression) and ends the read; nothing it runs can change data or take locks.
-    using Consumer = std::function<void(QSqlQuery& query, const QStringList& columnTables)>;
+    // expression) and, where the engine has one, its own way to the rows; then ends
+    // the read. Nothing it runs can change data or take locks.
+    using Consumer = std::function<void(QSqlQuery& query, const QStringList& columnTables,
+                                        EngineRows* engineRows)>;
     virtual void read(const ParsedStatement& statement, const ParamList& params,
                       const QString& failureMessage, const QString& originalText,
                       const Consumer& consume) = 0;

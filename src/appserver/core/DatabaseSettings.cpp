@@ -158,7 +158,8 @@ QString DatabaseSettings::clientRole() const {
 }
 
 QString DatabaseSettings::clientRolePassword() const {
-    return clientPassword.isEmpty() ? password : clientPassword;
+    // Never the owner's: a role of its own has a password of its own, or none.
+    return clientPassword;
 }
 
 QString DatabaseSettings::engineName() const {

@@ -19,7 +19,7 @@ struct DatabaseSettings {
     QString user;
     QString password;
     // PostgreSQL: the role the clients' own statements run under (default: user +
-    // "_cliente") and its password (default: the owner's).
+    // "_cliente") and its own password (none when not given: never the owner's).
     QString clientUser;
     QString clientPassword;
     // The key that seals the users' mailbox passwords (MailboxPassword); empty when

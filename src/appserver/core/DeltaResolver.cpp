@@ -1,5 +1,7 @@
 #include "DeltaResolver.h"
 
+#include "NoteDetails.h"
+
 #include "platform/core/Exception.h"
 #include "platform/remote/IAppServer.h"
 
@@ -51,11 +53,130 @@ std::optional<DeltaResolver::Failure> DeltaResolver::checkCompany(const Delta& d
         return std::nullopt; // not written: a modify keeps the row's own, an insert has none
     }
     const QVariant value = toFieldValue(company->type, valueAt(row.newValues, i));
-    if (isNullValue(value) || !m_companies->contains(value.toInt())) {
+    if (isNullValue(value)) {
+        return Failure{QStringLiteral("El registro de %1 no indica la empresa: indique una de las "
+                                      "empresas de la sesión")
+                           .arg(m_table.name),
+                       {}};
+    }
+    if (!m_companies->contains(value.toInt())) {
         return Failure{QStringLiteral("La empresa %1 no está entre las empresas de la sesión")
                            .arg(value.toString()),
                        {}};
     }
+    return std::nullopt;
+}
+
+void DeltaResolver::limitToRows(const QString& condition, const QString& refusal) {
+    m_scope = condition;
+    m_scopeRefusal = refusal;
+}
+
+void DeltaResolver::stamp(const QVariantMap& onInsert, const QVariantMap& onModify) {
+    m_stampInsert.clear();
+    m_stampModify.clear();
+    for (auto it = onInsert.begin(); it != onInsert.end(); ++it) {
+        if (const ColumnDef* c = m_table.column(it.key())) {
+            m_stampInsert.insert(c->name, toFieldValue(c->type, it.value()));
+        }
+    }
+    for (auto it = onModify.begin(); it != onModify.end(); ++it) {
+        if (const ColumnDef* c = m_table.column(it.key())) {
+            m_stampModify.insert(c->name, toFieldValue(c->type, it.value()));
+        }
+    }
+}
+
+bool DeltaResolver::isStamped(const ColumnDef& column) const {
+    return m_stampInsert.contains(column.name) || m_stampModify.contains(column.name);
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::checkScope(const Delta& delta,
+                                                                const DeltaRow& row) {
+    if (m_scope.isEmpty() || m_table.primaryKey.isEmpty()) {
+        return std::nullopt;
+    }
+    // The row as it now stands, by its new key, must still be the session's.
+    QStringList terms;
+    QVariantList values;
+    for (const QString& k : m_table.primaryKey) {
+        const ColumnDef* c = m_table.column(k);
+        const qsizetype i = m_columns.indexOf(c);
+        if (i < 0) {
+            return Failure{QStringLiteral("Falta el campo clave %1 de %2").arg(k, m_table.name),
+                           {}};
+        }
+        const QVariant oldValue = toFieldValue(c->type, valueAt(row.oldValues, i));
+        const QVariant newValue = toFieldValue(c->type, valueAt(row.newValues, i));
+        const bool written =
+            (delta.fields[i].providerFlags & pfInUpdate) &&
+            (row.kind == TUpdateKind::ukInsert ||
+             (i < row.changed.size() ? bool(row.changed[i]) : oldValue != newValue));
+        const QVariant v = written ? newValue : oldValue;
+        if (isNullValue(v)) {
+            terms.append(c->name + QLatin1String(" IS NULL"));
+        } else {
+            terms.append(c->name + QLatin1String(" = ?"));
+            values.append(v);
+        }
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3")
+                            .arg(m_table.name, terms.join(QLatin1String(" AND ")), m_scope));
+    for (int i = 0; ok && i < values.size(); ++i) {
+        q.bindValue(i, values[i]);
+    }
+    if (!ok || !q.exec() || !q.next()) {
+        return Failure{failureText(row.kind, m_table.name), engineText(q.lastError())};
+    }
+    if (q.value(0).toInt() < 1) {
+        return Failure{m_scopeRefusal, {}};
+    }
+    return std::nullopt;
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::keepForeignKeysHidden(QStringList& names,
+                                                                           QVariantList& values) {
+    // A key held by another company must not show through a refused insert: the row
+    // takes the next free number instead.
+    if (!m_companies || m_table.primaryKey.size() != 1 ||
+        m_table.primaryKey.contains(kCompanyColumn)) {
+        return std::nullopt;
+    }
+    const ColumnDef* key = m_table.column(m_table.primaryKey.first());
+    const qsizetype at = names.indexOf(key->name);
+    if (at < 0 || isNullValue(values[at]) ||
+        (key->type != TFieldType::ftInteger && key->type != TFieldType::ftSmallint)) {
+        return std::nullopt;
+    }
+    QStringList codes;
+    for (const int c : *m_companies) {
+        codes.append(QString::number(c));
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
+                            .arg(m_table.name, key->name,
+                                 codes.isEmpty() ? QString()
+                                                 : QStringLiteral(" AND %1 NOT IN (%2)")
+                                                       .arg(kCompanyColumn, codes.join(u','))));
+    if (ok) {
+        q.bindValue(0, values[at]);
+    }
+    if (!ok || !q.exec() || !q.next()) {
+        return Failure{failureText(TUpdateKind::ukInsert, m_table.name), {}};
+    }
+    if (q.value(0).toInt() == 0) {
+        return std::nullopt;
+    }
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
+                    .arg(key->name, m_table.name)) ||
+        !q.next()) {
+        return Failure{failureText(TUpdateKind::ukInsert, m_table.name), {}};
+    }
+    values[at] = q.value(0).toLongLong();
     return std::nullopt;
 }
 
@@ -166,6 +287,10 @@ bool DeltaResolver::locate(const Delta& delta, const DeltaRow& row, Binding& whe
                          ? QStringLiteral("1 = 0")
                          : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u',')));
     }
+    if (!m_scope.isEmpty()) {
+        // A row outside the session's scope is not found either.
+        terms.append(m_scope);
+    }
     where.sql = terms.join(QLatin1String(" AND "));
     return true;
 }
@@ -181,7 +306,8 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
             QStringList names;
             QStringList marks;
             for (qsizetype i = 0; i < m_columns.size(); ++i) {
-                if (m_columns[i] == nullptr || !(delta.fields[i].providerFlags & pfInUpdate)) {
+                if (m_columns[i] == nullptr || !(delta.fields[i].providerFlags & pfInUpdate) ||
+                    isStamped(*m_columns[i])) {
                     continue;
                 }
                 names.append(m_columns[i]->name);
@@ -193,10 +319,29 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
                 return Failure{
                     QStringLiteral("El registro no tiene campos para %1").arg(m_table.name), {}};
             }
+            for (auto it = m_stampInsert.begin(); it != m_stampInsert.end(); ++it) {
+                names.append(it.key());
+                marks.append(QStringLiteral("?"));
+                statement.values.append(it.value());
+            }
+            if (std::optional<Failure> refused = keepForeignKeysHidden(names, statement.values)) {
+                return refused;
+            }
             statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(m_table.name, names.join(QLatin1String(", ")),
                                      marks.join(QLatin1String(", ")));
-            return run(statement, row.kind, false);
+            if (std::optional<Failure> refused = checkNoteOfDetail(row)) {
+                return refused;
+            }
+            if (std::optional<Failure> failed = run(statement, row.kind, false)) {
+                return failed;
+            }
+            if (std::optional<Failure> outOfScope = checkScope(delta, row)) {
+                return outOfScope;
+            }
+            // Rows left under this number by a note deleted before the server kept
+            // them together belong to no one: the new note does not inherit them.
+            return deleteNoteDetails(row.newValues);
         }
 
         Binding where;
@@ -207,7 +352,8 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
         if (row.kind == TUpdateKind::ukDelete) {
             statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table.name, where.sql);
             statement.values = where.values;
-            return run(statement, row.kind, true);
+            std::optional<Failure> failed = run(statement, row.kind, true);
+            return failed ? failed : deleteNoteDetails(row.oldValues);
         }
 
         // Only the columns the client changed are written; each must still hold the
@@ -217,7 +363,7 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
         QVariantList guardValues;
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
             const ColumnDef* c = m_columns[i];
-            if (c == nullptr || !(delta.fields[i].providerFlags & pfInUpdate)) {
+            if (c == nullptr || !(delta.fields[i].providerFlags & pfInUpdate) || isStamped(*c)) {
                 continue;
             }
             const QVariant oldValue = toFieldValue(c->type, valueAt(row.oldValues, i));
@@ -241,13 +387,20 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
         if (sets.isEmpty()) {
             return std::nullopt;
         }
+        for (auto it = m_stampModify.begin(); it != m_stampModify.end(); ++it) {
+            sets.append(it.key() + QLatin1String(" = ?"));
+            statement.values.append(it.value());
+        }
         guards.prepend(where.sql);
         statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(m_table.name, sets.join(QLatin1String(", ")),
                                  guards.join(QLatin1String(" AND ")));
         statement.values.append(where.values);
         statement.values.append(guardValues);
-        return run(statement, row.kind, true);
+        if (std::optional<Failure> failed = run(statement, row.kind, true)) {
+            return failed;
+        }
+        return checkScope(delta, row);
     } catch (const EConvertError& e) {
         return Failure{failureText(row.kind, m_table.name), e.message()};
     }
@@ -266,6 +419,12 @@ std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statemen
         QString message;
         switch (m_engine.classify(error)) {
         case Engine::ErrorKind::DuplicateKey:
+            if (m_companies) {
+                // The key may be another company's: nothing may tell whose.
+                return Failure{
+                    QStringLiteral("No fue posible guardar el registro en %1").arg(m_table.name),
+                    {}};
+            }
             message =
                 QStringLiteral("Ya existe un registro con la misma clave en %1").arg(m_table.name);
             break;
@@ -292,6 +451,43 @@ std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statemen
                                .arg(m_table.name),
                            {}};
         }
+    }
+    return std::nullopt;
+}
+
+QVariantList DeltaResolver::noteKey(const QVariantList& values) const {
+    QVariantList key;
+    for (const QString& name : NoteDetails::keyColumns()) {
+        const ColumnDef* c = m_table.column(name);
+        const qsizetype i = m_columns.indexOf(c);
+        key.append(i < 0 ? QVariant() : toFieldValue(c->type, valueAt(values, i)));
+    }
+    return key;
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::deleteNoteDetails(const QVariantList& values) {
+    if (!NoteDetails::isNote(m_table)) {
+        return std::nullopt;
+    }
+    if (std::optional<QString> error = NoteDetails::deleteDetails(m_db, noteKey(values))) {
+        return Failure{QStringLiteral("No fue posible borrar los archivos y detalles de correo de "
+                                      "la nota"),
+                       *error};
+    }
+    return std::nullopt;
+}
+
+std::optional<DeltaResolver::Failure> DeltaResolver::checkNoteOfDetail(const DeltaRow& row) {
+    if (!NoteDetails::isDetail(m_table)) {
+        return std::nullopt;
+    }
+    const QVariantList key = noteKey(row.newValues);
+    QString error;
+    if (isNullValue(key[0]) || isNullValue(key[1]) || !NoteDetails::noteExists(m_db, key, error)) {
+        return Failure{QStringLiteral("La nota %1 de la forma \"%2\" no está guardada: guarde la "
+                                      "nota antes de adjuntarle archivos o detalles de correo")
+                           .arg(key[1].toString(), key[0].toString().trimmed()),
+                       error};
     }
     return std::nullopt;
 }

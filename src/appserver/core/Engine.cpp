@@ -57,6 +57,10 @@ QString Engine::columnType(const ColumnDef& c) const {
     return QStringLiteral("TEXT");
 }
 
+bool Engine::revive(QSqlDatabase&) const {
+    return false;
+}
+
 QString busyText(const QString& table) {
     return QStringLiteral("Otro usuario está modificando %1 en este momento; inténtelo de nuevo "
                           "en unos segundos")

@@ -65,6 +65,9 @@ public:
     // cannot. Usable while `db` stays open.
     virtual std::function<void()> canceller(QSqlDatabase& db) const;
 
+    // Opens `db` again when the database has ended its session; true when it did.
+    virtual bool revive(QSqlDatabase& db) const;
+
     // False when the engine has ended the transaction open on `db` by itself (SQLite
     // rolls the whole transaction back on an interrupt, a full disk or an I/O error), so
     // the statements after it would each commit on their own.

@@ -4,6 +4,7 @@
 #include "GenericFunctions.h"
 #include "MailboxPassword.h"
 #include "RecordFetcher.h"
+#include "RowAccess.h"
 #include "SchemaManager.h"
 #include "SqlText.h"
 
@@ -75,6 +76,11 @@ ParamList groupStatementParams(const QVariantList& items) {
     return params;
 }
 
+const QString kNoProgramRights =
+    QStringLiteral("El usuario no tiene permisos en el programa %1; no se guardan cambios");
+const QString kAuditIsInsertOnly =
+    QStringLiteral("Los registros de auditoría no se modifican ni se borran");
+
 // The flags of the permission string, in the order of AS_PERMI.
 constexpr int kEditRight = 0;
 constexpr int kInsertRight = 1;
@@ -122,11 +128,11 @@ InProcessAppServer::InProcessAppServer(const DatabaseSettings& settings,
 }
 
 void InProcessAppServer::cancelCall() {
+    // The client's statements run on the client session's own connections.
+    const std::lock_guard lock(m_clientCancelMutex);
     if (m_cancel) {
         m_cancel();
     }
-    // The client's statements run on the client session's own connections.
-    const std::lock_guard lock(m_clientCancelMutex);
     if (m_clientCancel) {
         m_clientCancel();
     }
@@ -168,12 +174,12 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
     const QString failure = QStringLiteral("Error al consultar el proveedor %1").arg(def->name);
     DataPacket packet;
     m_client->read(parseParameters(text), params, failure, text,
-                   [&](QSqlQuery& query, const QStringList& columnTables) {
+                   [&](QSqlQuery& query, const QStringList& columnTables, EngineRows* engineRows) {
                        const TableDef* target = def->table.isEmpty() ? tableOfColumns(columnTables)
                                                                      : findTable(def->table);
                        RecordFetcher fetcher(target, named);
                        fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
-                       packet = fetcher.fetch(query, failure, text, columnTables);
+                       packet = fetcher.fetch(query, failure, text, columnTables, engineRows);
                    });
     MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;
@@ -225,6 +231,48 @@ bool InProcessAppServer::hasRight(int flag) const {
 }
 
 void InProcessAppServer::checkRights(const TableDef& table, const Delta& delta) const {
+    if (!m_hasRights) {
+        throw serverError(kNoProgramRights.arg(m_program));
+    }
+    const QString program = programOfMainTable(table.name);
+    if (!program.isEmpty() && program.compare(m_program, Qt::CaseInsensitive) != 0) {
+        // Another program's rights say nothing about this table.
+        throw serverError(QStringLiteral("La tabla %1 solo se modifica desde el programa %2")
+                              .arg(table.name, program));
+    }
+    if (table.name == u"GN_LOGBO") {
+        for (const DeltaRow& row : delta.rows) {
+            if (row.kind != TUpdateKind::ukInsert) {
+                throw serverError(kAuditIsInsertOnly);
+            }
+        }
+    }
+    if (table.name == u"GN_NOTAS") {
+        // No one makes another user the owner of a note.
+        qsizetype noteOwner = -1;
+        for (qsizetype i = 0; i < delta.fields.size(); ++i) {
+            if (delta.fields[i].name.compare(QLatin1String("USU_NOTA"), Qt::CaseInsensitive) == 0) {
+                noteOwner = i;
+            }
+        }
+        const qsizetype owner = noteOwner;
+        for (const DeltaRow& row : delta.rows) {
+            if (owner < 0 || row.kind == TUpdateKind::ukDelete ||
+                !(delta.fields[owner].providerFlags & pfInUpdate)) {
+                continue;
+            }
+            const QVariant value = owner < row.newValues.size() ? row.newValues[owner] : QVariant();
+            const bool written =
+                row.kind == TUpdateKind::ukInsert ||
+                (owner < row.changed.size()
+                     ? bool(row.changed[owner])
+                     : value != (owner < row.oldValues.size() ? row.oldValues[owner] : QVariant()));
+            if (written && !isNullValue(value) && !isNoteOwner(value, m_user)) {
+                throw serverError(QStringLiteral("Una nota solo puede quedar a nombre del usuario "
+                                                 "que la guarda"));
+            }
+        }
+    }
     if (mainTableOf(m_program).compare(table.name, Qt::CaseInsensitive) != 0) {
         return;
     }
@@ -261,9 +309,33 @@ ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const D
     }
     const TableDef* table = deltaTable(*def, delta);
     checkRights(*table, delta);
+    if (m_engine->revive(m_db)) {
+        // The database had ended the server's own session: the changes go on a new one.
+        const std::lock_guard lock(m_clientCancelMutex);
+        m_cancel = m_engine->canceller(m_db);
+    }
     DeltaResolver resolver(m_db, *m_engine, *table);
     resolver.limitToCompanies(m_companies);
+    const QString scope = rowScopeCondition(table->name, table->name, ownScope());
+    if (!scope.isEmpty()) {
+        resolver.limitToRows(scope, rowScopeRefusal(table->name));
+    }
+    // Who wrote a row and when is the server's to say.
+    const QDateTime now = m_engine->serverNow(m_db);
+    const QString user = m_user;
+    resolver.stamp({{QStringLiteral("ACT_USUA"), user},
+                    {QStringLiteral("ACT_HORA"), now},
+                    {QStringLiteral("ACT_ESTA"), QStringLiteral("A")},
+                    {QStringLiteral("LOG_USUA"), user},
+                    {QStringLiteral("LOG_FECH"), now}},
+                   {{QStringLiteral("ACT_USUA"), user},
+                    {QStringLiteral("ACT_HORA"), now},
+                    {QStringLiteral("ACT_ESTA"), QStringLiteral("M")}});
     return resolver.apply(delta, maxErrors);
+}
+
+RowScope InProcessAppServer::ownScope() const {
+    return {sqlLiteral(m_user.trimmed().toUpper()), sqlLiteral(m_program.trimmed().toUpper())};
 }
 
 QStringList InProcessAppServer::AS_GetProviderNames() {
@@ -302,11 +374,41 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
         msg = QStringLiteral("Solo se ejecutan instrucciones DELETE y UPDATE");
         return 1;
     }
+    if (!m_hasRights) {
+        msg = kNoProgramRights.arg(m_program);
+        return 1;
+    }
     ParamList params;
     try {
         params = groupStatementParams(items);
     } catch (const EServerError& e) {
         msg = e.error().message;
+        return 1;
+    }
+    // The audit values of a group update are the session's user and the server's time.
+    for (ParamValue& p : params) {
+        if (p.name == u"PST_COD_USUA") {
+            p.value = m_user;
+        } else if (p.name == u"PDT_ACT_HORA") {
+            p.value = m_engine->serverNow(m_db);
+        }
+    }
+    const QString mainTable = mainTableOf(m_program);
+    const auto onlyMainTable = [&] {
+        return mainTable.isEmpty()
+                   ? QStringLiteral("El programa %1 no tiene tabla principal; no ejecuta "
+                                    "instrucciones de grupo")
+                         .arg(m_program)
+                   : QStringLiteral("Las instrucciones de grupo solo se ejecutan sobre la tabla %1 "
+                                    "del programa")
+                         .arg(mainTable);
+    };
+    // The named target says early what is refused; the engine's own reading of the
+    // statement below is what holds.
+    QString target = words.value(keyword == u"DELETE" && words.value(1) == u"FROM" ? 2 : 1);
+    target = target.mid(target.lastIndexOf(u'.') + 1);
+    if (mainTable.isEmpty() || target.compare(mainTable, Qt::CaseInsensitive) != 0) {
+        msg = onlyMainTable();
         return 1;
     }
     const ParsedStatement parsed = parseParameters(statement);
@@ -323,6 +425,9 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
     const QString failure = QStringLiteral("Error al ejecutar la instrucción");
     try {
         result = m_client->write(parsed, params, failure, statement, [&](const GroupWrite& w) {
+            if (mainTable.isEmpty() || w.table.compare(mainTable, Qt::CaseInsensitive) != 0) {
+                throw serverError(onlyMainTable());
+            }
             if (w.kind == TUpdateKind::ukDelete && !hasRight(kDeleteRight)) {
                 throw serverError(QStringLiteral("Usuario No Tiene Permiso De Borrado"));
             }

@@ -4,6 +4,7 @@
 #include "DatabaseSettings.h"
 #include "Engine.h"
 #include "Providers.h"
+#include "RowAccess.h"
 
 #include <QSqlDatabase>
 #include <functional>
@@ -46,6 +47,8 @@ private:
     const TableDef* deltaTable(const ProviderDef& provider, const Delta& delta) const;
     void checkRights(const TableDef& table, const Delta& delta) const;
     bool hasRight(int flag) const;
+    // The session's rows beyond its companies, for the server's own statements.
+    RowScope ownScope() const;
     void refreshCompanies();
     QVariant serverSetting(const QString& name, const QVariant& fallback);
     QList<int> companiesOf(const QString& user);
@@ -65,6 +68,8 @@ private:
     QString m_computer;
     // The nine flags of the login's permission string for the program.
     QString m_rights;
+    // False when the program has no rights row for the user: the session only reads.
+    bool m_hasRights = false;
     // The companies whose rows the session reads and writes: the user's.
     QList<int> m_companies;
     // Where the client's own SQL runs, confined by the engine, and how another thread

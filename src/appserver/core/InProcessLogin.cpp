@@ -36,10 +36,11 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
     m_user.clear();
     m_userType.clear();
     m_rights.clear();
+    m_hasRights = false;
     m_company = 0;
     m_companies.clear();
     if (m_client) {
-        m_client->setSession({}, {});
+        m_client->setSession({}, {}, {});
     }
     msg = QString();
     data = QVariantList();
@@ -93,7 +94,8 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
         throw loginError(rights);
     }
     QString flags = QStringLiteral("NNNNNNNNN");
-    if (rights.next()) {
+    const bool hasRights = rights.next();
+    if (hasRights) {
         flags.clear();
         for (int i = 0; i < 9; ++i) {
             flags += flag(rights.value(i));
@@ -157,6 +159,7 @@ int InProcessAppServer::ProgramLogin(QVariant& params, QVariant& data, QVariant&
         m_userType = type;
         m_program = program;
         m_rights = flags;
+        m_hasRights = hasRights;
         m_company = companyCodes.contains(company) ? company : 0;
         // Only a session whose client statements can be confined is logged in.
         refreshCompanies();
@@ -197,7 +200,7 @@ void InProcessAppServer::refreshCompanies() {
         m_clientCancel = client->canceller();
         m_client = std::move(client);
     }
-    m_client->setSession(m_user, m_companies);
+    m_client->setSession(m_user, m_program, m_companies);
 }
 
 } // namespace tarvik::appserver

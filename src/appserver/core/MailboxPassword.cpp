@@ -1,8 +1,12 @@
 #include "MailboxPassword.h"
 
+#include "Engine.h"
+
 #include "platform/core/Exception.h"
+#include "platform/remote/IAppServer.h"
 
 #include <QFile>
+#include <QSqlQuery>
 
 #include <sodium.h>
 
@@ -147,6 +151,42 @@ bool namesMailboxPassword(const QStringList& words) {
         }
     }
     return false;
+}
+
+int sealClearMailboxPasswords(QSqlDatabase& db, const QByteArray& key) {
+    const MailboxPassword sealer(key);
+    if (!sealer.hasKey()) {
+        return 0;
+    }
+    const auto fail = [](const QSqlQuery& q) {
+        return EServerError({QStringLiteral("No fue posible proteger las contraseñas de correo"),
+                             engineText(q.lastError()), q.lastQuery()});
+    };
+    QList<std::pair<QString, QString>> clear;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT COD_USUA, PAS_MBOX FROM GN_USUAR WHERE PAS_MBOX IS NOT "
+                                   "NULL"))) {
+            throw fail(q);
+        }
+        while (q.next()) {
+            const QString stored = q.value(1).toString();
+            if (!stored.trimmed().isEmpty() && !stored.trimmed().startsWith(kPrefix)) {
+                clear.append({q.value(0).toString(), stored});
+            }
+        }
+    }
+    for (const auto& [user, password] : clear) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE GN_USUAR SET PAS_MBOX = ? WHERE COD_USUA = ?"));
+        q.bindValue(0, sealer.seal(user.trimmed().toUpper(), password));
+        q.bindValue(1, user);
+        if (!q.exec()) {
+            throw fail(q);
+        }
+    }
+    return int(clear.size());
 }
 
 } // namespace tarvik::appserver

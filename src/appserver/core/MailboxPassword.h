@@ -3,6 +3,7 @@
 #include "platform/db/DataPacket.h"
 
 #include <QByteArray>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -40,6 +41,12 @@ public:
 private:
     QByteArray m_key;
 };
+
+// Seals, for its user, every mailbox password still stored in clear (written before
+// passwords were sealed, or by hand). Without a key nothing can be sealed and nothing
+// changes. Returns how many were sealed; throws EServerError when the rows cannot be
+// written.
+int sealClearMailboxPasswords(QSqlDatabase& db, const QByteArray& key);
 
 // True when a statement names the mailbox-password column (the fetch must then be
 // filtered).

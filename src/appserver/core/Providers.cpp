@@ -48,6 +48,13 @@ QString mainTableOf(const QString& program) {
     return {};
 }
 
+QString programOfMainTable(const QString& table) {
+    if (table.trimmed().compare(QLatin1String("GN_REXAN"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("QGnRexan");
+    }
+    return {};
+}
+
 QStringList providerNames() {
     QStringList names;
     for (const ProviderDef& p : providers()) {

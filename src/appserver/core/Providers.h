@@ -25,5 +25,7 @@ QStringList providerNames();
 // The table of a program's main dataset, whose deltas the program's rights govern;
 // empty for a program the server does not know.
 QString mainTableOf(const QString& program);
+// The program whose main table this is; empty for any other table.
+QString programOfMainTable(const QString& table);
 
 } // namespace tarvik::appserver

@@ -1,6 +1,7 @@
 #include "RecordFetcher.h"
 
 #include "Engine.h"
+#include "StoredDateTime.h"
 
 #include "platform/core/Exception.h"
 #include "platform/remote/IAppServer.h"
@@ -43,41 +44,17 @@ TFieldType typeOfMeta(QMetaType type) {
         return TFieldType::ftString;
     }
 }
-int digits(const QChar* p, int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        const int d = p[i].unicode() - '0';
-        if (d < 0 || d > 9) {
-            return -1;
-        }
-        v = v * 10 + d;
-    }
-    return v;
-}
-
-// SQLite keeps date-times as text ("yyyy-MM-ddTHH:mm:ss.zzz"). Reading that text the
-// general way costs a time-zone look-up per value; this reads the wall-clock fields
-// straight into a date-time that needs none. Any other text is left to the store.
+// Stored date-time text read the general way would cost a time-zone look-up per
+// value; the wall-clock fields go straight into a date-time that needs none. Any other
+// text is left to the store.
 QVariant readStoredDateTime(const QVariant& value) {
     if (value.metaType().id() != QMetaType::QString) {
         return value;
     }
     const QString text = value.toString();
-    const qsizetype n = text.size();
-    const QChar* p = text.constData();
-    if (n < 19 || p[4] != u'-' || p[7] != u'-' || (p[10] != u'T' && p[10] != u' ') ||
-        p[13] != u':' || p[16] != u':') {
-        return value;
-    }
-    int ms = 0;
-    if (n == 23 && p[19] == u'.') {
-        ms = digits(p + 20, 3);
-    } else if (n != 19) {
-        return value;
-    }
-    const QDate date(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
-    const QTime time(digits(p + 11, 2), digits(p + 14, 2), digits(p + 17, 2), ms);
-    if (!date.isValid() || !time.isValid()) {
+    QDate date;
+    QTime time;
+    if (!parseStoredDateTime(text.constData(), text.size(), date, time)) {
         return value;
     }
     return QDateTime(date, time, Qt::UTC);
@@ -175,7 +152,8 @@ void RecordFetcher::checkLimits(const RowStore& rows, const QString& statement, 
 }
 
 DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
-                                const QString& statement, const QStringList& columnTables) const {
+                                const QString& statement, const QStringList& columnTables,
+                                EngineRows* engineRows) const {
     DataPacket packet;
     packet.fields = describe(query.record(), columnTables);
     QList<TFieldType> types;
@@ -196,7 +174,10 @@ DataPacket RecordFetcher::fetch(QSqlQuery& query, const QString& failureMessage,
     }
     int c = 0;
     try {
-        while (query.next()) {
+        while (engineRows != nullptr && engineRows->appendNext(rows, c)) {
+            checkLimits(rows, statement, false);
+        }
+        while (engineRows == nullptr && query.next()) {
             rows.beginRow();
             for (c = 0; c < columns; ++c) {
                 if (dateTimes[std::size_t(c)]) {

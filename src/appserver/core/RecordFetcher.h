@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientConnection.h"
 #include "Schema.h"
 
 #include "platform/db/DataPacket.h"
@@ -25,9 +26,10 @@ public:
     void setLimits(Limits limits) { m_limits = limits; }
 
     // Throws EServerError when the engine fails while rows arrive. columnTables, when
-    // given, is the table the engine names for each column (instead of the driver's).
+    // given, is the table the engine names for each column (instead of the driver's);
+    // engineRows, when given, reads the rows instead of the query.
     DataPacket fetch(QSqlQuery& query, const QString& failureMessage, const QString& statement,
-                     const QStringList& columnTables = {}) const;
+                     const QStringList& columnTables = {}, EngineRows* engineRows = nullptr) const;
 
     QList<FieldInfo> describe(const QSqlRecord& record, const QStringList& columnTables = {}) const;
 

@@ -222,6 +222,11 @@ bool isProtectedColumn(const QString& tableName, const QString&) {
     return isPrivateTable(tableName);
 }
 
+bool isHiddenColumn(const QString& tableName, const QString& columnName) {
+    return tableName.compare(QLatin1String("GN_WEBSE"), Qt::CaseInsensitive) == 0 &&
+           columnName.compare(QLatin1String("BDE_PASS"), Qt::CaseInsensitive) == 0;
+}
+
 const QStringList& clientWritableTables() {
     static const QStringList tables{QStringLiteral("GN_REXAN"), QStringLiteral("GN_LOGBO"),
                                     QStringLiteral("GN_NOTAS"), QStringLiteral("GN_NFILE"),

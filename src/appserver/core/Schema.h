@@ -38,6 +38,9 @@ bool isPrivateTable(const QString& tableName);
 // users' mailbox passwords are stored sealed for their user, and a session gets only
 // its own: see MailboxPassword and the engines' client connections.)
 bool isProtectedColumn(const QString& tableName, const QString& columnName);
+// A column clients read as null: the web services' database passwords, which no
+// client needs.
+bool isHiddenColumn(const QString& tableName, const QString& columnName);
 
 // The tables a client writes (deltas and group statements): the log, the audit
 // trail, notes with their files and employees, Word merges and user reports. The

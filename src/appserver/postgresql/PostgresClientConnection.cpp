@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -26,10 +27,13 @@ const QString kOnlyGroup = QStringLiteral("Solo se ejecuta una instrucción DELE
                                           "una tabla que los clientes modifican");
 const QString kReserved = QStringLiteral("La instrucción usa una tabla reservada del servidor");
 const QString kNotWritable =
-    QStringLiteral("La instrucción modifica una tabla o columna que los clientes no modifican");
+    QStringLiteral("La instrucción usa una tabla o columna reservada del servidor");
 // SQLSTATE of a missing privilege.
 constexpr const char* kDenied = "42501";
 
+const QString kUnpublished =
+    QStringLiteral("La sesión perdió la conexión con la base de datos y no pudo restablecerse; "
+                   "inicie sesión de nuevo");
 const QString kLost = QStringLiteral("Se perdió la conexión con la base de datos; se restableció "
                                      "la sesión, repita la operación");
 
@@ -76,6 +80,28 @@ QByteArray textOf(const QVariant& value) {
     default:
         return value.toString().toUtf8();
     }
+}
+
+// Says what a missing privilege refused: a write of a table clients do not write, or
+// a read of what the server keeps to itself.
+QString deniedMessage(const QString& engineMessage, const QString& sql) {
+    static const QRegularExpression denied(
+        QStringLiteral("permission denied for (?:table|relation|view) \"?([A-Za-z0-9_]+)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = denied.match(engineMessage);
+    if (!m.hasMatch()) {
+        return kNotWritable;
+    }
+    const QString table = m.captured(1).toUpper();
+    const QStringList words = sqlWords(sql);
+    const QString target = words.value(0) == u"DELETE"
+                               ? words.value(words.value(1) == u"FROM" ? 2 : 1)
+                               : words.value(1);
+    if (target.compare(table, Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("La tabla %1 es del servidor; los clientes no la modifican")
+            .arg(table);
+    }
+    return QStringLiteral("La instrucción lee la tabla %1, reservada del servidor").arg(table);
 }
 
 void collectWrites(const QJsonObject& node, QList<GroupWrite>& writes, bool& other) {
@@ -130,7 +156,9 @@ void PostgresClientConnection::connect() {
                             {}});
     }
     QSqlQuery q(m_db);
+    // The session's own views of the users and the web services come first.
     if (!q.exec(QStringLiteral("SET TIME ZONE 'UTC'")) ||
+        !q.exec(QStringLiteral("SET search_path = %1, public").arg(kClientViewSchema)) ||
         !q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next()) {
         const QString text = engineText(q.lastError());
         disconnect();
@@ -163,12 +191,16 @@ void PostgresClientConnection::disconnect() {
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void PostgresClientConnection::setSession(const QString&, const QList<int>& companies) {
+void PostgresClientConnection::setSession(const QString& user, const QString& program,
+                                          const QList<int>& companies) {
+    m_user = user.trimmed();
+    m_program = program.trimmed();
     m_companies = companies;
     publishCompanies();
 }
 
 void PostgresClientConnection::publishCompanies() {
+    m_published = false;
     const auto fail = [](const QSqlQuery& q) {
         return EServerError({QStringLiteral("No fue posible registrar las empresas de la sesión"),
                              engineText(q.lastError()), q.lastQuery()});
@@ -193,11 +225,44 @@ void PostgresClientConnection::publishCompanies() {
                 throw fail(q);
             }
         }
+        q.prepare(QStringLiteral("DELETE FROM AS_SESUS WHERE PID = ?"));
+        q.bindValue(0, m_backend);
+        if (!q.exec()) {
+            throw fail(q);
+        }
+        if (!m_user.isEmpty()) {
+            q.prepare(
+                QStringLiteral("INSERT INTO AS_SESUS (PID, COD_USUA, COD_PROG) VALUES (?, ?, ?)"));
+            q.bindValue(0, m_backend);
+            q.bindValue(1, m_user.toUpper());
+            q.bindValue(2, m_program.toUpper());
+            if (!q.exec()) {
+                throw fail(q);
+            }
+        }
     } catch (...) {
         m_server.rollback();
         throw;
     }
     commitOrThrow(m_server, QStringLiteral("No fue posible registrar las empresas de la sesión"));
+    m_published = true;
+}
+
+bool PostgresClientConnection::reviveServer() {
+    return PostgresEngine().revive(m_server);
+}
+
+void PostgresClientConnection::requirePublished(const QString& originalText) {
+    if (m_published) {
+        return;
+    }
+    // No read runs without the session's companies on record.
+    reviveServer();
+    try {
+        publishCompanies();
+    } catch (const EServerError& e) {
+        throw EServerError({kUnpublished, e.error().engineMessage, originalText});
+    }
 }
 
 void PostgresClientConnection::setWriteBudget(qint64 bytes) {
@@ -220,8 +285,13 @@ void PostgresClientConnection::recoverLostConnection(const QString& originalText
             return;
         }
     }
+    reviveServer();
     disconnect();
-    connect();
+    try {
+        connect();
+    } catch (const EServerError& e) {
+        throw EServerError({kUnpublished, e.error().engineMessage, originalText});
+    }
     throw EServerError({kLost, {}, originalText});
 }
 
@@ -252,6 +322,7 @@ QStringList PostgresClientConnection::columnTables(const QSqlQuery& query) {
 void PostgresClientConnection::read(const ParsedStatement& statement, const ParamList& params,
                                     const QString& failureMessage, const QString& originalText,
                                     const Consumer& consume) {
+    requirePublished(originalText);
     if (!m_db.transaction()) {
         recoverLostConnection(originalText);
         throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});
@@ -270,7 +341,7 @@ void PostgresClientConnection::read(const ParsedStatement& statement, const Para
                                     : failureMessage,
                                 engineText(query.lastError()), originalText});
         }
-        consume(query, columnTables(query));
+        consume(query, columnTables(query), nullptr);
         query.finish();
     } catch (const EServerError&) {
         m_db.rollback();
@@ -306,9 +377,8 @@ GroupWrite PostgresClientConnection::plannedWrite(const ParsedStatement& stateme
                                 originalText});
         }
         if (qstrcmp(PQresultErrorField(plan.get(), PG_DIAG_SQLSTATE), kDenied) == 0) {
-            throw EServerError({kNotWritable,
-                                QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed(),
-                                originalText});
+            const QString engine = QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed();
+            throw EServerError({deniedMessage(engine, statement.sql), engine, originalText});
         }
         throw EServerError({failureMessage,
                             QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed(),
@@ -329,6 +399,7 @@ GroupWrite PostgresClientConnection::plannedWrite(const ParsedStatement& stateme
 int PostgresClientConnection::write(const ParsedStatement& statement, const ParamList& params,
                                     const QString& failureMessage, const QString& originalText,
                                     const std::function<void(const GroupWrite&)>& approve) {
+    requirePublished(originalText);
     if (!m_db.transaction()) {
         recoverLostConnection(originalText);
         throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});

@@ -26,7 +26,8 @@ public:
     PostgresClientConnection& operator=(const PostgresClientConnection&) = delete;
 
     std::function<void()> canceller() override;
-    void setSession(const QString& user, const QList<int>& companies) override;
+    void setSession(const QString& user, const QString& program,
+                    const QList<int>& companies) override;
     void read(const ParsedStatement& statement, const ParamList& params,
               const QString& failureMessage, const QString& originalText,
               const Consumer& consume) override;
@@ -40,6 +41,10 @@ private:
     void publishCompanies();
     // What the next client statement may write, in bytes (see AS_ESCRI).
     void setWriteBudget(qint64 bytes);
+    // Opens the server's connection again when it was lost; true when it was.
+    bool reviveServer();
+    // Publishes the session again when it is not on record, or throws.
+    void requirePublished(const QString& originalText);
     // After a failure: when the connection itself was lost, opens a new one and
     // throws the Spanish message that says so; otherwise returns.
     void recoverLostConnection(const QString& originalText);
@@ -59,6 +64,9 @@ private:
     };
     std::shared_ptr<CancelSlot> m_cancel = std::make_shared<CancelSlot>();
     QList<int> m_companies;
+    QString m_user;
+    QString m_program;
+    bool m_published = false;
     QHash<quint32, QString> m_tableNames; // relation oid -> upper-cased name
 };
 

@@ -2,6 +2,8 @@
 
 #include "PostgresClientConnection.h"
 
+#include "appserver/core/RowAccess.h"
+
 #include "platform/remote/IAppServer.h"
 
 #include <QSqlDriver>
@@ -93,6 +95,12 @@ QString identifier(const QString& name) {
     return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
 }
 
+// The users' mailbox passwords: a session reads only its own user's.
+bool isSessionOnlyColumn(const QString& table, const QString& column) {
+    return table.compare(QLatin1String("GN_USUAR"), Qt::CaseInsensitive) == 0 &&
+           column.compare(QLatin1String("PAS_MBOX"), Qt::CaseInsensitive) == 0;
+}
+
 class Setup {
 public:
     explicit Setup(QSqlDatabase& db) : m_db(db) {}
@@ -120,6 +128,100 @@ public:
 private:
     QSqlDatabase& m_db;
 };
+
+void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) {
+    // The user and program of each client session, by its backend; only the server
+    // writes it.
+    setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_SESUS (PID INTEGER PRIMARY KEY, "
+                              "COD_USUA VARCHAR(8) NOT NULL, COD_PROG VARCHAR(20) NOT NULL)"));
+    for (const auto& [function, column] :
+         {std::pair{"tarvik_usuario_sesion", "COD_USUA"}, {"tarvik_programa_sesion", "COD_PROG"}}) {
+        setup.exec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS TEXT LANGUAGE sql "
+                           "STABLE SECURITY DEFINER SET search_path = public, pg_temp AS "
+                           "$$ SELECT %2::TEXT FROM AS_SESUS WHERE PID = pg_backend_pid() $$")
+                .arg(QLatin1String(function), QLatin1String(column)));
+        setup.exec(
+            QStringLiteral("REVOKE ALL ON FUNCTION %1() FROM PUBLIC").arg(QLatin1String(function)));
+        setup.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1() TO %2")
+                       .arg(QLatin1String(function), who));
+    }
+    // Notes of a user, merges and reports of a program: on top of the companies.
+    const RowScope scope{QStringLiteral("tarvik_usuario_sesion()"),
+                         QStringLiteral("tarvik_programa_sesion()"), QStringLiteral("GN_NOTAS")};
+    for (const TableDef& t : schemaTables()) {
+        const QString own = rowScopeCondition(t.name, t.name, scope);
+        setup.exec(QStringLiteral("DROP POLICY IF EXISTS tarvik_alcance ON %1").arg(t.name));
+        if (own.isEmpty()) {
+            continue;
+        }
+        setup.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t.name));
+        setup.exec(QStringLiteral("CREATE POLICY tarvik_alcance ON %1 AS %2 TO %3 USING (%4) "
+                                  "WITH CHECK (%4)")
+                       .arg(t.name,
+                            hasCompanyColumn(t) ? QStringLiteral("RESTRICTIVE")
+                                                : QStringLiteral("PERMISSIVE"),
+                            who, own));
+    }
+    // A group statement's audit columns name the session's user and the server's time,
+    // whatever it set them to.
+    setup.exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION tarvik_sella_auditoria() RETURNS trigger LANGUAGE plpgsql "
+        "SECURITY DEFINER SET search_path = public, pg_temp AS $$ DECLARE u TEXT; BEGIN "
+        "SELECT COD_USUA INTO u FROM AS_SESUS WHERE PID = pg_backend_pid(); "
+        "IF u IS NOT NULL THEN NEW.ACT_USUA := u; NEW.ACT_HORA := LOCALTIMESTAMP(3); END IF; "
+        "RETURN NEW; END $$"));
+    setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_sella_auditoria() FROM PUBLIC"));
+    for (const QString& name : clientWritableTables()) {
+        const TableDef* t = findTable(name);
+        if (t->column(QStringLiteral("ACT_USUA")) == nullptr) {
+            continue;
+        }
+        setup.exec(QStringLiteral("DROP TRIGGER IF EXISTS tarvik_auditoria ON %1").arg(t->name));
+        setup.exec(QStringLiteral("CREATE TRIGGER tarvik_auditoria BEFORE UPDATE ON %1 FOR EACH "
+                                  "ROW EXECUTE FUNCTION tarvik_sella_auditoria()")
+                       .arg(t->name));
+    }
+    // The tables whose columns a client may not read whole are read through views of
+    // the same name, first on the client role's path: the mailbox password of the
+    // session's own user only, the hidden columns as null.
+    setup.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(kClientViewSchema));
+    setup.exec(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM PUBLIC").arg(kClientViewSchema));
+    setup.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(kClientViewSchema, who));
+    for (const TableDef& t : schemaTables()) {
+        QStringList columns;
+        bool hides = false;
+        bool sessionOnly = false;
+        for (const ColumnDef& c : t.columns) {
+            if (isHiddenColumn(t.name, c.name)) {
+                hides = true;
+                columns.append(
+                    QStringLiteral("CAST(NULL AS %1) AS %2").arg(engine.columnType(c), c.name));
+            } else if (isSessionOnlyColumn(t.name, c.name)) {
+                sessionOnly = true;
+                columns.append(QStringLiteral("CASE WHEN UPPER(RTRIM(COD_USUA)) = "
+                                              "tarvik_usuario_sesion() THEN %1 END AS %1")
+                                   .arg(c.name));
+            } else {
+                columns.append(c.name);
+            }
+        }
+        setup.exec(QStringLiteral("DROP VIEW IF EXISTS %1.%2").arg(kClientViewSchema, t.name));
+        if (!hides && !sessionOnly) {
+            continue;
+        }
+        // A view of hidden columns reads as the client (its companies hold); the
+        // mailbox view must read the column the client may not, on a table without
+        // companies.
+        setup.exec(QStringLiteral("CREATE VIEW %1.%2 WITH (%3) AS SELECT %4 FROM public.%2")
+                       .arg(kClientViewSchema, t.name,
+                            sessionOnly ? QStringLiteral("security_barrier")
+                                        : QStringLiteral("security_invoker = true"),
+                            columns.join(QLatin1String(", "))));
+        setup.exec(
+            QStringLiteral("GRANT SELECT ON %1.%2 TO %3").arg(kClientViewSchema, t.name, who));
+    }
+}
 
 // The functions belong to the superuser: only a superuser revokes them; an owner
 // that is not one leaves them to the statements requireRevoked prints.
@@ -203,8 +305,13 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
         QSqlField password(QStringLiteral("p"), QMetaType::fromType<QString>());
         password.setValue(settings.clientRolePassword());
         QSqlQuery create(db);
-        if (!create.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
-                             .arg(who, db.driver()->formatValue(password))) &&
+        // Without a password of its own the role has none, and connects as the
+        // database's authentication allows.
+        const QString withPassword =
+            settings.clientRolePassword().isEmpty()
+                ? QString()
+                : QStringLiteral(" PASSWORD %1").arg(db.driver()->formatValue(password));
+        if (!create.exec(QStringLiteral("CREATE ROLE %1 LOGIN%2").arg(who, withPassword)) &&
             setup.scalar(roleQuery, {role}).toInt() == 0) {
             throw EServerError(
                 {QStringLiteral("Falta el rol %1 con el que se ejecutan las instrucciones de los "
@@ -247,7 +354,8 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
             }
             QStringList readable;
             for (const ColumnDef& c : t.columns) {
-                if (!isProtectedColumn(t.name, c.name)) {
+                if (!isProtectedColumn(t.name, c.name) && !isHiddenColumn(t.name, c.name) &&
+                    !isSessionOnlyColumn(t.name, c.name)) {
                     readable.append(c.name);
                 }
             }
@@ -271,6 +379,7 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
                                .arg(t.name, who, inSession));
             }
         }
+        prepareSessionRows(setup, who, *this);
         revokeFromPublic(setup);
         installWriteBudget(setup, role);
     } catch (...) {
@@ -351,6 +460,26 @@ Engine::ErrorKind PostgresEngine::classify(const QSqlError& error) const {
         return ErrorKind::Busy;
     }
     return ErrorKind::Other;
+}
+
+bool PostgresEngine::revive(QSqlDatabase& db) const {
+    const QVariant handle = db.driver()->handle();
+    const PGconn* connection = handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                                                    qstrcmp(handle.typeName(), "pg_conn*") == 0)
+                                   ? *static_cast<PGconn* const*>(handle.constData())
+                                   : nullptr;
+    if (connection != nullptr && PQstatus(connection) == CONNECTION_OK) {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT 1"))) {
+            return false;
+        }
+    }
+    db.close();
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    }
+    return true;
 }
 
 std::function<void()> PostgresEngine::canceller(QSqlDatabase& db) const {

@@ -4,6 +4,10 @@
 
 namespace tarvik::appserver {
 
+// Where the client role finds its own views of the tables with columns it may not
+// read whole (searched before public).
+inline const QString kClientViewSchema = QStringLiteral("tarvik_vistas");
+
 // PostgreSQL through Qt's QPSQL driver. Sessions run in UTC so that date-times
 // written and read through the driver keep their wall-clock value.
 class PostgresEngine : public Engine {
@@ -26,6 +30,7 @@ public:
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
     std::function<void()> canceller(QSqlDatabase& db) const override;
+    bool revive(QSqlDatabase& db) const override;
 };
 
 } // namespace tarvik::appserver

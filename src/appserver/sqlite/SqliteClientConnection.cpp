@@ -1,7 +1,9 @@
 #include "SqliteClientConnection.h"
 
 #include "appserver/core/Engine.h"
+#include "appserver/core/RowAccess.h"
 #include "appserver/core/Schema.h"
+#include "appserver/core/StoredDateTime.h"
 
 #include "platform/remote/IAppServer.h"
 
@@ -48,6 +50,89 @@ sqlite3_stmt* statementOf(const QSqlQuery& query) {
     return *static_cast<sqlite3_stmt* const*>(v.constData());
 }
 
+// Every value as the engine holds it (UTF-8 text, 64-bit integers), straight into the
+// row store. A value the store would convert goes through the QVariant the Qt driver
+// makes of it, so both ways store the same thing.
+class SqliteRows : public EngineRows {
+public:
+    SqliteRows(sqlite3_stmt* statement, QString failureMessage, QString originalText)
+        : m_statement(statement), m_failure(std::move(failureMessage)),
+          m_original(std::move(originalText)),
+          // The driver runs the statement up to its first row as it executes it; a
+          // statement not under way starts from its beginning.
+          m_onRow(sqlite3_stmt_busy(statement) != 0) {}
+
+    bool appendNext(RowStore& rows, int& column) override {
+        if (!m_onRow) {
+            const int status = sqlite3_step(m_statement);
+            if (status == SQLITE_DONE) {
+                return false;
+            }
+            if (status != SQLITE_ROW) {
+                throw EServerError(
+                    {m_failure, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))),
+                     m_original});
+            }
+        }
+        m_onRow = false;
+        const QList<TFieldType>& types = rows.columnTypes();
+        rows.beginRow();
+        for (column = 0; column < types.size(); ++column) {
+            appendValue(rows, types[column], column);
+        }
+        rows.endRow();
+        return true;
+    }
+
+private:
+    void appendValue(RowStore& rows, TFieldType type, int c) {
+        switch (sqlite3_column_type(m_statement, c)) {
+        case SQLITE_NULL:
+            rows.addNull();
+            return;
+        case SQLITE_INTEGER:
+            rows.addInteger(sqlite3_column_int64(m_statement, c));
+            return;
+        case SQLITE_FLOAT:
+            rows.addDouble(sqlite3_column_double(m_statement, c));
+            return;
+        case SQLITE_BLOB:
+            rows.addValue(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, c)),
+                                     sqlite3_column_bytes(m_statement, c)));
+            return;
+        default:
+            break;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c));
+        const int size = sqlite3_column_bytes(m_statement, c);
+        if (type == TFieldType::ftDateTime) {
+            QDate date;
+            QTime time;
+            if (parseStoredDateTime(text, size, date, time)) {
+                rows.addDateTime(date.toJulianDay(), time.msecsSinceStartOfDay());
+                return;
+            }
+        }
+        bool ascii = true;
+        for (int i = 0; i < size && ascii; ++i) {
+            ascii = static_cast<unsigned char>(text[i]) < 0x80;
+        }
+        if (ascii) {
+            rows.addText(text, std::size_t(size));
+            return;
+        }
+        // Text beyond ASCII takes the driver's own UTF-16 reading.
+        const void* wide = sqlite3_column_text16(m_statement, c);
+        rows.addValue(QString(static_cast<const QChar*>(wide),
+                              sqlite3_column_bytes16(m_statement, c) / qsizetype(sizeof(QChar))));
+    }
+
+    sqlite3_stmt* m_statement;
+    QString m_failure;
+    QString m_original;
+    bool m_onRow;
+};
+
 QString upper(const char* s) {
     return s == nullptr ? QString() : QString::fromUtf8(s).toUpper();
 }
@@ -69,7 +154,8 @@ struct SqliteClientConnection::Guard {
     Mode mode = Mode::Server;
     sqlite3* handle = nullptr;
     QList<int> companies;
-    QStringList shadowed; // company tables behind a temporary view, upper-cased
+    QString user;
+    QStringList shadowed; // tables behind a temporary view of the session, upper-cased
     QList<GroupWrite> writes;
     QString denial; // why the statement being prepared was refused
 
@@ -113,7 +199,11 @@ struct SqliteClientConnection::Guard {
                 return deny(QStringLiteral("La columna %1 de %2 está reservada al servidor")
                                 .arg(column, table));
             }
-            if (db == u"MAIN" && shadowed.contains(table) && via != table && !ours) {
+            if (isHiddenColumn(table, column)) {
+                return SQLITE_IGNORE; // read as null
+            }
+            // The session's views read the main tables, each other's too.
+            if (db == u"MAIN" && shadowed.contains(table) && !shadowed.contains(via) && !ours) {
                 return deny(
                     QStringLiteral("La tabla %1 solo se lee a través de la sesión").arg(table));
             }
@@ -150,8 +240,11 @@ struct SqliteClientConnection::Guard {
             }
             return SQLITE_OK;
         }
+        case SQLITE_PRAGMA:
+            return deny(QStringLiteral("La instrucción PRAGMA %1 no se ejecuta para los clientes")
+                            .arg(table.toLower()));
         default:
-            // Inserts, schema changes, transactions, savepoints, ATTACH, PRAGMA ...
+            // Inserts, schema changes, transactions, savepoints, ATTACH ...
             return deny(mode == Mode::Read ? kOnlyReads : kOnlyGroup);
         }
     }
@@ -184,18 +277,32 @@ struct SqliteClientConnection::Guard {
         }
         where.append(inSession);
         QString sql;
+        // Each bound value: the client's, or the server's own text for the audit columns.
         QList<sqlite3_value*> values;
+        QList<QByteArray> texts;
         if (remove) {
             sql = QStringLiteral("DELETE FROM main.%1 WHERE %2")
                       .arg(table->name, where.join(QLatin1String(" AND ")));
         } else {
+            const QByteArray now =
+                QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
             QStringList sets;
             for (int c = 0; c < columns; ++c) {
-                sets.append(table->columns[c].name + QLatin1String(" = ?"));
+                const QString& name = table->columns[c].name;
+                sets.append(name + QLatin1String(" = ?"));
                 sqlite3_value* v = argv[1 + keys + c];
+                if (name == u"ACT_USUA" || name == u"ACT_HORA") {
+                    values.append(nullptr);
+                    texts.append(name == u"ACT_USUA" ? user.toUtf8() : now);
+                    continue;
+                }
                 values.append(v);
-                if (table->columns[c].name == kCompanyColumn &&
-                    !companies.contains(sqlite3_value_int(v))) {
+                texts.append(QByteArray());
+                // The value as the column will store it: only a whole number that is one
+                // of the session's companies.
+                if (name == kCompanyColumn &&
+                    (sqlite3_value_numeric_type(v) != SQLITE_INTEGER ||
+                     !companies.contains(qint64(sqlite3_value_int64(v))))) {
                     fail(QStringLiteral("Un registro no puede pasar a una empresa ajena a la "
                                         "sesión"));
                     return;
@@ -207,13 +314,16 @@ struct SqliteClientConnection::Guard {
         }
         for (int k = 0; k < keys; ++k) {
             values.append(argv[1 + k]);
+            texts.append(QByteArray());
         }
         const Mode previous = mode;
         mode = Mode::Server;
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &stmt, nullptr);
         for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i) {
-            rc = sqlite3_bind_value(stmt, i + 1, values[i]);
+            rc = values[i] != nullptr ? sqlite3_bind_value(stmt, i + 1, values[i])
+                                      : sqlite3_bind_text(stmt, i + 1, texts[i].constData(),
+                                                          int(texts[i].size()), SQLITE_TRANSIENT);
         }
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(stmt);
@@ -223,6 +333,9 @@ struct SqliteClientConnection::Guard {
         mode = previous;
         if (rc != SQLITE_DONE) {
             fail(error);
+            // The statement that called us fails as this write did: a full bound stays
+            // a full bound.
+            sqlite3_result_error_code(context, rc == SQLITE_ROW ? SQLITE_ERROR : rc);
             return;
         }
         sqlite3_result_null(context);
@@ -395,7 +508,7 @@ SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
                     .arg(kTriggerPrefix, name, tooLong.join(QLatin1String(" OR ")), kTooLong));
         }
     }
-    setSession({}, {});
+    setSession({}, {}, {});
 }
 
 SqliteClientConnection::~SqliteClientConnection() {
@@ -432,18 +545,33 @@ std::function<void()> SqliteClientConnection::canceller() {
     };
 }
 
-void SqliteClientConnection::setSession(const QString& user, const QList<int>& companies) {
+void SqliteClientConnection::setSession(const QString& user, const QString& program,
+                                        const QList<int>& companies) {
     const QString inSession = inSessionCondition(companies);
+    const RowScope scope{sqlLiteral(user.trimmed().toUpper()),
+                         sqlLiteral(program.trimmed().toUpper()), QStringLiteral("main.GN_NOTAS")};
     m_guard->shadowed.clear();
-    for (const TableDef* t : companyTables()) {
+    for (const TableDef& table : schemaTables()) {
+        const TableDef* t = &table;
+        QStringList conditions;
+        if (hasCompanyColumn(*t)) {
+            conditions.append(inSession);
+        }
+        const QString own = rowScopeCondition(t->name, t->name, scope);
+        if (!own.isEmpty()) {
+            conditions.append(own);
+        }
+        if (conditions.isEmpty()) {
+            continue;
+        }
         for (QSqlDatabase* db : {&m_read, &m_write}) {
             // Dropping the view drops its triggers.
             serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
             serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
-                                .arg(t->name, inSession));
+                                .arg(t->name, conditions.join(QLatin1String(" AND "))));
         }
         m_guard->shadowed.append(t->name.toUpper());
-        if (!isClientWritable(t->name) || t->primaryKey.isEmpty()) {
+        if (!isClientWritable(t->name) || !hasCompanyColumn(*t) || t->primaryKey.isEmpty()) {
             continue;
         }
         // Trigger bodies may not name main.TABLE, and the plain name is the view:
@@ -467,12 +595,11 @@ void SqliteClientConnection::setSession(const QString& user, const QList<int>& c
                             newValues.join(u',')));
     }
     // The users' table shows each session only its own user's mailbox password.
-    QString own = user.trimmed().toUpper();
-    own.replace(u'\'', QLatin1String("''"));
+    const QString own = sqlLiteral(user.trimmed().toUpper());
     QStringList columns;
     for (const ColumnDef& c : findTable(kUsersTable)->columns) {
         columns.append(c.name == kMailboxColumn
-                           ? QStringLiteral("CASE WHEN UPPER(COD_USUA) = '%1' THEN %2 END AS %2")
+                           ? QStringLiteral("CASE WHEN UPPER(COD_USUA) = %1 THEN %2 END AS %2")
                                  .arg(own, c.name)
                            : c.name);
     }
@@ -486,6 +613,7 @@ void SqliteClientConnection::setSession(const QString& user, const QList<int>& c
     }
     m_guard->shadowed.append(kUsersTable);
     m_guard->companies = companies;
+    m_guard->user = user.trimmed();
 }
 
 void SqliteClientConnection::prepare(QSqlQuery& query, const ParsedStatement& statement,
@@ -522,7 +650,8 @@ void SqliteClientConnection::read(const ParsedStatement& statement, const ParamL
     for (int i = 0; i < record.count(); ++i) {
         tables.append(record.field(i).tableName().toUpper());
     }
-    consume(query, tables);
+    SqliteRows rows(stmt, failureMessage, originalText);
+    consume(query, tables, &rows);
     query.finish();
 }
 

@@ -24,7 +24,8 @@ public:
     SqliteClientConnection& operator=(const SqliteClientConnection&) = delete;
 
     std::function<void()> canceller() override;
-    void setSession(const QString& user, const QList<int>& companies) override;
+    void setSession(const QString& user, const QString& program,
+                    const QList<int>& companies) override;
     void read(const ParsedStatement& statement, const ParamList& params,
               const QString& failureMessage, const QString& originalText,
               const Consumer& consume) override;

@@ -133,3 +133,20 @@ QString FormatFloat(const QString& format, double value) {
 }
 
 } // namespace tarvik
+
+namespace tarvik {
+
+QString ShortestNumberText(double value) {
+    QString text;
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e21) {
+        text = QString::number(value, 'f', 0);
+        if (text == u"-0") {
+            text = QStringLiteral("0");
+        }
+    } else {
+        text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    }
+    return text.replace(u'.', FormatSettings().DecimalSeparator);
+}
+
+} // namespace tarvik

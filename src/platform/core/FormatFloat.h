@@ -12,3 +12,13 @@ namespace tarvik {
 QString FormatFloat(const QString& format, double value);
 
 } // namespace tarvik
+
+namespace tarvik {
+
+// The shortest text that reads back as the same number, with every digit: integers
+// as integers (1234567890123456, never 1.23456789012346E15), other values in plain
+// or exponent form, whichever is shorter; the decimal separator of the format
+// settings.
+QString ShortestNumberText(double value);
+
+} // namespace tarvik

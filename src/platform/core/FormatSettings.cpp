@@ -25,6 +25,27 @@ QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, u'0');
 }
 
+// Appends a number of at least `width` digits with no temporary string: a date is
+// formatted for every row an export writes.
+void appendNumber(QString& out, int value, int width) {
+    if (value < 0) {
+        out += QString::number(value).rightJustified(width, u'0');
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) {
+        out += u'0';
+    }
+    while (n > 0) {
+        out += QChar(digits[--n]);
+    }
+}
+
 int runLength(const QString& pattern, qsizetype at) {
     const QChar letter = pattern.at(at).toLower();
     qsizetype end = at;
@@ -116,10 +137,16 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
     if (!value.isValid()) {
         return {};
     }
+    return FormatDateTime(pattern, value.date(), value.time());
+}
+
+QString FormatDateTime(const QString& pattern, const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
     const TFormatSettings& settings = FormatSettings();
-    const QDate date = value.date();
-    const QTime time = value.time();
     QString out;
+    out.reserve(pattern.size() + 8);
     bool afterHour = false;
     qsizetype i = 0;
     while (i < pattern.size()) {
@@ -155,37 +182,40 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
         const int n = runLength(pattern, i);
         if (lower == u'd') {
             if (n == 1) {
-                out += QString::number(date.day());
+                appendNumber(out, date.day(), 1);
             } else if (n == 2) {
-                out += twoDigits(date.day());
+                appendNumber(out, date.day(), 2);
             } else if (n == 3) {
                 out += QString::fromUtf16(kDayShort.at(size_t(date.dayOfWeek() - 1)));
             } else if (n == 4) {
                 out += QString::fromUtf16(kDayLong.at(size_t(date.dayOfWeek() - 1)));
             } else {
-                out += FormatDateTime(settings.ShortDateFormat, value);
+                out += FormatDateTime(settings.ShortDateFormat, date, time);
             }
         } else if (lower == u'm' && afterHour && n <= 2) {
-            out += n == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+            appendNumber(out, time.minute(), n == 1 ? 1 : 2);
         } else if (lower == u'm') {
             if (n == 1) {
-                out += QString::number(date.month());
+                appendNumber(out, date.month(), 1);
             } else if (n == 2) {
-                out += twoDigits(date.month());
+                appendNumber(out, date.month(), 2);
             } else if (n == 3) {
                 out += QString::fromUtf16(kMonthShort.at(size_t(date.month() - 1)));
             } else {
                 out += QString::fromUtf16(kMonthLong.at(size_t(date.month() - 1)));
             }
         } else if (lower == u'y') {
-            out += n <= 2 ? twoDigits(date.year() % 100)
-                          : QString::number(date.year()).rightJustified(4, u'0');
+            if (n <= 2) {
+                out += twoDigits(date.year() % 100);
+            } else {
+                appendNumber(out, date.year(), 4);
+            }
         } else if (lower == u'h') {
-            out += n == 1 ? QString::number(time.hour()) : twoDigits(time.hour());
+            appendNumber(out, time.hour(), n == 1 ? 1 : 2);
         } else if (lower == u'n') {
-            out += n == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
+            appendNumber(out, time.minute(), n == 1 ? 1 : 2);
         } else if (lower == u's') {
-            out += n == 1 ? QString::number(time.second()) : twoDigits(time.second());
+            appendNumber(out, time.second(), n == 1 ? 1 : 2);
         } else if (lower == u'z') {
             out += n < 3 ? QString::number(time.msec())
                          : QString::number(time.msec()).rightJustified(3, u'0');
@@ -199,7 +229,7 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
 }
 
 QString FormatDateTime(const QString& pattern, const QDate& value) {
-    return FormatDateTime(pattern, QDateTime(value, QTime(0, 0)));
+    return FormatDateTime(pattern, value, QTime(0, 0));
 }
 
 QString DateToStr(const QDate& date) {

@@ -35,6 +35,9 @@ TFormatSettings& FormatSettings();
 // mmmm (minutes right after an hour), yy yyyy, h hh, n nn, s ss, z zzz, am/pm, a/p.
 QString FormatDateTime(const QString& pattern, const QDateTime& value);
 QString FormatDateTime(const QString& pattern, const QDate& value);
+// The same for wall-clock fields as they stand: no time zone is consulted, which a
+// local date-time costs per value. Empty when either is invalid.
+QString FormatDateTime(const QString& pattern, const QDate& date, const QTime& time);
 
 // A date in the short date format.
 QString DateToStr(const QDate& date);

@@ -53,6 +53,12 @@ private:
     std::vector<Request> m_requests;
 };
 
+// Why a target may not be handed to the desktop as a document, or empty when it may: a
+// local file must be a regular file, neither executable nor a launcher or a script
+// (by its permissions, its first bytes, its type or its extension); an address must be
+// http, https or mailto.
+QString documentRefusal(const QString& target);
+
 // The shell of the process: the desktop's unless a service is installed.
 IShellService& shellService();
 

@@ -9,7 +9,10 @@
 #include "platform/db/RemoteServer.h"
 
 #include <QPointer>
+#include <functional>
 #include <vector>
+
+class QIODevice;
 
 namespace tarvik {
 
@@ -82,6 +85,10 @@ public:
     // EDatabaseError for a file that cannot be written or read.
     void SaveToFile(const QString& fileName);
     void LoadFromFile(const QString& fileName);
+    // The same data packet written to a device; eachRow runs after every row, so a
+    // long write can let the screen catch up. Returns false when the device refused
+    // a write (the device knows why).
+    bool SaveToStream(QIODevice& device, const std::function<void()>& eachRow = {});
 
     // Bytes held by the rows and the change log.
     std::size_t memoryUsage() const;

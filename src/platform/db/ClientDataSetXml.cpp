@@ -12,9 +12,12 @@
 //     </ROWDATA>
 //   </DATAPACKET>
 //
-// Values are written losslessly: ISO dates and times with milliseconds, floats with
-// 17 significant digits, booleans as 1 and 0, blobs in base64. A deleted row has only
-// OLD, and Position tells where it stood.
+// Values are written losslessly: ISO dates and times with milliseconds, floats as the
+// shortest text that reads back as the same number, booleans as 1 and 0, blobs in
+// base64. A carriage return is written as a character reference, so a reader keeps
+// CR LF inside a value; a character XML 1.0 cannot carry (the control characters but
+// TAB, LF and CR, a lone surrogate, U+FFFE and U+FFFF) is written as a blank. A
+// deleted row has only OLD, and Position tells where it stood.
 
 #include "ClientDataSet.h"
 
@@ -47,7 +50,7 @@ QString valueText(TFieldType type, const QVariant& value) {
     case TFieldType::ftBoolean:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case TFieldType::ftFloat:
-        return QString::number(value.toDouble(), 'g', 17);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case TFieldType::ftDate:
         return value.toDate().toString(Qt::ISODate);
     case TFieldType::ftTime:
@@ -68,6 +71,36 @@ QVariant valueFromText(TFieldType type, const QString& text) {
     return toFieldValue(type, text);
 }
 
+// The text as XML 1.0 carries it: see the head of this file.
+QString xmlSafe(const QString& text) {
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size() &&
+            QChar::isLowSurrogate(out.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) ||
+                             (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed) {
+            out[i] = u' ';
+        }
+    }
+    return out;
+}
+
+void writeText(QXmlStreamWriter& xml, const QString& text) {
+    const QString safe = xmlSafe(text);
+    qsizetype from = 0;
+    for (qsizetype cr = safe.indexOf(u'\r'); cr >= 0; cr = safe.indexOf(u'\r', from)) {
+        xml.writeCharacters(safe.mid(from, cr - from));
+        xml.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    xml.writeCharacters(safe.mid(from));
+}
+
 void writeValues(QXmlStreamWriter& xml, const QList<FieldInfo>& columns,
                  const QVariantList& values) {
     for (int c = 0; c < columns.size(); ++c) {
@@ -76,7 +109,7 @@ void writeValues(QXmlStreamWriter& xml, const QList<FieldInfo>& columns,
         if (isNullValue(value)) {
             xml.writeAttribute(QStringLiteral("Null"), QStringLiteral("1"));
         } else {
-            xml.writeCharacters(valueText(columns[c].type, value));
+            writeText(xml, valueText(columns[c].type, value));
         }
         xml.writeEndElement();
     }
@@ -221,24 +254,35 @@ void TClientDataSet::SaveToFile(const QString& fileName) {
         throw EDatabaseError(
             QStringLiteral("No se puede realizar esta operación en un conjunto de datos cerrado"));
     }
-    CheckBrowseMode();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         throw EDatabaseError(QStringLiteral("No se puede escribir el archivo '%1': %2")
                                  .arg(fileName, file.errorString()));
     }
-    QXmlStreamWriter xml(&file);
+    if (!SaveToStream(file) || !file.commit()) {
+        throw EDatabaseError(QStringLiteral("No se puede escribir el archivo '%1': %2")
+                                 .arg(fileName, file.errorString()));
+    }
+}
+
+bool TClientDataSet::SaveToStream(QIODevice& device, const std::function<void()>& eachRow) {
+    if (!Active()) {
+        throw EDatabaseError(
+            QStringLiteral("No se puede realizar esta operación en un conjunto de datos cerrado"));
+    }
+    CheckBrowseMode();
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(kDataPacket);
     xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("1"));
     xml.writeStartElement(QStringLiteral("METADATA"));
     if (IndexDefs().Count() > 0 && IndexDefs()[0].Options().testFlag(TIndexOption::ixPrimary)) {
-        xml.writeAttribute(QStringLiteral("KeyFields"), IndexDefs()[0].Fields());
+        xml.writeAttribute(QStringLiteral("KeyFields"), xmlSafe(IndexDefs()[0].Fields()));
     }
     for (const FieldInfo& info : m_columns) {
         xml.writeEmptyElement(QStringLiteral("FIELD"));
-        xml.writeAttribute(QStringLiteral("Name"), info.name);
+        xml.writeAttribute(QStringLiteral("Name"), xmlSafe(info.name));
         xml.writeAttribute(QStringLiteral("Type"), fieldTypeName(info.type));
         xml.writeAttribute(QStringLiteral("Size"), QString::number(info.size));
         xml.writeAttribute(QStringLiteral("Required"),
@@ -249,7 +293,7 @@ void TClientDataSet::SaveToFile(const QString& fileName) {
     }
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("ROWDATA"));
-    for (qsizetype r = 0; r < m_rows.rowCount(); ++r) {
+    for (qsizetype r = 0; r < m_rows.rowCount() && !xml.hasError(); ++r) {
         const ChangeLog::Entry* entry = m_log.find(m_ids[std::size_t(r)]);
         xml.writeStartElement(QStringLiteral("ROW"));
         xml.writeAttribute(QStringLiteral("State"),
@@ -261,6 +305,9 @@ void TClientDataSet::SaveToFile(const QString& fileName) {
             xml.writeEndElement();
         }
         xml.writeEndElement();
+        if (eachRow) {
+            eachRow();
+        }
     }
     for (const ChangeLog::Entry& entry : m_log.undoOrder()) {
         if (entry.status != TUpdateStatus::usDeleted) {
@@ -277,10 +324,7 @@ void TClientDataSet::SaveToFile(const QString& fileName) {
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        throw EDatabaseError(QStringLiteral("No se puede escribir el archivo '%1': %2")
-                                 .arg(fileName, file.errorString()));
-    }
+    return !xml.hasError();
 }
 
 void TClientDataSet::LoadFromFile(const QString& fileName) {

@@ -371,6 +371,60 @@ void RowStore::addValue(const QVariant& value) {
     ++m_building;
 }
 
+void RowStore::addNull() {
+    Q_ASSERT(m_building >= 0 && m_building < m_types.size());
+    putByte(kNull);
+    ++m_building;
+}
+
+void RowStore::addInteger(qint64 value) {
+    Q_ASSERT(m_building >= 0 && m_building < m_types.size());
+    const TFieldType type = m_types[m_building];
+    const bool fits = type == TFieldType::ftLargeint ||
+                      (type == TFieldType::ftInteger && value >= INT32_MIN && value <= INT32_MAX) ||
+                      (type == TFieldType::ftSmallint && value >= -32768 && value <= 32767);
+    if (!fits) {
+        addValue(qlonglong(value));
+        return;
+    }
+    putByte(kValue);
+    putVarint(zigzag(value));
+    ++m_building;
+}
+
+void RowStore::addDouble(double value) {
+    Q_ASSERT(m_building >= 0 && m_building < m_types.size());
+    if (m_types[m_building] != TFieldType::ftFloat) {
+        addValue(value);
+        return;
+    }
+    putByte(kValue);
+    putBytes(&value, sizeof value);
+    ++m_building;
+}
+
+void RowStore::addText(const char* ascii, std::size_t size) {
+    Q_ASSERT(m_building >= 0 && m_building < m_types.size());
+    const TFieldType type = m_types[m_building];
+    if (type != TFieldType::ftString && type != TFieldType::ftFixedChar &&
+        type != TFieldType::ftMemo) {
+        addValue(QString::fromLatin1(ascii, qsizetype(size)));
+        return;
+    }
+    putByte(kValue);
+    putVarint(std::uint64_t(size));
+    putBytes(ascii, size);
+    ++m_building;
+}
+
+void RowStore::addDateTime(qint64 julianDay, int msecsOfDay) {
+    Q_ASSERT(m_building >= 0 && m_building < m_types.size());
+    Q_ASSERT(m_types[m_building] == TFieldType::ftDateTime);
+    putByte(kValue);
+    putVarint(zigzag(julianDay * kMsecsPerDay + msecsOfDay));
+    ++m_building;
+}
+
 void RowStore::endRow() {
     Q_ASSERT(m_building == m_types.size());
     m_building = -1;

@@ -65,6 +65,15 @@ public:
     void beginRow();
     void addValue(const QVariant& value);
     void endRow();
+    // The same for values read straight from an engine, without a QVariant: each stores
+    // what addValue stores for the equivalent value, and takes addValue's path when the
+    // value does not fit its column as it stands. addText takes ASCII text only, and
+    // addDateTime a date-time column only.
+    void addNull();
+    void addInteger(qint64 value);
+    void addDouble(double value);
+    void addText(const char* ascii, std::size_t size);
+    void addDateTime(qint64 julianDay, int msecsOfDay);
 
     // A row's run of bytes as the store holds it, and the way back: appendRuns stores
     // `count` runs laid end to end (the network client keeps the rows the server sent

@@ -4,12 +4,30 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/db/DataSet.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace tarvik {
 
 namespace {
+// Built by hand: QTime::toString parses its pattern and goes through the locale for
+// every value.
 QString timeText(const QTime& time) {
-    const QString sep(FormatSettings().TimeSeparator);
-    return time.toString(QStringLiteral("HH'%1'mm'%1'ss").arg(sep));
+    if (!time.isValid()) {
+        return {};
+    }
+    const QChar sep = FormatSettings().TimeSeparator;
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text;
+    text.reserve(8);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            text += sep;
+        }
+        text += QChar(u'0' + parts[i] / 10);
+        text += QChar(u'0' + parts[i] % 10);
+    }
+    return text;
 }
 
 std::optional<QTime> timeFromText(const QString& text) {
@@ -23,6 +41,25 @@ std::optional<QTime> timeFromText(const QString& text) {
     }
     return std::nullopt;
 }
+// QString::number(value, 'g', 15), which divides big numbers for most values: to_chars
+// writes the same correctly rounded digits several times faster. The two round an exact
+// tie at the fifteenth digit differently, so a value that may be one (its digits from the
+// sixteenth read 500), zero and the non-finite ones are left to Qt.
+QString fifteenDigits(double value) {
+    if (!std::isfinite(value) || value == 0) {
+        return QString::number(value, 'g', 15);
+    }
+    char exact[40];
+    std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 17);
+    const char* digits = exact[0] == '-' ? exact + 1 : exact; // "d.ddd...e+x"
+    if (digits[16] == '5' && digits[17] == '0' && digits[18] == '0') {
+        return QString::number(value, 'g', 15);
+    }
+    char text[40];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    return QString::fromLatin1(text, qsizetype(end - text));
+}
 } // namespace
 
 QString fieldValueText(TFieldType type, const QVariant& value) {
@@ -33,8 +70,7 @@ QString fieldValueText(TFieldType type, const QVariant& value) {
     case TFieldType::ftBoolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case TFieldType::ftFloat:
-        return QString::number(value.toDouble(), 'g', 15)
-            .replace(u'.', FormatSettings().DecimalSeparator);
+        return fifteenDigits(value.toDouble()).replace(u'.', FormatSettings().DecimalSeparator);
     case TFieldType::ftDate:
         return DateToStr(value.toDate());
     case TFieldType::ftTime:

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace tarvik {
 
 namespace {
@@ -75,15 +77,49 @@ QByteArray fileNameParameter(const QString& name) {
     return "filename*=UTF-8''" + name.toUtf8().toPercentEncoding(QByteArray(), QByteArray("'()*"));
 }
 
+// RFC 5322 section 3.3, in English whatever the process's language: "Thu, 31 Dec 2026
+// 20:50:57 +0100".
 QByteArray rfc5322Date(const QDateTime& date) {
     const QDateTime local = date.toLocalTime();
     const int offset = local.offsetFromUtc() / 60;
-    const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? u'-' : u'+')
-                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    const QByteArray sign = offset < 0 ? "-" : "+";
+    const QByteArray hours = QByteArray::number(qAbs(offset) / 60).rightJustified(2, '0');
+    const QByteArray minutes = QByteArray::number(qAbs(offset) % 60).rightJustified(2, '0');
     return QLocale::c().toString(local, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
-           zone.toLatin1();
+           sign + hours + minutes;
+}
+
+// RFC 5322 "atext": the characters a display name may carry without quotes.
+bool isAtomText(QChar c) {
+    static const QByteArray specials("!#$%&'*+-/=?^_`{|}~");
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           specials.contains(char(c.unicode()));
+}
+
+// A display name as a reader takes it back whole: atoms as they stand, other ASCII
+// as one quoted string, anything else as encoded words.
+QByteArray displayName(const QString& name) {
+    QString text = name;
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = u' ';
+        }
+    }
+    text = text.simplified();
+    if (!isPlainAscii(text) || text.contains(QLatin1String("=?"))) {
+        return encodedWords(text);
+    }
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || isAtomText(c); })) {
+        return text.toLatin1();
+    }
+    QByteArray quoted = "\"";
+    for (QChar c : text) {
+        if (c == u'"' || c == u'\\') {
+            quoted += '\\';
+        }
+        quoted += char(c.unicode());
+    }
+    return quoted + '"';
 }
 
 } // namespace
@@ -96,8 +132,9 @@ bool isMailAddress(const QString& address) {
 
 QByteArray MailMessage::toMime(const QDateTime& date, const QByteArray& boundary) const {
     QByteArray from;
-    if (!fromName.isEmpty()) {
-        from = encodedWords(fromName) + " ";
+    const QByteArray name = displayName(fromName);
+    if (!name.isEmpty()) {
+        from = name + " ";
     }
     from += "<" + fromAddress.toLatin1() + ">";
     QByteArray to;

@@ -3,11 +3,15 @@
 #include "platform/curl/CurlHandles.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace tarvik {
 
@@ -25,6 +29,31 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
     memcpy(buffer, upload->data.constData() + upload->at, size_t(length));
     upload->at += length;
     return size_t(length);
+}
+
+// Stall detection for the message itself; the replies to commands have their own limit.
+struct Progress {
+    qint64 stallMs = 0;
+    curl_off_t moved = 0;
+    QElapsedTimer sinceMoved;
+    bool stalled = false;
+};
+
+// libcurl calls this at least once a second, also while nothing moves.
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* progress = static_cast<Progress*>(user);
+    if (downloaded + uploaded != progress->moved) {
+        progress->moved = downloaded + uploaded;
+        progress->sinceMoved.start();
+        return 0;
+    }
+    // Before the first byte of the message the command replies are what is waited for.
+    if (progress->moved > 0 && progress->stallMs > 0 &&
+        progress->sinceMoved.elapsed() >= progress->stallMs) {
+        progress->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 // Failures before the server said anything useful: it could not be reached or the
@@ -69,6 +98,10 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
             "La conexión con el servidor de correo no está cifrada: la contraseña no se envía "
             "en texto plano. Configure USEASSL o USETLS en la sección CORREO."));
     }
+    // Without a recipient libcurl would not send at all but ask the server for HELP.
+    if (message.recipients.isEmpty()) {
+        throw ESmtpError(QStringLiteral("El correo no tiene destinatario."));
+    }
     if (!isMailAddress(message.fromAddress)) {
         throw ESmtpError(QStringLiteral("Dirección de correo del remitente no válida: \"%1\"")
                              .arg(message.fromAddress));
@@ -95,6 +128,16 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
     check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
     check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs)));
     check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(settings.totalTimeoutMs)));
+    Progress progress;
+    progress.stallMs = settings.stallTimeoutMs;
+    progress.sinceMoved.start();
+    if (settings.stallTimeoutMs > 0) {
+        check(curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                               long((settings.stallTimeoutMs + 999) / 1000)));
+        check(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress));
+        check(curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress));
+        check(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L));
+    }
     check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
     check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
     check(curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2)));
@@ -126,17 +169,25 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
     check(curl_easy_setopt(h, CURLOPT_UPLOAD, 1L));
     check(curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size())));
 
+    QElapsedTimer took;
+    took.start();
     const CURLcode code = curl_easy_perform(h);
     if (code == CURLE_OK) {
         return;
+    }
+    long reply = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
+    const bool overall = settings.totalTimeoutMs > 0 && took.elapsed() >= settings.totalTimeoutMs;
+    if (progress.stalled || (code == CURLE_OPERATION_TIMEDOUT && reply != 0 && !overall)) {
+        throw ESmtpError(QStringLiteral("El servidor de correo dejó de responder durante %1 s: "
+                                        "el correo no se envió.")
+                             .arg((settings.stallTimeoutMs + 999) / 1000));
     }
     QString text = QString::fromUtf8(error).trimmed();
     if (text.isEmpty()) {
         text = QString::fromUtf8(curl_easy_strerror(code));
     }
     // A time-out before the server's greeting is a failure to connect.
-    long reply = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
     if (isConnectFailure(code) || (code == CURLE_OPERATION_TIMEDOUT && reply == 0)) {
         throw ESmtpConnectError(text);
     }
@@ -145,6 +196,25 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
 
 void RecordingMailTransport::send(const SmtpSettings& settings, const MailMessage& message) {
     m_sent.push_back({settings, message});
+}
+
+void sendWhileHandlingEvents(IMailTransport& transport, const SmtpSettings& settings,
+                             const MailMessage& message) {
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            transport.send(settings, message);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 IMailTransport& mailTransport() {

@@ -26,7 +26,10 @@ struct SmtpSettings {
     // Trusted roots (PEM) besides the system's; empty for the system's only.
     QString caFile;
     int connectTimeoutMs = 15000;
-    int totalTimeoutMs = 120000;
+    // A server that says nothing (or takes no byte) for this long ends the send, while
+    // a large message on a slow but moving link is not cut short before totalTimeoutMs.
+    int stallTimeoutMs = 20000;
+    int totalTimeoutMs = 600000;
 };
 
 // The server could not be reached, or the secure channel could not be set up.
@@ -70,6 +73,11 @@ private:
 };
 
 IMailTransport& mailTransport();
+
+// Sends on a worker thread while the calling thread goes on handling its events, user
+// input aside, so that its windows keep painting; what the send threw is thrown here.
+void sendWhileHandlingEvents(IMailTransport& transport, const SmtpSettings& settings,
+                             const MailMessage& message);
 
 // Installs a transport for its own lifetime and puts the previous one back.
 class MailTransportOverride {

@@ -1,10 +1,15 @@
 #include "SpreadsheetWorkbook.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <xlsxwriter.h>
 
 namespace tarvik {
@@ -16,7 +21,9 @@ QString errorText(lxw_error error) {
     case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
         return QStringLiteral("Un texto supera los 32767 caracteres que admite una celda.");
     case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
-        return QStringLiteral("La celda está fuera de los límites de la hoja.");
+        return QStringLiteral("La hoja admite como máximo %1 filas y %2 columnas.")
+            .arg(LXW_ROW_MAX)
+            .arg(LXW_COL_MAX);
     case LXW_ERROR_CREATING_XLSX_FILE:
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_ZIP_FILE_OPERATION:
@@ -26,6 +33,20 @@ QString errorText(lxw_error error) {
     default:
         return QString::fromUtf8(lxw_strerror(error));
     }
+}
+
+// The end-of-central-directory record of a zip archive: its signature within the last
+// 22 bytes plus the longest comment.
+bool endsWithDirectory(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22) {
+        return false;
+    }
+    const qint64 tail = std::min<qint64>(file.size(), 22 + 0xffff);
+    file.seek(file.size() - tail);
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    return at >= 0 && end.size() - at >= 22;
 }
 
 } // namespace
@@ -133,13 +154,57 @@ lxw_format* SpreadsheetWorkbook::BoldFormat() {
     return m_bold;
 }
 
-void SpreadsheetWorkbook::Close() {
+void SpreadsheetWorkbook::Close(const std::function<void()>& whileWriting) {
     lxw_workbook* workbook = m_workbook;
     m_workbook = nullptr;
-    const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) {
-        throw Exception(QStringLiteral("No se pudo escribir el libro de Excel %1: %2")
-                            .arg(QDir::toNativeSeparators(m_fileName), errorText(error)));
+    // The rows of constant-memory mode go through a stream whose failed writes the
+    // library does not report: a full disk would leave the sheet cut short.
+    for (const auto& sheet : m_sheets) {
+        if (FILE* rows = sheet->m_sheet->optimize_tmpfile) {
+            errno = 0;
+            if (std::fflush(rows) != 0 || std::ferror(rows) != 0) {
+                const int error = errno != 0 ? errno : EIO;
+                workbook_close(workbook);
+                throw Exception(
+                    QStringLiteral("No se pudo escribir el libro de Excel %1: %2.")
+                        .arg(QDir::toNativeSeparators(m_fileName), SystemErrorText(error)));
+            }
+        }
+    }
+    struct Outcome {
+        lxw_error error;
+        int systemError;
+    };
+    // The system's reason is read on the thread that wrote.
+    const auto close = [workbook] {
+        errno = 0;
+        const lxw_error error = workbook_close(workbook);
+        return Outcome{error, errno};
+    };
+    Outcome outcome{};
+    if (whileWriting) {
+        std::future<Outcome> writing = std::async(std::launch::async, close);
+        while (writing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            whileWriting();
+        }
+        outcome = writing.get();
+    } else {
+        outcome = close();
+    }
+    // The library does not see every failed write of the archive (a full disk leaves it
+    // cut short): a whole archive ends with its end-of-directory record.
+    if (outcome.error == LXW_NO_ERROR && !endsWithDirectory(m_fileName)) {
+        outcome.error = LXW_ERROR_ZIP_CLOSE;
+        if (outcome.systemError == 0) {
+            outcome.systemError = EIO;
+        }
+    }
+    if (outcome.error != LXW_NO_ERROR) {
+        const QString reason = outcome.systemError != 0
+                                   ? SystemErrorText(outcome.systemError)
+                                   : QStringLiteral("no se pudo completar el archivo comprimido");
+        throw Exception(QStringLiteral("No se pudo escribir el libro de Excel %1: %2.")
+                            .arg(QDir::toNativeSeparators(m_fileName), reason));
     }
 }
 

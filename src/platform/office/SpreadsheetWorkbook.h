@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,10 @@ public:
     // The cell format showing numbers with an Excel number format; null for empty text.
     lxw_format* NumberFormat(const QString& code);
     lxw_format* BoldFormat();
-    // Writes the file; throws Exception when it cannot.
-    void Close();
+    // Writes the file; throws Exception when it cannot. The compression runs on a
+    // thread of its own while whileWriting is called every few hundredths of a second
+    // on this one, so the window keeps painting.
+    void Close(const std::function<void()>& whileWriting = {});
 
 private:
     lxw_workbook* m_workbook = nullptr;

@@ -203,6 +203,12 @@ ReportPreview* Report::previewWindow() const {
     return m_preview;
 }
 
+ReportPreview* Report::releasePreview() {
+    ReportPreview* preview = m_preview;
+    m_preview = nullptr;
+    return preview;
+}
+
 PdfExport* Report::pdfExport() const {
     return m_pdfExport;
 }

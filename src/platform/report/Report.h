@@ -102,6 +102,9 @@ public:
     ReportPreview* showPreparedReport(QWidget* parent = nullptr);
     ReportPreview* showReport(QWidget* parent = nullptr);
     ReportPreview* previewWindow() const;
+    // Hands the preview window over to the caller: the report no longer closes it when
+    // it is destroyed, so the window can outlive the report that made it.
+    ReportPreview* releasePreview();
 
     // The PDF settings the preview's export uses; none gives the defaults.
     void setPdfExport(PdfExport* pdfExport);

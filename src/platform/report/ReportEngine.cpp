@@ -480,13 +480,17 @@ QStringList breakLines(const QString& text, const QFontMetricsF& metrics, double
                        bool wordWrap) {
     QStringList lines;
     QStringList paragraphs;
-    if (text.contains(u'\r') || text.contains(u'\n')) {
-        QString normalized = text;
+    // A TAB has no width of its own when measured but jumps to a tab stop when drawn,
+    // which carries the rest of a value past its memo and off the page: it is a blank.
+    QString untabbed;
+    const QString& source = text.contains(u'\t') ? (untabbed = text).replace(u'\t', u' ') : text;
+    if (source.contains(u'\r') || source.contains(u'\n')) {
+        QString normalized = source;
         normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         normalized.replace(u'\r', u'\n');
         paragraphs = normalized.split(u'\n');
     } else {
-        paragraphs.append(text);
+        paragraphs.append(source);
     }
     // Below this many characters a line fits whatever its glyphs; no need to measure.
     const qsizetype surelyFits = qsizetype(width / std::max(1.0, metrics.maxWidth()));

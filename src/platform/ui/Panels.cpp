@@ -1,6 +1,7 @@
 #include "Panels.h"
 
 #include <QChildEvent>
+#include <QLayout>
 #include <QPainter>
 
 namespace tarvik {
@@ -18,9 +19,14 @@ void TPanel::setCaption(const QString& caption) {
 
 QSize TPanel::sizeHint() const {
     const QMargins frame = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_caption) + 6 + frame.left() + frame.right() + 4,
-                 fontMetrics().height() + frame.top() + frame.bottom() + 4)
-        .expandedTo(minimumSize());
+    QSize hint(fontMetrics().horizontalAdvance(m_caption) + 6 + frame.left() + frame.right() + 4,
+               fontMetrics().height() + frame.top() + frame.bottom() + 4);
+    // A panel laid out by a layout asks the room its controls need, or a parent that
+    // sizes it by its hint (a menu bar's corner) squeezes them out of sight.
+    if (layout()) {
+        hint = hint.expandedTo(layout()->sizeHint());
+    }
+    return hint.expandedTo(minimumSize());
 }
 
 void TPanel::setColor(TColor color) {

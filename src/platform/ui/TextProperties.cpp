@@ -63,13 +63,18 @@ bool isMenuAction(const QAction* action) {
     return menu && menu->menuAction() == action;
 }
 
-void collect(QObject* parent, QList<QPointer<QObject>>& out) {
+// Qt names the parts it makes of a widget "qt_..." (a scroll area's viewport, a spin box's
+// edit), and leaves theirs unnamed: those are not the form's. The form's own named
+// controls placed inside them (a panel on a scroll box's viewport) are.
+void collect(QObject* parent, QList<QPointer<QObject>>& out, bool insideQtPart = false) {
     for (QObject* child : parent->children()) {
-        if (child->objectName().startsWith(QLatin1String("qt_"))) {
-            continue;
+        const QString& name = child->objectName();
+        const bool qtPart =
+            name.startsWith(QLatin1String("qt_")) || (insideQtPart && name.isEmpty());
+        if (!qtPart) {
+            out.append(child);
         }
-        out.append(child);
-        collect(child, out);
+        collect(child, out, qtPart);
     }
 }
 

@@ -312,22 +312,29 @@ TEST_P(ServeAttackTest, SessionsStayWithinTheDatabasesConnections) {
 // save meanwhile fails fast with a message that says why, or goes through, and goes
 // through once the statement has been cancelled.
 TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
-    for (int key = 1; key <= 2; ++key) {
-        m_db->execute(QStringLiteral("INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES "
-                                     "('FORMA', %1, 'informe')")
-                          .arg(key));
-    }
+    // Two rows of the hostile user's company: the first and the second the engine meets.
+    const int first =
+        m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1"))
+            .toInt();
+    const int second = m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE "
+                                                   "COD_EMPR = 1 AND RMT_LOGE > %1")
+                                        .arg(first))
+                           .toInt();
     Service service(m_db->settings(), QString(),
                     QStringLiteral("GroupStatementTimeout=2\nLockWait=1\n"));
     // The first row is changed at once, then the statement stalls on the second.
     const QString slow =
         GetParam() == TestEngine::Sqlite
-            ? QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = NOM_DREP WHERE (WITH RECURSIVE "
-                             "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
-                             "2000000000) SELECT COUNT(*) FROM c) > 0")
-            : QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = NOM_DREP || COALESCE((SELECT '' "
-                             "FROM pg_sleep(CASE WHEN GN_DREPO.RMT_DREP = 2 THEN 60 ELSE 0 END)), "
-                             "'')");
+            ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = MEN_RETO WHERE RMT_LOGE IN (%1, %2) "
+                             "AND (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                             "WHERE x < 2000000000) SELECT COUNT(*) FROM c) > 0")
+                  .arg(first)
+                  .arg(second)
+            : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = MEN_RETO || COALESCE((SELECT '' "
+                             "FROM pg_sleep(CASE WHEN GN_REXAN.RMT_LOGE = %2 THEN 60 ELSE 0 END)), "
+                             "'') WHERE RMT_LOGE IN (%1, %2)")
+                  .arg(first)
+                  .arg(second);
     std::atomic<bool> started{false};
     int result = 0;
     QString message;
@@ -343,9 +350,9 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
         message = args.value(2).toString();
     });
     auto other = service.session(QStringLiteral("TARVIK"), m_password);
-    const DataPacket repo =
-        other->AS_GetRecords(QStringLiteral("DtsPDRepo"),
-                             QStringLiteral("SELECT * FROM GN_DREPO WHERE RMT_DREP = 1"), {});
+    const DataPacket repo = other->AS_GetRecords(
+        QStringLiteral("SPrvdrGnRexan"),
+        QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first), {});
     ASSERT_EQ(repo.rows.rowCount(), 1);
     Delta edit;
     edit.tableName = repo.tableName;
@@ -353,7 +360,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     QVariantList after = repo.rows.row(0);
     QList<bool> changed(after.size(), false);
     for (int i = 0; i < repo.fields.size(); ++i) {
-        if (repo.fields[i].name.compare(u"NOM_DREP", Qt::CaseInsensitive) == 0) {
+        if (repo.fields[i].name.compare(u"MEN_RETO", Qt::CaseInsensitive) == 0) {
             after[i] = QStringLiteral("cambiado");
             changed[i] = true;
         }
@@ -367,7 +374,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     saving.start();
     ApplyResult saved;
     try {
-        saved = other->AS_ApplyUpdates(QStringLiteral("DtsPDRepo"), edit, -1);
+        saved = other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1);
     } catch (const EServerError& e) {
         saved.errorCount = 1;
         saved.errors.append({0, TUpdateKind::ukModify, e.error().message, {}, {}});
@@ -375,7 +382,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     EXPECT_LT(saving.elapsed(), 10000) << "the save waited out the statement";
     if (!saved.ok()) {
         EXPECT_TRUE(saved.errors.value(0).message.contains(
-            QStringLiteral("Otro usuario está modificando GN_DREPO")))
+            QStringLiteral("Otro usuario está modificando GN_REXAN")))
             << saved.errors.value(0).message.toStdString();
     }
     hostile.join();
@@ -384,19 +391,20 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
         << message.toStdString();
     EXPECT_LT(heldMs, 20000);
     if (!saved.ok()) {
-        EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("DtsPDRepo"), edit, -1).ok());
+        EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1).ok());
     }
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_DREP FROM GN_DREPO WHERE RMT_DREP = 1"))
-                  .toString()
-                  .trimmed(),
-              QStringLiteral("cambiado"));
+    EXPECT_EQ(
+        m_db->scalar(QStringLiteral("SELECT MEN_RETO FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first))
+            .toString()
+            .trimmed(),
+        QStringLiteral("cambiado"));
 }
 
-// The size of what the database holds on disk for GN_DREPO: the SQLite file with its
+// The size of what the database holds on disk for GN_REXAN: the SQLite file with its
 // log, or PostgreSQL's relation with its TOAST.
 qint64 storedBytes(TestDatabase& db) {
     if (db.engine() == TestEngine::Postgresql) {
-        return db.scalar(QStringLiteral("SELECT pg_total_relation_size('gn_drepo')")).toLongLong();
+        return db.scalar(QStringLiteral("SELECT pg_total_relation_size('gn_rexan')")).toLongLong();
     }
     const QString path = db.settings().path;
     return QFileInfo(path).size() + QFileInfo(path + QLatin1String("-wal")).size();
@@ -405,11 +413,9 @@ qint64 storedBytes(TestDatabase& db) {
 // A client statement writes no more than its bound, and no text longer than its column;
 // one that would is cancelled whole, and a small one goes through.
 TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
-    for (int key = 1; key <= 4; ++key) {
-        m_db->execute(QStringLiteral("INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES "
-                                     "('FORMA', %1, 'informe')")
-                          .arg(key));
-    }
+    const QString rowsBefore = m_db->scalar(QStringLiteral("SELECT SUM(LENGTH(MEN_RETO)) || '/' || "
+                                                           "MAX(LENGTH(NOM_FILE)) FROM GN_REXAN"))
+                                   .toString();
     Service service(m_db->settings(), QString(), QStringLiteral("MaxStatementWriteMB=1\n"));
     auto hostile = service.session(QStringLiteral("DIGITA"), m_password);
     const bool sqlite = GetParam() == TestEngine::Sqlite;
@@ -419,18 +425,18 @@ TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
     };
     const QList<Attack> attacks{
         {"OneHugeValue",
-         sqlite ? QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = randomblob(800000000)")
-                : QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = (SELECT "
-                                 "string_agg(decode(md5(random()::text), 'hex'), "
-                                 "'') FROM generate_series(1, 200000))")},
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = randomblob(800000000)")
+                : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = (SELECT "
+                                 "string_agg(md5(random()::text), '') FROM "
+                                 "generate_series(1, 200000))")},
         {"ManyValuesEachUnderTheBound",
-         sqlite ? QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = randomblob(400000)")
-                : QStringLiteral("UPDATE GN_DREPO SET REP_PLAN = (SELECT "
-                                 "string_agg(decode(md5(random()::text || g), 'hex'), '') FROM "
-                                 "generate_series(1, 25000 + 0 * GN_DREPO.RMT_DREP) g)")},
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = hex(randomblob(200000))")
+                : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = (SELECT "
+                                 "string_agg(md5(random()::text || g), '') FROM "
+                                 "generate_series(1, 25000 + 0 * GN_REXAN.RMT_LOGE) g)")},
         {"TextLongerThanItsColumn",
-         sqlite ? QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = substr(hex(zeroblob(100)), 1, 60)")
-                : QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = repeat('x', 60)")},
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = hex(zeroblob(60))")
+                : QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = repeat('x', 120)")},
     };
     const qint64 before = storedBytes(*m_db);
     for (const Attack& a : attacks) {
@@ -441,20 +447,20 @@ TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
             << args.value(2).toString().toStdString();
     }
     EXPECT_LT(storedBytes(*m_db) - before, 4 * 1024 * 1024);
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_DREPO WHERE REP_PLAN IS NOT "
-                                          "NULL OR NOM_DREP <> 'informe'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT SUM(LENGTH(MEN_RETO)) || '/' || "
+                                          "MAX(LENGTH(NOM_FILE)) FROM GN_REXAN"))
+                  .toString(),
+              rowsBefore);
     auto other = service.session(QStringLiteral("TARVIK"), m_password);
-    QVariantList small{QVariantList{QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = 'nuevo' WHERE "
-                                                   "RMT_DREP = 1")},
+    QVariantList small{QVariantList{QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = 'nuevo.pdf' "
+                                                   "WHERE RMT_LOGE = 1")},
                        QVariant(), QString()};
     EXPECT_EQ(other->invoke(QStringLiteral("EjecutarSQL"), small).toInt(), 0)
         << small.value(2).toString().toStdString();
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_DREP FROM GN_DREPO WHERE RMT_DREP = 1"))
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_FILE FROM GN_REXAN WHERE RMT_LOGE = 1"))
                   .toString()
                   .trimmed(),
-              QStringLiteral("nuevo"));
+              QStringLiteral("nuevo.pdf"));
 }
 
 // PostgreSQL: advisory locks outlive the statement and fill the lock table every new

@@ -4,6 +4,8 @@
 #include "support/ScopedServices.h"
 #include "support/TempProductFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -55,4 +57,54 @@ TEST(DesktopShell, StartsAProgramFromAnArgumentVector) {
     const ShellResult result = shell.startProgram({u"true"_s, u"; touch /nunca"_s});
     EXPECT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_TRUE(result.message.isEmpty());
+}
+
+// Only documents reach the desktop: what it would run is refused by name.
+TEST(DesktopShell, RefusesProgramsLaunchersScriptsAndOtherAddresses) {
+    test::TempProductFolder folder;
+    const auto write = [&](const QString& name, const QByteArray& bytes, bool executable) {
+        const QString path = folder.writeFile(name, bytes);
+        if (executable) {
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        }
+        return path;
+    };
+    QFile elf(u"/bin/true"_s);
+    ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
+    const QByteArray program = elf.readAll();
+    QDir(folder.path()).mkpath(u"carpeta"_s);
+    struct Case {
+        const char* name;
+        QString target;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"pdf document", write(u"docs/informe.pdf"_s, "%PDF-1.4 prueba", false), false},
+        {"text document", write(u"docs/acta.txt"_s, "acta de reunión", false), false},
+        {"spreadsheet", write(u"docs/nomina.xlsx"_s, "PK\x03\x04", false), false},
+        {"executable bit", write(u"docs/informe2.pdf"_s, "%PDF-1.4", true), true},
+        {"program without its bit", write(u"docs/informe"_s, program, false), true},
+        {"script by its first line", write(u"docs/leame"_s, "#!/bin/sh\necho\n", false), true},
+        {"shell script", write(u"docs/limpiar.sh"_s, "rm -rf x\n", false), true},
+        {"launcher", write(u"docs/abrir.desktop"_s, "[Desktop Entry]\nExec=xterm\n", false), true},
+        {"windows program", write(u"docs/setup.exe"_s, "MZ", false), true},
+        {"folder", folder.path() + u"/carpeta"_s, true},
+        {"file address", u"file:///etc/passwd"_s, true},
+        {"script address", u"javascript:alert(1)"_s, true},
+        {"ftp address", u"ftp://servidor/x"_s, true},
+        {"web page", u"https://www.empresa.test/ayuda"_s, false},
+        {"plain web page", u"http://intranet/ayuda"_s, false},
+        {"mail", u"mailto:rrhh@empresa.test"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = documentRefusal(c.target);
+        EXPECT_EQ(!refusal.isEmpty(), c.refused) << refusal.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(refusal.contains(c.target)) << refusal.toStdString();
+            const ShellResult opened = DesktopShell().openDocument(c.target);
+            EXPECT_FALSE(opened.ok);
+            EXPECT_EQ(opened.message, refusal);
+        }
+    }
 }

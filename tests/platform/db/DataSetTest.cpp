@@ -7,7 +7,11 @@
 
 #include "TestPrinters.h"
 
+#include <cstring>
 #include <functional>
+#include <iomanip>
+#include <limits>
+#include <random>
 
 using namespace tarvik;
 
@@ -570,4 +574,46 @@ TEST(DataSetFields, TextFormsFollowTheProcessFormatSettings) {
     EXPECT_EQ(altaText, QStringLiteral("12/31/2023"));
     EXPECT_DOUBLE_EQ(salValue, 10.5);
     EXPECT_EQ(salText, QStringLiteral("10,5"));
+}
+
+// The text of a number is what QString::number writes with fifteen digits, whatever
+// way it is produced: edge values, exact ties at the fifteenth digit (which round away
+// from zero) and a seeded sweep over every kind of double.
+TEST(DataSetFields, NumberTextIsQtsFifteenDigitText) {
+    QList<double> values{0.0,
+                         -0.0,
+                         1.0,
+                         0.1,
+                         -3.25,
+                         1e-5,
+                         1e-4,
+                         1e15,
+                         1e16,
+                         1e21,
+                         5e-324,
+                         1024.5,
+                         1e300,
+                         -1e-300,
+                         123456789012345.0,
+                         1234567890123456.0,
+                         0.30000000000000004,
+                         13389.48876953125,
+                         -13389.48876953125,
+                         2.5e-7,
+                         9.999999999999999e14,
+                         std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(29);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values << any << double(random() % 100000000) / double(1u << (random() % 20));
+    }
+    for (const double value : values) {
+        ASSERT_EQ(fieldValueText(TFieldType::ftFloat, value),
+                  QString::number(value, 'g', 15).replace(u'.', FormatSettings().DecimalSeparator))
+            << std::setprecision(17) << value;
+    }
 }

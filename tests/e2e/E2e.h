@@ -1,0 +1,150 @@
+#pragma once
+
+// What the end-to-end tests of the log form share: the harness and the log form's
+// own ways of being driven.
+#include "support/QtPrinters.h"
+#include "support/ShippedModule.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace tarvik::test::e2e {
+
+// The row of the QBE dialog's condition grid that names `field` (column 3).
+inline int qbeRow(QTableWidget* grid, const QString& field) {
+    for (int r = 0; grid && r < grid->rowCount(); ++r) {
+        if (grid->item(r, 3) && grid->item(r, 3)->text() == field) {
+            return r;
+        }
+    }
+    ADD_FAILURE() << "the QBE grid has no row for " << field.toStdString();
+    return -1;
+}
+
+// Types a condition into the expression cell of a field's row, as a user: scrolls to it,
+// clicks it and types (the first key opens the cell editor).
+inline void typeCondition(QWidget& qbe, const QString& field, const QString& condition) {
+    auto* grid = find<QTableWidget>(&qbe, "StringGrid1");
+    const int row = qbeRow(grid, field);
+    if (row < 0) {
+        return;
+    }
+    QTableWidgetItem* cell = grid->item(row, 1);
+    grid->scrollToItem(cell);
+    user::click(grid->viewport(), grid->visualItemRect(cell).center());
+    user::type(grid, condition);
+}
+
+// The texts of one column of the log grid as shown, by its header (caption or field).
+inline QStringList gridColumn(QWidget* form, const QStringList& headers) {
+    auto* grid = find<QAbstractItemView>(form, "DBGFrm");
+    QStringList values;
+    if (!grid || !grid->model()) {
+        return values;
+    }
+    QAbstractItemModel* model = grid->model();
+    if (model->rowCount() == 0) {
+        return values;
+    }
+    int column = -1;
+    QStringList seen;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString header = model->headerData(c, Qt::Horizontal).toString();
+        seen << header;
+        if (headers.contains(header, Qt::CaseInsensitive)) {
+            column = c;
+        }
+    }
+    if (column < 0) {
+        ADD_FAILURE() << "the log grid has no column " << headers.join(u'/').toStdString()
+                      << "; it shows [" << seen.join(QStringLiteral(" | ")).toStdString() << ']';
+        return values;
+    }
+    while (model->canFetchMore({})) {
+        model->fetchMore({});
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        values << model->index(r, column).data().toString();
+    }
+    return values;
+}
+
+// The log form's menu bar.
+inline QMenuBar* menuBar(QWidget* form) {
+    QMenuBar* bar = form ? form->findChild<QMenuBar*>() : nullptr;
+    if (!bar) {
+        ADD_FAILURE() << "the form has no menu bar";
+    }
+    return bar;
+}
+
+// A query by example as the user runs it: the QBE button, the conditions typed into the
+// dialog's grid (field, expression), "Aceptar"; without conditions the question whether to
+// query every row is answered Yes. False when something failed.
+inline bool queryByExample(QWidget* form,
+                           const QList<std::pair<QString, QString>>& conditions = {}) {
+    UserAtDialogs user;
+    user.at(QStringLiteral("QQBE"), [conditions](QWidget& dialog) {
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnLimpiar"));
+        for (const auto& [field, condition] : conditions) {
+            typeCondition(dialog, field, condition);
+        }
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
+    });
+    if (conditions.isEmpty()) {
+        user.answerBox(QMessageBox::YesRole);
+    }
+    return user.run([form] { user::click(find<QAbstractButton>(form, "DBQbe1")); });
+}
+
+// The RMT_LOGE of every row the log grid shows, in order.
+inline QStringList shownRows(QWidget* form) {
+    return gridColumn(form, {QStringLiteral("RMT_LOGE"), QStringLiteral("Secuencial")});
+}
+
+// The first column of every row of an independent query, in order.
+inline QStringList column(ShippedModule& module, const QString& sql,
+                          const QStringList& parameters = {}) {
+    QStringList values;
+    for (const QStringList& row : module.db().rows(sql, parameters)) {
+        values << row.value(0);
+    }
+    return values;
+}
+
+inline QStringList sortedNumbers(QStringList values) {
+    std::sort(values.begin(), values.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    return values;
+}
+
+// The code of the company the selector shows.
+inline QString selectedCompany(ShippedModule& module, QWidget* form) {
+    auto* companies = find<QComboBox>(form, "cmbEmpresa");
+    if (!companies) {
+        return {};
+    }
+    return module.db().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = ?"),
+                              {companies->currentText()});
+}
+
+} // namespace tarvik::test::e2e
+
+namespace tarvik::test::e2e {
+
+// A query by example typed into the log form's dialog and accepted.
+inline void queryByExample(QWidget* log, const QString& field, const QString& condition) {
+    UserAtDialogs user;
+    user.at(QStringLiteral("QQBE"), [&](QWidget& dialog) {
+        typeCondition(dialog, field, condition);
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
+    });
+    EXPECT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
+}
+
+} // namespace tarvik::test::e2e
