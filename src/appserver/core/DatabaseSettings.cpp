@@ -99,6 +99,8 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     };
     s.maxResultRows = bound(QStringLiteral("MaxResultRows"), s.maxResultRows, 1);
     s.maxResultBytes = bound(QStringLiteral("MaxResultMB"), s.maxResultBytes, qint64(1024) * 1024);
+    s.maxResultsTotalBytes =
+        bound(QStringLiteral("ResultMemoryMB"), s.maxResultsTotalBytes, qint64(1024) * 1024);
     s.maxStatementWriteBytes =
         std::max<qint64>(1024 * 1024, bound(QStringLiteral("MaxStatementWriteMB"),
                                             s.maxStatementWriteBytes, qint64(1024) * 1024));

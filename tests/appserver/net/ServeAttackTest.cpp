@@ -2,6 +2,7 @@
 // engines: over the network each session reaches the same confinement as in-process.
 #include "TestDatabase.h"
 
+#include "appserver/AppServer.h"
 #include "appserver/core/PasswordHash.h"
 #include "appserver/net/RemoteAppServer.h"
 
@@ -461,6 +462,76 @@ TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
                   .toString()
                   .trimmed(),
               QStringLiteral("nuevo.pdf"));
+}
+
+// The results of all sessions share one memory budget: a second hostile session's
+// big result is refused while the first one's is held, a small one of another user is
+// served, and the budget comes back once the first session moves on. In-process and
+// through the service.
+TEST_P(ServeAttackTest, BigResultsShareOneMemoryBudget) {
+    const QString cross = QStringLiteral(
+        "SELECT A.* FROM GN_REXAN A, GN_REXAN B, GN_REXAN C, GN_REXAN D, GN_REXAN E");
+    const QString small = QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 5");
+    // About 2 MB of rows as this engine stores them (in blocks of about 1 MB): more than
+    // half the budget, with room beside it for a small result.
+    QString big;
+    {
+        auto probe = createAppServer(m_db->settings());
+        QVariantList args{QVariantList{QStringLiteral("L"), QStringLiteral("DIGITA"), m_password,
+                                       QStringLiteral("U"), 1, QStringLiteral("QGnRexan")},
+                          QVariant(), QVariant()};
+        ASSERT_EQ(probe->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+        qint64 rows = 2000;
+        qint64 bytes = 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            big = cross + QStringLiteral(" LIMIT %1").arg(rows);
+            bytes = qint64(
+                probe->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.memoryUsage());
+            if (bytes > 1536 * 1024 && bytes < 2560 * 1024) {
+                break;
+            }
+            rows = rows * 2000 * 1024 / std::max<qint64>(bytes, 1);
+        }
+        ASSERT_GT(bytes, 1536 * 1024);
+        ASSERT_LT(bytes, 2560 * 1024);
+    }
+    const QString busy = QStringLiteral("no tiene ahora memoria para esta consulta");
+    DatabaseSettings inProcess = m_db->settings();
+    inProcess.maxResultsTotalBytes = 4 * 1024 * 1024;
+    const auto login = [&](IAppServer& server, const QString& user) {
+        QVariantList args{QVariantList{QStringLiteral("L"), user, m_password, QStringLiteral("U"),
+                                       1, QStringLiteral("QGnRexan")},
+                          QVariant(), QVariant()};
+        EXPECT_EQ(server.invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    };
+    Service service(m_db->settings(), QString(), QStringLiteral("ResultMemoryMB=4\n"));
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "in-process");
+        const auto open = [&](const QString& user) -> std::unique_ptr<IAppServer> {
+            if (remote) {
+                return service.session(user, m_password);
+            }
+            auto server = createAppServer(inProcess);
+            login(*server, user);
+            return server;
+        };
+        auto first = open(QStringLiteral("DIGITA"));
+        auto second = open(QStringLiteral("DIGITA"));
+        auto other = open(QStringLiteral("TARVIK"));
+        EXPECT_GT(first->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.rowCount(),
+                  0);
+        try {
+            second->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {});
+            ADD_FAILURE() << "the second big result went past the budget";
+        } catch (const EServerError& e) {
+            EXPECT_TRUE(e.error().message.contains(busy)) << e.error().message.toStdString();
+        }
+        EXPECT_GT(other->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), small, {}).rows.rowCount(),
+                  0);
+        first->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), small, {});
+        EXPECT_GT(second->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.rowCount(),
+                  0);
+    }
 }
 
 // PostgreSQL: advisory locks outlive the statement and fill the lock table every new
