@@ -263,6 +263,34 @@ void revokeFromPublic(Setup& setup) {
     }
 }
 
+// What a client's statement may write: the server sets its budget in AS_ESCRI before
+// each one, and every row it changes spends its size from it. The owner's own writes
+// spend nothing.
+void installWriteBudget(Setup& setup, const QString& role) {
+    QString literal = role;
+    literal.replace(u'\'', QLatin1String("''"));
+    setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_ESCRI (PID INTEGER PRIMARY KEY, "
+                              "RESTO BIGINT NOT NULL)"));
+    setup.exec(
+        QStringLiteral("CREATE OR REPLACE FUNCTION tarvik_cuenta_escritura() RETURNS trigger "
+                       "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$ "
+                       "DECLARE left_bytes BIGINT; BEGIN "
+                       "IF session_user <> '%1' THEN RETURN NEW; END IF; "
+                       "UPDATE AS_ESCRI SET RESTO = RESTO - pg_column_size(NEW) "
+                       "WHERE PID = pg_backend_pid() RETURNING RESTO INTO left_bytes; "
+                       "IF left_bytes IS NULL OR left_bytes < 0 THEN RAISE EXCEPTION "
+                       "'TARVIK_ESCRITURA_EXCESIVA' USING ERRCODE = '54000'; END IF; "
+                       "RETURN NEW; END $$")
+            .arg(literal));
+    setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_cuenta_escritura() FROM PUBLIC"));
+    for (const QString& table : clientWritableTables()) {
+        setup.exec(QStringLiteral("DROP TRIGGER IF EXISTS tarvik_escritura ON %1").arg(table));
+        setup.exec(QStringLiteral("CREATE TRIGGER tarvik_escritura BEFORE UPDATE ON %1 FOR EACH "
+                                  "ROW EXECUTE FUNCTION tarvik_cuenta_escritura()")
+                       .arg(table));
+    }
+}
+
 void requireRevoked(Setup& setup, const QString& role) {
     QStringList missing;
     for (const QString& f : revokedFunctions()) {
@@ -379,6 +407,7 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
         }
         prepareSessionRows(setup, who, *this);
         revokeFromPublic(setup);
+        installWriteBudget(setup, role);
     } catch (...) {
         db.rollback();
         throw;

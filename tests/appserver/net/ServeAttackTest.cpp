@@ -2,6 +2,7 @@
 // engines: over the network each session reaches the same confinement as in-process.
 #include "TestDatabase.h"
 
+#include "appserver/AppServer.h"
 #include "appserver/core/PasswordHash.h"
 #include "appserver/net/RemoteAppServer.h"
 
@@ -511,7 +512,7 @@ TEST_P(ServeAttackTest, SessionsStayWithinTheDatabasesConnections) {
 // save meanwhile fails fast with a message that says why, or goes through, and goes
 // through once the statement has been cancelled.
 TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
-    // Group statements run on the log, the program's main table: two rows of company 1.
+    // Two rows of the hostile user's company: the first and the second the engine meets.
     const int first =
         m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1"))
             .toInt();
@@ -524,12 +525,12 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     // The first row is changed at once, then the statement stalls on the second.
     const QString slow =
         GetParam() == TestEngine::Sqlite
-            ? QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = NOM_FILE WHERE RMT_LOGE IN (%1, %2) "
-                             "AND (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM "
-                             "c WHERE x < 2000000000) SELECT COUNT(*) FROM c) > 0")
+            ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = MEN_RETO WHERE RMT_LOGE IN (%1, %2) "
+                             "AND (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                             "WHERE x < 2000000000) SELECT COUNT(*) FROM c) > 0")
                   .arg(first)
                   .arg(second)
-            : QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = NOM_FILE || COALESCE((SELECT '' "
+            : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = MEN_RETO || COALESCE((SELECT '' "
                              "FROM pg_sleep(CASE WHEN GN_REXAN.RMT_LOGE = %2 THEN 60 ELSE 0 END)), "
                              "'') WHERE RMT_LOGE IN (%1, %2)")
                   .arg(first)
@@ -559,7 +560,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     QVariantList after = repo.rows.row(0);
     QList<bool> changed(after.size(), false);
     for (int i = 0; i < repo.fields.size(); ++i) {
-        if (repo.fields[i].name.compare(u"NOM_FILE", Qt::CaseInsensitive) == 0) {
+        if (repo.fields[i].name.compare(u"MEN_RETO", Qt::CaseInsensitive) == 0) {
             after[i] = QStringLiteral("cambiado");
             changed[i] = true;
         }
@@ -593,10 +594,143 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
         EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1).ok());
     }
     EXPECT_EQ(
-        m_db->scalar(QStringLiteral("SELECT NOM_FILE FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first))
+        m_db->scalar(QStringLiteral("SELECT MEN_RETO FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first))
             .toString()
             .trimmed(),
         QStringLiteral("cambiado"));
+}
+
+// The size of what the database holds on disk for GN_REXAN: the SQLite file with its
+// log, or PostgreSQL's relation with its TOAST.
+qint64 storedBytes(TestDatabase& db) {
+    if (db.engine() == TestEngine::Postgresql) {
+        return db.scalar(QStringLiteral("SELECT pg_total_relation_size('gn_rexan')")).toLongLong();
+    }
+    const QString path = db.settings().path;
+    return QFileInfo(path).size() + QFileInfo(path + QLatin1String("-wal")).size();
+}
+
+// A client statement writes no more than its bound, and no text longer than its column;
+// one that would is cancelled whole, and a small one goes through.
+TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
+    const QString rowsBefore = m_db->scalar(QStringLiteral("SELECT SUM(LENGTH(MEN_RETO)) || '/' || "
+                                                           "MAX(LENGTH(NOM_FILE)) FROM GN_REXAN"))
+                                   .toString();
+    Service service(m_db->settings(), QString(), QStringLiteral("MaxStatementWriteMB=1\n"));
+    auto hostile = service.session(QStringLiteral("DIGITA"), m_password);
+    const bool sqlite = GetParam() == TestEngine::Sqlite;
+    struct Attack {
+        const char* name;
+        QString sql;
+    };
+    const QList<Attack> attacks{
+        {"OneHugeValue",
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = randomblob(800000000)")
+                : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = (SELECT "
+                                 "string_agg(md5(random()::text), '') FROM "
+                                 "generate_series(1, 200000))")},
+        {"ManyValuesEachUnderTheBound",
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = hex(randomblob(200000))")
+                : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = (SELECT "
+                                 "string_agg(md5(random()::text || g), '') FROM "
+                                 "generate_series(1, 25000 + 0 * GN_REXAN.RMT_LOGE) g)")},
+        {"TextLongerThanItsColumn",
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = hex(zeroblob(60))")
+                : QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = repeat('x', 120)")},
+    };
+    const qint64 before = storedBytes(*m_db);
+    for (const Attack& a : attacks) {
+        SCOPED_TRACE(a.name);
+        QVariantList args{QVariantList{a.sql}, QVariant(), QString()};
+        EXPECT_EQ(hostile->invoke(QStringLiteral("EjecutarSQL"), args).toInt(), 1);
+        EXPECT_TRUE(args.value(2).toString().contains(QStringLiteral("escribiría más de 1 MB")))
+            << args.value(2).toString().toStdString();
+    }
+    EXPECT_LT(storedBytes(*m_db) - before, 4 * 1024 * 1024);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT SUM(LENGTH(MEN_RETO)) || '/' || "
+                                          "MAX(LENGTH(NOM_FILE)) FROM GN_REXAN"))
+                  .toString(),
+              rowsBefore);
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    QVariantList small{QVariantList{QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = 'nuevo.pdf' "
+                                                   "WHERE RMT_LOGE = 1")},
+                       QVariant(), QString()};
+    EXPECT_EQ(other->invoke(QStringLiteral("EjecutarSQL"), small).toInt(), 0)
+        << small.value(2).toString().toStdString();
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_FILE FROM GN_REXAN WHERE RMT_LOGE = 1"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("nuevo.pdf"));
+}
+
+// The results of all sessions share one memory budget: a second hostile session's
+// big result is refused while the first one's is held, a small one of another user is
+// served, and the budget comes back once the first session moves on. In-process and
+// through the service.
+TEST_P(ServeAttackTest, BigResultsShareOneMemoryBudget) {
+    const QString cross = QStringLiteral(
+        "SELECT A.* FROM GN_REXAN A, GN_REXAN B, GN_REXAN C, GN_REXAN D, GN_REXAN E");
+    const QString small = QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 5");
+    // About 2 MB of rows as this engine stores them (in blocks of about 1 MB): more than
+    // half the budget, with room beside it for a small result.
+    QString big;
+    {
+        auto probe = createAppServer(m_db->settings());
+        QVariantList args{QVariantList{QStringLiteral("L"), QStringLiteral("DIGITA"), m_password,
+                                       QStringLiteral("U"), 1, QStringLiteral("QGnRexan")},
+                          QVariant(), QVariant()};
+        ASSERT_EQ(probe->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+        qint64 rows = 2000;
+        qint64 bytes = 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            big = cross + QStringLiteral(" LIMIT %1").arg(rows);
+            bytes = qint64(
+                probe->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.memoryUsage());
+            if (bytes > 1536 * 1024 && bytes < 2560 * 1024) {
+                break;
+            }
+            rows = rows * 2000 * 1024 / std::max<qint64>(bytes, 1);
+        }
+        ASSERT_GT(bytes, 1536 * 1024);
+        ASSERT_LT(bytes, 2560 * 1024);
+    }
+    const QString busy = QStringLiteral("no tiene ahora memoria para esta consulta");
+    DatabaseSettings inProcess = m_db->settings();
+    inProcess.maxResultsTotalBytes = 4 * 1024 * 1024;
+    const auto login = [&](IAppServer& server, const QString& user) {
+        QVariantList args{QVariantList{QStringLiteral("L"), user, m_password, QStringLiteral("U"),
+                                       1, QStringLiteral("QGnRexan")},
+                          QVariant(), QVariant()};
+        EXPECT_EQ(server.invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    };
+    Service service(m_db->settings(), QString(), QStringLiteral("ResultMemoryMB=4\n"));
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "in-process");
+        const auto open = [&](const QString& user) -> std::unique_ptr<IAppServer> {
+            if (remote) {
+                return service.session(user, m_password);
+            }
+            auto server = createAppServer(inProcess);
+            login(*server, user);
+            return server;
+        };
+        auto first = open(QStringLiteral("DIGITA"));
+        auto second = open(QStringLiteral("DIGITA"));
+        auto other = open(QStringLiteral("TARVIK"));
+        EXPECT_GT(first->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.rowCount(),
+                  0);
+        try {
+            second->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {});
+            ADD_FAILURE() << "the second big result went past the budget";
+        } catch (const EServerError& e) {
+            EXPECT_TRUE(e.error().message.contains(busy)) << e.error().message.toStdString();
+        }
+        EXPECT_GT(other->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), small, {}).rows.rowCount(),
+                  0);
+        first->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), small, {});
+        EXPECT_GT(second->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.rowCount(),
+                  0);
+    }
 }
 
 // PostgreSQL: advisory locks outlive the statement and fill the lock table every new
