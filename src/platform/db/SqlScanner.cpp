@@ -1,5 +1,7 @@
 #include "SqlScanner.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 namespace {
@@ -59,11 +61,12 @@ QList<SqlPiece> sqlPieces(const QString& text) {
 
 QList<SqlWord> sqlWordsAt(const QString& text) {
     QList<SqlWord> words;
+    int depth = 0;
     for (const SqlPiece& piece : sqlPieces(text)) {
         if (piece.kind == SqlPiece::Kind::Quoted) {
             if (piece.text.startsWith(u'"') && piece.text.size() >= 2) {
                 words.append({piece.text.mid(1, piece.text.size() - 2).toString().toUpper(),
-                              piece.position, piece.text.size()});
+                              piece.position, piece.text.size(), depth});
             }
             continue;
         }
@@ -74,6 +77,11 @@ QList<SqlWord> sqlWordsAt(const QString& text) {
         const qsizetype n = code.size();
         qsizetype i = 0;
         while (i < n) {
+            if (code[i] == u'(') {
+                ++depth;
+            } else if (code[i] == u')') {
+                depth = std::max(0, depth - 1);
+            }
             if (!isNameStart(code[i])) {
                 // A number's letters ("1e3") are not a word either.
                 if (code[i].isDigit()) {
@@ -91,8 +99,8 @@ QList<SqlWord> sqlWordsAt(const QString& text) {
             }
             const bool parameter = i > 0 && code[i - 1] == u':' && (i < 2 || code[i - 2] != u':');
             if (!parameter) {
-                words.append(
-                    {code.mid(i, end - i).toString().toUpper(), piece.position + i, end - i});
+                words.append({code.mid(i, end - i).toString().toUpper(), piece.position + i,
+                              end - i, depth});
             }
             i = end;
         }
@@ -113,20 +121,22 @@ QString firstSqlKeyword(const QString& text) {
     return words.isEmpty() ? QString() : words.first().word;
 }
 
-qsizetype indexOfSqlWord(const QString& text, QStringView word, qsizetype from) {
+qsizetype indexOfSqlWord(const QString& text, QStringView word, qsizetype from, SqlDepth depth) {
     for (const SqlWord& found : sqlWordsAt(text)) {
-        if (found.position >= from && found.word.compare(word, Qt::CaseInsensitive) == 0) {
+        if (found.position >= from && (depth == SqlDepth::Any || found.depth == 0) &&
+            found.word.compare(word, Qt::CaseInsensitive) == 0) {
             return found.position;
         }
     }
     return -1;
 }
 
-qsizetype indexOfSqlPhrase(const QString& text, QStringView phrase, qsizetype from) {
+qsizetype indexOfSqlPhrase(const QString& text, QStringView phrase, qsizetype from,
+                           SqlDepth depth) {
     const QList<QStringView> wanted = phrase.split(u' ', Qt::SkipEmptyParts);
     const QList<SqlWord> words = sqlWordsAt(text);
     for (qsizetype i = 0; i + wanted.size() <= words.size(); ++i) {
-        if (words[i].position < from) {
+        if (words[i].position < from || (depth == SqlDepth::TopLevel && words[i].depth != 0)) {
             continue;
         }
         qsizetype k = 0;

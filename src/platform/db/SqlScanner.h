@@ -25,6 +25,7 @@ struct SqlWord {
     QString word; // upper-cased; a quoted identifier without its quotes
     qsizetype position;
     qsizetype length; // in the text, quotes included
+    int depth;        // parentheses around it: 0 for the statement's own words
 };
 // The words of the statement in order: names outside quotes and comments, and quoted
 // identifiers. Parameter names are not words of the statement.
@@ -32,11 +33,16 @@ QList<SqlWord> sqlWordsAt(const QString& text);
 QStringList sqlWords(const QString& text);
 // The first word, upper-cased ("SELECT", "UPDATE", ...), empty when there is none.
 QString firstSqlKeyword(const QString& text);
+// Which words a search looks at: all of them, or only the statement's own (a WHERE
+// inside a sub-query is not where the statement's WHERE starts).
+enum class SqlDepth { Any, TopLevel };
 // Where `word` (compared without regard to case) first stands as a word at or after
 // `from`, or -1.
-qsizetype indexOfSqlWord(const QString& text, QStringView word, qsizetype from = 0);
+qsizetype indexOfSqlWord(const QString& text, QStringView word, qsizetype from = 0,
+                         SqlDepth depth = SqlDepth::Any);
 // Where the words of `phrase` ("ORDER BY") first stand one after the other, or -1.
-qsizetype indexOfSqlPhrase(const QString& text, QStringView phrase, qsizetype from = 0);
+qsizetype indexOfSqlPhrase(const QString& text, QStringView phrase, qsizetype from = 0,
+                           SqlDepth depth = SqlDepth::Any);
 
 struct SqlParameter {
     QString name;       // without the colon

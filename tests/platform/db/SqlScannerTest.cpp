@@ -81,6 +81,13 @@ TEST(SqlScanner, FindsAWordWhereItStandsAsAWord) {
         QStringLiteral("SELECT 'ORDER BY x' FROM t /* order by */ WHERE a = 1 ORDER\r\n BY a");
     EXPECT_EQ(indexOfSqlPhrase(ordered, u"ORDER BY"), ordered.lastIndexOf(QLatin1String("ORDER")));
     EXPECT_EQ(indexOfSqlPhrase(ordered, u"GROUP BY"), -1);
+    // The statement's own keywords, not a sub-query's.
+    const QString nested =
+        QStringLiteral("SELECT (SELECT MAX(a) FROM t WHERE b = 1 ORDER BY a) m FROM u WHERE c = 2");
+    EXPECT_EQ(indexOfSqlWord(nested, u"WHERE", 0, SqlDepth::TopLevel),
+              nested.lastIndexOf(QLatin1String("WHERE")));
+    EXPECT_EQ(indexOfSqlWord(nested, u"WHERE"), nested.indexOf(QLatin1String("WHERE")));
+    EXPECT_EQ(indexOfSqlPhrase(nested, u"ORDER BY", 0, SqlDepth::TopLevel), -1);
 }
 
 } // namespace
