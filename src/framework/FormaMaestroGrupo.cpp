@@ -14,6 +14,8 @@
 #include "platform/core/DialogService.h"
 #include "platform/core/Exception.h"
 
+#include <QPointer>
+
 namespace tarvik {
 
 namespace {
@@ -54,6 +56,30 @@ public:
 
 private:
     EventHook<TClientDataSet*, const EReconcileError&, TUpdateKind, TReconcileAction&> m_hook;
+};
+
+// A dataset the form shows read-only (the log) is read-only to editing, not to a group
+// command the user has the right to run: that right was checked, and the server checks
+// it again for every record.
+class WritableForGroup {
+public:
+    explicit WritableForGroup(TDataSet* data) : m_data(qobject_cast<TClientDataSet*>(data)) {
+        if (m_data && m_data->ReadOnly()) {
+            m_data->setReadOnly(false);
+            m_lifted = true;
+        }
+    }
+    ~WritableForGroup() {
+        if (m_data && m_lifted) {
+            m_data->setReadOnly(true);
+        }
+    }
+    WritableForGroup(const WritableForGroup&) = delete;
+    WritableForGroup& operator=(const WritableForGroup&) = delete;
+
+private:
+    QPointer<TClientDataSet> m_data;
+    bool m_lifted = false;
 };
 
 } // namespace
@@ -99,6 +125,7 @@ void TfrmFormaMaestro::LogRegistro1Click(QObject*) {
     if (!data) {
         return;
     }
+    const WritableForGroup writable(data);
     DisableControlsGuard controls(*data);
     // Deleting the last record steps back to the one before, so this ends only when
     // the selection is empty.
@@ -203,6 +230,7 @@ void TfrmFormaMaestro::LogRegistro2Click(QObject*) {
     }
     Application::instance().ProcessMessages();
     {
+        const WritableForGroup writable(data);
         DisableControlsGuard controls(*data);
         data->First();
         while (!data->Eof()) {

@@ -136,6 +136,12 @@ QString TQNotas::textoClave(const TField* field) {
 }
 
 void TQNotas::revisarRegistro(TDataSet* dataSet) {
+    // With its controls disabled the dataset is walked by code (an export, a merge), not
+    // shown to the user: asking the server about every row it passes would cost a round
+    // trip per row for a glyph nobody sees.
+    if (dataSet->ControlsDisabled()) {
+        return;
+    }
     const TField* field = dataSet->FieldByName(m_campo);
     if (field->IsNull()) {
         return;

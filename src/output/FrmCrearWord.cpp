@@ -224,10 +224,11 @@ void TFrmCrearWord::GenerarArchivoPlano(const QString& archivo, const TStrings& 
     struct Restore {
         TDataSet& data;
         ~Restore() {
+            // Enabled first, so what follows the current row sees it again.
+            data.EnableControls();
             if (data.Active()) {
                 data.First();
             }
-            data.EnableControls();
         }
     } restore{data};
     const QString sinCambio =

@@ -189,10 +189,11 @@ TField* TNxFrxDataSet::fieldAt(int index) const {
 }
 
 void TNxFrxDataSet::beforeStartReport() {
-    // A connection assigned after the object was made reaches the query here.
+    // A connection assigned after the object was made reaches the query here; each run
+    // reads afresh, also after the designer ran it.
+    setActive(false);
     setDataBase(m_dataBase.data());
     if (!m_strings.isEmpty()) {
-        setActive(false);
         setActive(true);
     }
 }
@@ -279,6 +280,8 @@ void TNxFrxDataSet::saveTemplate(report::TemplateProperties& properties) const {
 }
 
 void TNxFrxDataSet::loadTemplate(const report::TemplateProperties& properties) {
+    // New properties for a query the designer already ran: its text changes only closed.
+    setActive(false);
     const bool wasLoading = m_loading;
     m_loading = true;
     m_params.Clear();

@@ -490,6 +490,61 @@ TEST_P(AppServerContractTest, ModifyOfARowChangedMeanwhileIsRefused) {
     EXPECT_EQ(g.errors[0].message, kStale);
 }
 
+// A time stamp written by another program keeps whatever precision it was written with
+// (whole seconds, or microseconds on PostgreSQL); the client reads it to the
+// millisecond, and a change of that row is still accepted.
+TEST_P(AppServerContractTest, TimeStampsOfAnyStoredPrecisionDoNotMakeARowStale) {
+    const bool sqlite = GetParam().engine == TestEngine::Sqlite;
+    const QStringList stored = sqlite ? QStringList{QStringLiteral("2026-12-30 10:00:00"),
+                                                    QStringLiteral("2026-12-30T10:00:00"),
+                                                    QStringLiteral("2026-12-30 10:00:00.250"),
+                                                    QStringLiteral("2026-12-30T10:00:00.000")}
+                                      : QStringList{QStringLiteral("2026-12-30 10:00:00"),
+                                                    QStringLiteral("2026-12-30 10:00:00.25"),
+                                                    QStringLiteral("2026-12-30 10:00:00.123456")};
+    auto server = session();
+    const QString provider = QStringLiteral("SPrvdrGnRexan");
+    const QString text = QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE = :R");
+    const QString first =
+        m_database->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1"))
+            .toString();
+    const ParamList one{param("R", TFieldType::ftInteger, first.toInt())};
+    const QDateTime next(QDate(2027, 1, 2), QTime(8, 15, 30));
+    for (const QString& value : stored) {
+        m_database->execute(
+            QStringLiteral("UPDATE GN_REXAN SET FEC_TRAN = '%1' WHERE RMT_LOGE = %2")
+                .arg(value, first));
+        const DataPacket read = server->AS_GetRecords(provider, text, one);
+        ASSERT_EQ(read.rows.rowCount(), 1);
+        const ApplyResult r = server->AS_ApplyUpdates(
+            provider,
+            modifyDelta(read, 0,
+                        {{QStringLiteral("FEC_TRAN"), next},
+                         {QStringLiteral("NOM_FILE"), QStringLiteral("Renombrado")}}),
+            -1);
+        ASSERT_TRUE(r.ok()) << value.toStdString() << ": "
+                            << (r.errors.isEmpty() ? "" : r.errors[0].message.toStdString());
+        EXPECT_EQ(column(server->AS_GetRecords(provider, text, one), 0, "FEC_TRAN").toDateTime(),
+                  next)
+            << value.toStdString();
+    }
+
+    // Another millisecond is still another value.
+    m_database->execute(
+        QStringLiteral("UPDATE GN_REXAN SET FEC_TRAN = '2026-12-30 10:00:00.250' WHERE "
+                       "RMT_LOGE = %1")
+            .arg(first));
+    const DataPacket read = server->AS_GetRecords(provider, text, one);
+    m_database->execute(
+        QStringLiteral("UPDATE GN_REXAN SET FEC_TRAN = '2026-12-30 10:00:00.251' WHERE "
+                       "RMT_LOGE = %1")
+            .arg(first));
+    const ApplyResult r = server->AS_ApplyUpdates(
+        provider, modifyDelta(read, 0, {{QStringLiteral("FEC_TRAN"), next}}), -1);
+    ASSERT_EQ(r.errorCount, 1);
+    EXPECT_EQ(r.errors[0].message, kStale);
+}
+
 TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
     auto server = session();
     chooseCompany(*server, 0);

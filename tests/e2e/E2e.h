@@ -17,6 +17,29 @@
 
 namespace tarvik::test::e2e {
 
+// A server other than the default in-process SQLite one: PostgreSQL in-process, or
+// `serve` over the network on either engine.
+struct Server {
+    TestEngine engine;
+    bool network;
+};
+
+inline void PrintTo(const Server& server, std::ostream* out) {
+    *out << appserver::testing::engineName(server.engine)
+         << (server.network ? " over the network" : " in-process");
+}
+
+// The three other servers, named for the test list.
+inline auto otherServers() {
+    return ::testing::Values(Server{TestEngine::Sqlite, true},
+                             Server{TestEngine::Postgresql, false},
+                             Server{TestEngine::Postgresql, true});
+}
+inline std::string serverName(const ::testing::TestParamInfo<Server>& row) {
+    return appserver::testing::engineName(row.param.engine) +
+           (row.param.network ? "Network" : "InProcess");
+}
+
 // The row of the QBE dialog's condition grid that names `field` (column 3).
 inline int qbeRow(QTableWidget* grid, const QString& field) {
     for (int r = 0; grid && r < grid->rowCount(); ++r) {
@@ -156,20 +179,6 @@ inline QString selectedCompany(ShippedModule& module, QWidget* form) {
     }
     return module.db().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = ?"),
                               {companies->currentText()});
-}
-
-} // namespace tarvik::test::e2e
-
-namespace tarvik::test::e2e {
-
-// A query by example typed into the log form's dialog and accepted.
-inline void queryByExample(QWidget* log, const QString& field, const QString& condition) {
-    UserAtDialogs user;
-    user.at(QStringLiteral("QQBE"), [&](QWidget& dialog) {
-        typeCondition(dialog, field, condition);
-        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
-    });
-    EXPECT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
 }
 
 } // namespace tarvik::test::e2e

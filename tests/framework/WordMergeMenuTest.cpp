@@ -368,7 +368,7 @@ TEST_F(WordMergeMenu, EditRenamesAndRepointsTheSelectedMerge) {
     EXPECT_EQ(shown[0].message, u"Nuevo Nombre del Reporte Inválido.");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD WHERE TRIM(NOM_CWOR) = 'Uno "
                                    "bis' AND TRIM(RUT_DATA) = '/carpeta/nuevo.txt' AND "
-                                   "TRIM(ACT_USUA) = 'T'")),
+                                   "TRIM(ACT_USUA) = 'TARVIK'")),
               1);
     EXPECT_NE(wordEntry(QStringLiteral("&1 Uno bis")), nullptr);
 }

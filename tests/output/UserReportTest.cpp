@@ -14,10 +14,12 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportQueryPanel.h"
 #include "platform/ui/SpeedButton.h"
 #include "support/ScopedServices.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -25,7 +27,9 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -433,6 +437,87 @@ TEST_F(UserReport, DesignerChangesSurviveSaveAndReopen) {
     }
 }
 
+// A report query inserted from the registry in the designer, its SQL, parameter and
+// field alias typed there, runs on the session's connection as a read when the saved
+// report runs again.
+TEST_F(UserReport, QueryInsertedInTheDesignerRunsWithTheSavedReport) {
+    const QString empresa =
+        scalar(QStringLiteral("SELECT NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2"))
+            .toString()
+            .trimmed();
+    ASSERT_FALSE(empresa.isEmpty());
+    choose(1);
+    mouseClick(form->BitBtn5);
+    bool ran = false;
+    {
+        DesignerRunnerOverride designer([&](ReportDesigner& d) {
+            ran = true;
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            ReportQueryPanel& q = *d.PnlConsultas;
+            EXPECT_TRUE(q.isVisibleTo(&d));
+            const int kind = q.CmbClase->findText(u"Norvexa FrxDataset"_qs);
+            ASSERT_GE(kind, 0);
+            q.CmbClase->setCurrentIndex(kind);
+            mouseClick(q.BtnInsertar);
+            ASSERT_EQ(q.CmbConsulta->currentText(), u"Consulta1");
+            // The "Database" editor names the default connection of the form.
+            EXPECT_EQ(q.LblBaseDatos->text(), server.connection.objectName());
+            EXPECT_FALSE(q.LblBaseDatos->text().isEmpty());
+            q.EdtSQL->setFocus();
+            typeText(q.EdtSQL, QStringLiteral("SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE "
+                                              "COD_EMPR = :EMPRESA"));
+            mouseClick(q.BtnAplicar);
+            // The marker became a parameter: give it its type and value.
+            ASSERT_EQ(q.TblParametros->rowCount(), 1);
+            EXPECT_EQ(q.TblParametros->item(0, 0)->text(), u"EMPRESA");
+            for (const auto& [column, text] :
+                 {std::pair{1, u"integer"_qs}, std::pair{3, u"2"_qs}}) {
+                const QRect at = q.TblParametros->visualItemRect(q.TblParametros->item(0, column));
+                mouseDoubleClick(q.TblParametros->viewport(), at.center());
+                auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                ASSERT_NE(editor, nullptr);
+                editor->selectAll();
+                typeText(editor, text);
+                pressKey(editor, Qt::Key_Return);
+            }
+            q.EdtAlias->setFocus();
+            typeText(q.EdtAlias, QStringLiteral("NOM_EMPR=Empresa"));
+            mouseClick(q.BtnAplicar);
+            EXPECT_EQ(q.LblEstado->text(), u"Campos: Empresa") << q.LblEstado->text().toStdString();
+            const int field = d.CmbCampo->findText(u"Consulta1.Empresa"_qs);
+            ASSERT_GE(field, 0);
+            d.CmbCampo->setCurrentIndex(field);
+            mouseClick(d.BtnAgregarCampo);
+            // Wide enough for the whole name: its lower right corner dragged right.
+            ReportObject* added = d.selectedObject();
+            ASSERT_NE(added, nullptr);
+            const QRect at = d.canvas()->objectRect(added);
+            mouseDrag(d.canvas(), at.bottomRight() - QPoint(1, 1),
+                      at.bottomRight() + QPoint(450, -1));
+            EXPECT_GT(added->geometry().width(), 400);
+            mouseClick(d.BtnAceptar);
+        });
+        mouseClick(form->BitBtnDiseno);
+    }
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(dialogs->calls().size(), 0u) << dialogs->calls()[0].text.toStdString();
+    save();
+
+    TFrmUDRepor again;
+    again.IniciarReporteDinamico(&server.connection, 1, QStringLiteral("QGnRexan"),
+                                 QStringLiteral("TARVIK"), QStringLiteral("Log Documental"), false,
+                                 &main);
+    again.AbrirReporteDinamico(1);
+    ASSERT_NE(again.frxRptDesign->findDataSet(QStringLiteral("Consulta1")), nullptr);
+    const QString text = render(*again.frxRptDesign, QStringLiteral("consulta.pdf"));
+    EXPECT_TRUE(text.contains(empresa)) << text.toStdString();
+    if (again.frxRptDesign->previewWindow()) {
+        again.frxRptDesign->previewWindow()->close();
+    }
+}
+
 TEST_F(UserReport, CancellingTheDesignerKeepsTheReport) {
     choose(2);
     mouseClick(form->BitBtn5);
@@ -444,6 +529,9 @@ TEST_F(UserReport, CancellingTheDesignerKeepsTheReport) {
         d.select(master, master->findObject(QStringLiteral("MemoDat1")));
         pressKey(d.canvas(), Qt::Key_Delete);
         d.addFieldMemo(QStringLiteral("QryDatos"), QStringLiteral("F05"));
+        // A query inserted and cancelled leaves nothing behind.
+        mouseClick(d.PnlConsultas->BtnInsertar);
+        EXPECT_EQ(d.PnlConsultas->CmbConsulta->currentText(), u"Consulta1");
         mouseClick(d.BtnCancelar);
     });
     mouseClick(form->BitBtnDiseno);

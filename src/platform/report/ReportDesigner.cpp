@@ -3,6 +3,7 @@
 #include "platform/report/DesignCanvas.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportQueryPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +70,7 @@ bool ReportDesigner::execute(Report& report, QWidget* parent) {
         return true;
     }
     report.assignDesign(designer.m_original);
+    designer.PnlConsultas->revert();
     return false;
 }
 
@@ -93,12 +95,8 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     EdtTexto->setMaximumHeight(80);
     CmbCampo = new QComboBox(this);
     CmbCampo->setObjectName(QStringLiteral("CmbCampo"));
-    for (ReportDataSet* dataSet : report.dataSets()) {
-        for (const QString& field : dataSet->fieldNames()) {
-            CmbCampo->addItem(dataSet->userName() + QStringLiteral(".") + field,
-                              QStringList{dataSet->userName(), field});
-        }
-    }
+    refillFields();
+    PnlConsultas = new ReportQueryPanel(report, this);
     BtnAgregarCampo = new QPushButton(QStringLiteral("Agregar &Campo"), this);
     BtnAgregarCampo->setObjectName(QStringLiteral("BtnAgregarCampo"));
     CmbFuente = new QFontComboBox(this);
@@ -162,7 +160,8 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     pageForm->addRow(QStringLiteral("Margen inferior:"), SpnMargenInferior);
 
     auto* panel = new QVBoxLayout;
-    for (QGroupBox* box : {objectBox, fieldBox, bandBox, pageBox}) {
+    for (QGroupBox* box :
+         {objectBox, fieldBox, static_cast<QGroupBox*>(PnlConsultas), bandBox, pageBox}) {
         panel->addWidget(box);
     }
     panel->addStretch();
@@ -181,7 +180,15 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     buttons->addWidget(BtnCancelar);
     auto* body = new QHBoxLayout;
     body->addWidget(scroll, 1);
-    body->addLayout(panel);
+    // The panel scrolls on its own when the window is shorter than its boxes.
+    auto* side = new QWidget;
+    side->setLayout(panel);
+    auto* sideScroll = new QScrollArea(this);
+    sideScroll->setObjectName(QStringLiteral("ScrPanel"));
+    sideScroll->setWidget(side);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setMinimumWidth(side->sizeHint().width() + 24);
+    body->addWidget(sideScroll);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(help);
@@ -206,6 +213,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
             addFieldMemo(field[0], field[1]);
         }
     });
+    connect(PnlConsultas, &ReportQueryPanel::fieldsChanged, this, [this] { refillFields(); });
     connect(BtnEliminar, &QPushButton::clicked, this, [this] { deleteSelected(); });
     connect(BtnVistaPrevia, &QPushButton::clicked, this, [this] { showPreview(); });
     connect(BtnAceptar, &QPushButton::clicked, this, &QDialog::accept);
@@ -214,6 +222,18 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
 }
 
 ReportDesigner::~ReportDesigner() = default;
+
+void ReportDesigner::refillFields() {
+    const QString current = CmbCampo->currentText();
+    CmbCampo->clear();
+    for (ReportDataSet* dataSet : m_report.dataSets()) {
+        for (const QString& field : dataSet->fieldNames()) {
+            CmbCampo->addItem(dataSet->userName() + QStringLiteral(".") + field,
+                              QStringList{dataSet->userName(), field});
+        }
+    }
+    CmbCampo->setCurrentText(current);
+}
 
 ReportObject* ReportDesigner::selectedObject() const {
     return m_object;

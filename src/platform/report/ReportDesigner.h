@@ -17,6 +17,7 @@ class QSpinBox;
 namespace tarvik::report {
 
 class DesignCanvas;
+class ReportQueryPanel;
 
 // The designer of the user reports, opened modally on a report. It edits a copy of the
 // design: objects are selected, moved and resized with the mouse (drag the object, its
@@ -67,10 +68,13 @@ public:
     QPushButton* BtnAceptar = nullptr;
     QPushButton* BtnCancelar = nullptr;
     QLabel* LblSeleccion = nullptr;
+    // The report's own queries, inserted and edited here.
+    ReportQueryPanel* PnlConsultas = nullptr;
 
 private:
     friend class DesignCanvas;
     void refreshPanel();
+    void refillFields();
     void designChanged();
     void applyText();
     void applyFont();
