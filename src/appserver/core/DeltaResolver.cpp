@@ -44,6 +44,16 @@ QString equalsReadValue(const Engine& engine, const ColumnDef& c) {
     return QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(c.name);
 }
 
+// The condition on a row's company being one of these.
+QString inCompanies(const QList<int>& companies) {
+    QStringList codes;
+    for (const int c : companies) {
+        codes.append(QString::number(c));
+    }
+    return codes.isEmpty() ? QStringLiteral("1 = 0")
+                           : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+}
+
 QVariant valueAt(const QVariantList& values, qsizetype i) {
     return i < values.size() ? values[i] : QVariant();
 }
@@ -159,13 +169,7 @@ std::optional<DeltaResolver::Failure> DeltaResolver::keepHiddenKeysHidden(QStrin
     // row takes the next free number instead.
     QStringList visible;
     if (m_companies) {
-        QStringList codes;
-        for (const int c : *m_companies) {
-            codes.append(QString::number(c));
-        }
-        visible.append(codes.isEmpty()
-                           ? QStringLiteral("1 = 0")
-                           : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u',')));
+        visible.append(inCompanies(*m_companies));
     }
     // (The rows of another user or program keep to keys of their own form or program,
     // and notes show their keys to every user of the form.)
@@ -321,13 +325,7 @@ bool DeltaResolver::locate(const Delta& delta, const DeltaRow& row, Binding& whe
     }
     if (m_companies) {
         // A row of another company is not found, as if it did not exist.
-        QStringList codes;
-        for (const int c : *m_companies) {
-            codes.append(QString::number(c));
-        }
-        terms.append(codes.isEmpty()
-                         ? QStringLiteral("1 = 0")
-                         : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u',')));
+        terms.append(inCompanies(*m_companies));
     }
     if (!m_scope.isEmpty()) {
         // A row outside the session's scope is not found either.
