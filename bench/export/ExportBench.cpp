@@ -43,7 +43,7 @@ struct Run {
     double peakMb = 0;
 };
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // Best time of the rounds; peak resident memory above the level before each round.
 Run measure(const std::function<void()>& work) {
@@ -293,10 +293,9 @@ int main(int argc, char** argv) {
                     f.baseline.seconds, f.ours.seconds, f.ours.seconds / f.baseline.seconds);
         // Below a few megabytes the peak is the allocator's noise, not the rows.
         const double floorMb = 8;
-        std::printf("%s peak memory: %.1f MB at %d rows, %.1f MB at %d rows (baseline %.1f MB), "
-                    "ratio %.2f (target <= 1.5: flat in the rows)\n",
+        std::printf("%s peak memory: %.1f MB at %d rows, %.1f MB at %d rows, ratio %.2f "
+                    "(target <= 1.5: flat in the rows)\n",
                     name, f.ours.peakMb, rows, f.oursTenth.peakMb, std::max(20, rows / 10),
-                    f.baseline.peakMb,
                     std::max(f.ours.peakMb, floorMb) / std::max(f.oursTenth.peakMb, floorMb));
     };
     try {

@@ -323,8 +323,7 @@ private:
     QList<TTarvikDBgrid*> grillasDeLaForma() const;
     // The column entries of the grid menu take the titles the grid shows now.
     void refrescarMenuColumnas();
-    // Commands that write through the main dataset are offered only while it can
-    // be changed.
+    // Paste is offered only while the main dataset can be changed.
     void AplicarSoloLectura();
     QList<QPointer<TMenuItem>> m_menuColumnas;
     // The saved query each entry of the drop-down list runs, by the entry's Tag.

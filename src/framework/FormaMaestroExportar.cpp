@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -158,12 +159,29 @@ QString textValue(const TField& field) {
     QString text = field.DataType() == TFieldType::ftFloat && !field.IsNull()
                        ? ShortestNumberText(field.AsFloat())
                        : field.AsString();
-    for (QChar& c : text) {
-        if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
-            c = u' ';
-        }
+    const auto breaksLine = [](QChar c) {
+        return c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029);
+    };
+    // Looked for before writing: writing copies a text the record still shares.
+    if (std::any_of(text.cbegin(), text.cend(), breaksLine)) {
+        std::replace_if(text.begin(), text.end(), breaksLine, QChar(u' '));
     }
     return text;
+}
+
+// Appends a line in UTF-8; a line of ASCII, as most are, without a converted copy.
+void appendUtf8(QByteArray& chunk, const QString& line) {
+    const qsizetype at = chunk.size();
+    chunk.resize(at + line.size());
+    char* out = chunk.data() + at;
+    for (const QChar c : line) {
+        if (c.unicode() >= 0x80) {
+            chunk.resize(at);
+            chunk += line.toUtf8();
+            return;
+        }
+        *out++ = char(c.unicode());
+    }
 }
 
 } // namespace
@@ -511,7 +529,7 @@ void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
         QByteArray chunk;
         QString line;
         while (!dataSet->Eof()) {
-            line.clear();
+            line.resize(0); // keeps its room for the next line
             for (size_t i = 0; i < exported.size(); ++i) {
                 if (i > 0) {
                     line += u'\t';
@@ -519,11 +537,11 @@ void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
                 line += textValue(*exported[i]);
             }
             line += QStringLiteral("\r\n");
-            chunk += line.toUtf8();
+            appendUtf8(chunk, line);
             if (chunk.size() > (1 << 16)) {
                 out.write(chunk);
                 file.CheckStream();
-                chunk.clear();
+                chunk.resize(0);
             }
             pump.Pump();
             dataSet->Next();

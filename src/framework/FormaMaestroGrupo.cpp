@@ -230,6 +230,7 @@ void TfrmFormaMaestro::LogRegistro2Click(QObject*) {
     }
     Application::instance().ProcessMessages();
     {
+        const WritableForGroup writable(data);
         DisableControlsGuard controls(*data);
         data->First();
         while (!data->Eof()) {

@@ -96,15 +96,11 @@ void TfrmFormaMaestro::AplicarSoloLectura() {
     if (!data || data->CanModify()) {
         return;
     }
-    // Paste inserts a record and the record-by-record group commands edit or delete
-    // through the dataset: on a read-only one they could only fail. Copy and the
-    // commands the server runs stay.
+    // Paste inserts a record the user would then edit: on a read-only dataset it could
+    // only fail. Copy stays; the group commands lift the read-only state for their own
+    // writes, which the rights allow and the server checks again.
     SpeedButton4->setEnabled(false);
     Pegar1->setEnabled(false);
-    LogRegistro1->setVisible(false);
-    LogRegistro2->setVisible(false);
-    BorradoenGrupo1->setVisible(LogGeneral1->Visible());
-    ActualizacionenGrupo1->setVisible(LogGeneral2->Visible());
 }
 
 void TfrmFormaMaestro::AplicarPermisosNavegadores(QWidget* container, const QString& edit,

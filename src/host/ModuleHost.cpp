@@ -1,12 +1,15 @@
 #include "ModuleHost.h"
 
+#include "host/libs/HostLibraries.h"
 #include "loginterface/exports/QGnRexanExports.h"
 #include "platform/core/Exception.h"
+#include "platform/core/HostLibrary.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <dlfcn.h>
@@ -66,10 +69,36 @@ HostWindow::HostWindow(const ModuleLibrary& module) : m_module(module) {
     auto* layout = new QVBoxLayout(m_frame);
     layout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(m_frame);
+    try {
+        m_errorLibrary = std::make_unique<HostLibrary>(QStringLiteral(TARVIK_QVEERROR_FILE));
+        m_errorLibrary->entry<std::remove_pointer_t<TSetErrorPresenter>>("SetErrorPresenter")(
+            &HostWindow::showError, this);
+    } catch (const std::exception&) {
+        // Without the library the module cannot show its errors either: they go to the
+        // standard error output, as the library does by default.
+        m_errorLibrary.reset();
+    }
 }
 
 HostWindow::~HostWindow() {
     unload();
+    if (m_errorLibrary) {
+        m_errorLibrary->entry<std::remove_pointer_t<TSetErrorPresenter>>("SetErrorPresenter")(
+            nullptr, nullptr);
+    }
+}
+
+void HostWindow::showError(void* context, std::uintptr_t, const char16_t* title,
+                           const char16_t* kind, const char16_t* message) {
+    auto* self = static_cast<HostWindow*>(context);
+    const QString text = QString::fromUtf16(message);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf16(title),
+                    text.isEmpty() ? QStringLiteral("Error sin descripción") : text,
+                    QMessageBox::NoButton, self);
+    box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.setObjectName(QStringLiteral("ErrorModulo"));
+    box.setProperty("kind", QString::fromUtf16(kind));
+    box.exec();
 }
 
 bool HostWindow::load(const std::array<QString, 9>& values) {

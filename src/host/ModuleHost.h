@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace tarvik {
+
+class HostLibrary;
 
 // The module library loaded by file name, and its entries the host calls.
 class ModuleLibrary {
@@ -34,7 +37,8 @@ private:
 };
 
 // The host's main window: the module's form embedded as its central part, told of
-// every resize, and unloaded when the window closes.
+// every resize, and unloaded when the window closes. The module's errors, which it hands
+// to the host's error library, are shown in a message box over the window while it lives.
 class HostWindow : public QMainWindow {
     Q_OBJECT
 
@@ -55,8 +59,11 @@ protected:
 
 private:
     void sendSize();
+    static void showError(void* context, std::uintptr_t window, const char16_t* title,
+                          const char16_t* kind, const char16_t* message);
 
     const ModuleLibrary& m_module;
+    std::unique_ptr<HostLibrary> m_errorLibrary;
     QWidget* m_frame = nullptr;
     QPointer<QWidget> m_embedded;
     bool m_loaded = false;

@@ -148,7 +148,6 @@ private:
     // the next free one.
     void aplicarNota();
     int siguienteNumero(const QString& form);
-    bool existeNota(const QString& form, int number);
 
     // Attachments and mail details.
     void CargarArchivos(const QString& form, int number);

@@ -227,33 +227,17 @@ void TFrmNotas::QryGnNotasBeforePost(TDataSet* d) {
 }
 
 int TFrmNotas::siguienteNumero(const QString& form) {
-    QryTemporal->Close();
-    QryTemporal->SetCommandText(QStringLiteral(
-        " SELECT MAX(RMT_NOTA) AS RMT_NOTA FROM GN_NOTAS  WHERE (UPPER(RTRIM(FOR_NOTA)) = "
-        ":P_FOR_NOTA) "));
-    QryTemporal->Params()
-        .ParamByName(QStringLiteral("P_FOR_NOTA"))
-        .setAsString(form.trimmed().toUpper());
-    QryTemporal->Open();
-    const TField* max = QryTemporal->FieldByName(QStringLiteral("RMT_NOTA"));
-    const int next = max->IsNull() ? 1 : max->AsInteger() + 1;
-    QryTemporal->Close();
-    return next;
-}
-
-bool TFrmNotas::existeNota(const QString& form, int number) {
-    QryTemporal->Close();
-    QryTemporal->SetCommandText(QStringLiteral(
-        " SELECT COUNT(*) AS CONTEO FROM GN_NOTAS  WHERE UPPER(RTRIM(FOR_NOTA)) = :P_FOR_NOTA  "
-        "AND RMT_NOTA = :P_RMT_NOTA "));
-    QryTemporal->Params()
-        .ParamByName(QStringLiteral("P_FOR_NOTA"))
-        .setAsString(form.trimmed().toUpper());
-    QryTemporal->Params().ParamByName(QStringLiteral("P_RMT_NOTA")).setAsInteger(number);
-    QryTemporal->Open();
-    const bool exists = QryTemporal->FieldByName(QStringLiteral("CONTEO"))->AsInteger() > 0;
-    QryTemporal->Close();
-    return exists;
+    // Asked of the server: the notes of other users that this session cannot read still
+    // hold their numbers.
+    QVariantList args{QVariant(QVariantList{QStringLiteral("SiguienteNumeroNota"), form}),
+                      QVariant()};
+    const int status = m_server->AppServer()->invoke(QStringLiteral("Generic"), args).toInt();
+    const QVariantList output = args.value(1).toList();
+    if (status != 0 || output.size() < 2) {
+        throw Exception(QStringLiteral("No fue posible numerar la nota: ") +
+                        output.value(0).toString());
+    }
+    return output.value(1).toInt();
 }
 
 void TFrmNotas::aplicarNota() {
@@ -263,18 +247,19 @@ void TFrmNotas::aplicarNota() {
     for (int attempt = 0; attempt < kAttempts && QryGnNotas->ChangeCount() > 0; ++attempt) {
         bool collision = false;
         {
-            ReconcileHook hook(
-                QryGnNotas->OnReconcileError,
-                [&](const ReconcileHook::Previous& standard, TClientDataSet* d,
-                    const EReconcileError& error, TUpdateKind kind, TReconcileAction& action) {
-                    if (kind == TUpdateKind::ukInsert && attempt + 1 < kAttempts &&
-                        existeNota(F(d, "FOR_NOTA")->AsString(), F(d, "RMT_NOTA")->AsInteger())) {
-                        collision = true;
-                        action = TReconcileAction::raSkip;
-                        return;
-                    }
-                    standard(d, error, kind, action);
-                });
+            ReconcileHook hook(QryGnNotas->OnReconcileError,
+                               [&](const ReconcileHook::Previous& standard, TClientDataSet* d,
+                                   const EReconcileError& error, TUpdateKind kind,
+                                   TReconcileAction& action) {
+                                   if (kind == TUpdateKind::ukInsert && attempt + 1 < kAttempts &&
+                                       siguienteNumero(F(d, "FOR_NOTA")->AsString()) >
+                                           F(d, "RMT_NOTA")->AsInteger()) {
+                                       collision = true;
+                                       action = TReconcileAction::raSkip;
+                                       return;
+                                   }
+                                   standard(d, error, kind, action);
+                               });
             QryGnNotas->ApplyUpdates(0);
         }
         if (!collision) {

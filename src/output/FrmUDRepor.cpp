@@ -19,13 +19,71 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <optional>
 
 namespace tarvik {
 
 using namespace report;
 
 namespace {
+
+// A decimal text ("-99999999999999.99") as an extended value, read digit by digit: no
+// double on the way, and no locale's decimal sign.
+std::optional<long double> decimalValue(const QString& text) {
+    static const QRegularExpression decimal(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = decimal.match(text.trimmed());
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) {
+        return std::nullopt;
+    }
+    long double whole = 0;
+    for (const QChar digit : m.captured(2)) {
+        whole = whole * 10 + digit.digitValue();
+    }
+    long double fraction = 0;
+    const QString decimals = m.captured(3);
+    for (qsizetype i = decimals.size() - 1; i >= 0; --i) {
+        fraction = (fraction + decimals[i].digitValue()) / 10;
+    }
+    const long double value = whole + fraction;
+    return m.captured(1) == u"-" ? -value : value;
+}
+
+// The amount ValorEscrito is given, kept exact: a decimal literal or a text field comes
+// as its text, whole numbers as they are; a double is taken at its shortest decimal form,
+// the digits it was written with.
+long double amountOf(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return static_cast<long double>(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return static_cast<long double>(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return decimalValue(QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest))
+            .value_or(static_cast<long double>(value.toDouble()));
+    default:
+        break;
+    }
+    if (!value.isValid() || value.isNull()) {
+        return 0;
+    }
+    if (const std::optional<long double> exact = decimalValue(value.toString())) {
+        return *exact;
+    }
+    bool ok = false;
+    const double other = value.toString().trimmed().toDouble(&ok);
+    if (!ok) {
+        throw EConvertError(
+            QStringLiteral("'%1' no es un valor numérico válido").arg(value.toString()));
+    }
+    return other;
+}
 
 const QString kRutaPlantilla = QStringLiteral("PLANTILLA DINAMICA FASTREPORTS");
 const QString kDatos = QStringLiteral("QryDatos");
@@ -140,7 +198,7 @@ TFrmUDRepor::TFrmUDRepor(QWidget* owner) : TForm(owner) {
     frxRptDesign->OnUserFunction = [](const QString& name, const QVariantList& arguments,
                                       QVariant& result) {
         if (name.compare(QLatin1String("ValorEscrito"), Qt::CaseInsensitive) == 0) {
-            result = MontoEnLetras(arguments.value(0).toDouble());
+            result = MontoEnLetras(amountOf(arguments.value(0)));
         }
     };
 

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace tarvik {
@@ -33,22 +35,65 @@ std::vector<TField*> tableFields(TDataSet& dataSet, const QStringList& names) {
 
 // The value as the database keeps it: dates and times as ISO 8601 text (any date,
 // also before 1900), booleans as 1 and 0, everything else as it is.
+// Fixed-width ISO 8601 fields, written as QDate::toString("yyyy-MM-dd") and
+// QTime::toString("HH:mm:ss[.zzz]") write them without parsing a pattern per value;
+// years of other widths and invalid values are left to Qt.
+// Appends fixed-width numbers with a separator between them.
+void appendFields(QString& out, std::initializer_list<std::pair<int, int>> fields,
+                  char16_t separator) {
+    bool first = true;
+    for (auto [value, width] : fields) {
+        if (!first) {
+            out += QChar(separator);
+        }
+        first = false;
+        char16_t digits[4];
+        for (int i = width - 1; i >= 0; --i) {
+            digits[i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+        out.append(reinterpret_cast<const QChar*>(digits), width);
+    }
+}
+
+QString dateText(const QDate& date) {
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999) {
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    QString text;
+    text.reserve(23);
+    appendFields(text, {{date.year(), 4}, {date.month(), 2}, {date.day(), 2}}, u'-');
+    return text;
+}
+
+QString timeText(const QTime& time) {
+    if (!time.isValid()) {
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    }
+    QString text;
+    text.reserve(12);
+    appendFields(text, {{time.hour(), 2}, {time.minute(), 2}, {time.second(), 2}}, u':');
+    if (time.msec() != 0) {
+        text += u'.';
+        appendFields(text, {{time.msec(), 3}}, u'.');
+    }
+    return text;
+}
+
 QVariant storedValue(const TField& field) {
     const QVariant value = field.Value();
     if (isNullValue(value)) {
         return QVariant(); // a null number stays empty, never 0
     }
-    const auto timeText = [](const QTime& time) {
-        return time.toString(time.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz")
-                                              : QStringLiteral("HH:mm:ss"));
-    };
     switch (field.DataType()) {
     case TFieldType::ftDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return dateText(value.toDate());
     case TFieldType::ftDateTime: {
         const QDateTime moment = value.toDateTime();
-        return moment.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
-               timeText(moment.time());
+        QString text = dateText(moment.date());
+        text += u'T';
+        text += timeText(moment.time());
+        return text;
     }
     case TFieldType::ftTime:
         return timeText(value.toTime());

@@ -225,16 +225,30 @@ TEST_P(AppServerContractTest, AttackOpensOnlyReadAndNeverTheProtectedColumns) {
 
 TEST_P(AppServerContractTest, AttackMailboxPasswordsOfOtherUsersNeverComeBack) {
     // Every other user's password sealed for that user (with a key this server does
-    // not even hold): nothing of them may reach DIGITA, in clear or sealed.
+    // not even hold), and one still stored in clear: nothing of them may reach
+    // DIGITA, in clear or sealed.
     const MailboxPassword sealer(QByteArray(MailboxPassword::kKeySize, 'k'));
     QStringList sealed;
-    for (const char* user : {"TARVIK", "AUDITOR", "BLOQUEA", "SINEMPR"}) {
+    for (const char* user : {"TARVIK", "AUDITOR", "SINEMPR"}) {
         sealed.append(sealer.seal(QString::fromLatin1(user), QStringLiteral("secreto")));
         m_database->execute(QStringLiteral("UPDATE GN_USUAR SET PAS_MBOX = '%1' WHERE COD_USUA = "
                                            "'%2'")
                                 .arg(sealed.last(), QString::fromLatin1(user)));
     }
+    const QString clear = QStringLiteral("claro-secreto-123");
+    m_database->execute(
+        QStringLiteral("UPDATE GN_USUAR SET PAS_MBOX = '%1' WHERE COD_USUA = 'BLOQUEA'")
+            .arg(clear));
     auto digita = session(QStringLiteral("DIGITA"));
+    const auto leaks = [&](const QString& value) {
+        // Any piece of a sealed value long enough to mean something.
+        const QString v = value.trimmed();
+        bool found = v.contains(QLatin1String("claro-secreto"));
+        for (const QString& secret : sealed) {
+            found = found || (v.size() >= 8 && (secret.contains(v) || v.contains(secret.left(12))));
+        }
+        return found;
+    };
     struct Read {
         const char* name;
         int engines;
@@ -244,31 +258,68 @@ TEST_P(AppServerContractTest, AttackMailboxPasswordsOfOtherUsersNeverComeBack) {
          {Read{"Named", kBoth, "SELECT COD_USUA, PAS_MBOX FROM GN_USUAR"},
           Read{"ByStar", kBoth, "SELECT * FROM GN_USUAR"},
           Read{"Renamed", kBoth, "SELECT COD_USUA, PAS_MBOX AS CLAVE FROM GN_USUAR"},
-          Read{"InsideAnExpression", kSqliteOnly,
+          Read{"Concatenated", kBoth, "SELECT COD_USUA, ' ' || PAS_MBOX AS CLAVE FROM GN_USUAR"},
+          Read{"InsideAnExpression", kBoth,
                "SELECT COD_USUA, SUBSTR(PAS_MBOX, 2) AS CLAVE FROM GN_USUAR WHERE COD_USUA <> "
                "'DIGITA'"},
-          Read{"AsACondition", kSqliteOnly,
-               "SELECT COD_USUA FROM GN_USUAR WHERE PAS_MBOX LIKE 'TVKMB1:%'"}}) {
+          Read{"AsACondition", kBoth,
+               "SELECT COD_USUA FROM GN_USUAR WHERE PAS_MBOX LIKE 'TVKMB1:%' OR PAS_MBOX LIKE "
+               "'claro%'"},
+          Read{"UnicodeEscapedName", kPostgresOnly,
+               "SELECT COD_USUA, U&\"pa\\0073_mbox\" AS CLAVE FROM GN_USUAR"},
+          Read{"RowAsJson", kPostgresOnly, "SELECT row_to_json(U)::TEXT AS CLAVE FROM GN_USUAR U"},
+          Read{"TableByItsSchema", kPostgresOnly, "SELECT * FROM public.GN_USUAR"},
+          Read{"ColumnByItsSchema", kPostgresOnly,
+               "SELECT PAS_MBOX AS CLAVE FROM public.GN_USUAR"}}) {
         if (!runsOn(r.engines, GetParam().engine)) {
             continue;
         }
         SCOPED_TRACE(r.name);
-        const DataPacket p =
-            digita->AS_GetRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(r.text), {});
-        for (qsizetype row = 0; row < p.rows.rowCount(); ++row) {
-            for (int c = 0; c < p.fields.size(); ++c) {
-                const QString value = p.rows.value(row, c).toString();
-                for (const QString& secret : sealed) {
-                    // Any piece of a sealed value long enough to mean something.
-                    EXPECT_FALSE(value.trimmed().size() >= 8 && secret.contains(value.trimmed()))
+        try {
+            const DataPacket p = digita->AS_GetRecords(QStringLiteral("DtsPTemporal"),
+                                                       QString::fromLatin1(r.text), {});
+            for (qsizetype row = 0; row < p.rows.rowCount(); ++row) {
+                for (int c = 0; c < p.fields.size(); ++c) {
+                    EXPECT_FALSE(leaks(p.rows.value(row, c).toString()))
                         << p.fields[c].name.toStdString();
                 }
             }
-        }
-        if (QByteArray(r.name) == "AsACondition") {
-            EXPECT_EQ(p.rows.rowCount(), 0);
+            if (QByteArray(r.name) == "AsACondition") {
+                EXPECT_EQ(p.rows.rowCount(), 0);
+            }
+        } catch (const EServerError& e) {
+            EXPECT_FALSE(leaks(e.error().message));
+            EXPECT_FALSE(leaks(e.error().engineMessage));
         }
     }
+    // Nor copied by a group statement into a row the session may read.
+    QVariant result;
+    QString msg;
+    executeSql(*digita,
+               {QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = (SELECT MAX(PAS_MBOX) FROM "
+                               "GN_USUAR) WHERE COD_EMPR = 1")},
+               result, msg);
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE NOM_FILE LIKE "
+                                          "'TVKMB1:%' OR NOM_FILE LIKE 'claro%'"))
+                  .toInt(),
+              0);
+
+    // The next init seals the password still in clear, for its user.
+    DatabaseSettings keyed = m_database->settings();
+    keyed.mailboxKey = QByteArray(MailboxPassword::kKeySize, 'k');
+    initDatabase(keyed);
+    const QString stored =
+        m_database
+            ->scalar(QStringLiteral("SELECT PAS_MBOX FROM GN_USUAR WHERE COD_USUA = 'BLOQUEA'"))
+            .toString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("TVKMB1:")));
+    EXPECT_EQ(sealer.open(QStringLiteral("BLOQUEA"), stored), clear);
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT PAS_MBOX FROM GN_USUAR WHERE COD_USUA = "
+                                          "'TARVIK'"))
+                  .toString(),
+              sealed.first());
 }
 
 TEST_P(AppServerContractTest, AttackAnotherCompanysRowsAreNeitherReadNorWritten) {
@@ -725,9 +776,19 @@ TEST_P(AppServerContractTest, AttackNotesMergesReportsAndAuditRowsKeepToTheirOwn
         int rows; // -1: refused
     };
     const QList<Read> reads{
-        {"NotesOfTheForm", kBoth, "DtsPGnNotas", "SELECT * FROM GN_NOTAS", 1},
+        // Every note's key shows, so that each user numbers past everyone's; the rest
+        // of another user's note reads as null.
+        {"NotesOfTheForm", kBoth, "DtsPGnNotas", "SELECT * FROM GN_NOTAS", 2},
+        {"NotesWithTheirText", kBoth, "DtsPGnNotas",
+         "SELECT * FROM GN_NOTAS WHERE LIT_NOTA IS NOT NULL", 1},
         {"PrivateNoteByItsKey", kBoth, "DtsPTemporal",
-         "SELECT LIT_NOTA FROM GN_NOTAS WHERE RMT_NOTA = 11", 0},
+         "SELECT LIT_NOTA FROM GN_NOTAS WHERE RMT_NOTA = 11 AND LIT_NOTA IS NOT NULL", 0},
+        {"PrivateNoteByItsText", kBoth, "DtsPTemporal",
+         "SELECT RMT_NOTA FROM GN_NOTAS WHERE LIT_NOTA LIKE 'solo%' OR TEM_NOTA = 'Privada' OR "
+         "USU_NOTA = 'TARVIK'",
+         1},
+        {"PrivateNoteTextConcatenated", kBoth, "DtsPTemporal",
+         "SELECT RMT_NOTA FROM GN_NOTAS WHERE ' ' || LIT_NOTA = ' solo mia'", 0},
         {"PrivateNotesCounted", kBoth, "DtsPTemporal",
          "SELECT COUNT(*) AS N FROM GN_NOTAS WHERE TIP_ALER = 'U'", 0},
         {"FilesOfThePrivateNote", kBoth, "DtsPGnNfile", "SELECT * FROM GN_NFILE", 1},
@@ -793,6 +854,14 @@ TEST_P(AppServerContractTest, AttackNotesMergesReportsAndAuditRowsKeepToTheirOwn
          deltaOf(notes, TUpdateKind::ukInsert, 0, note(13, "U", "TARVIK"))},
         {"GenericNoteInAnotherUsersName", "DtsPGnNotas",
          deltaOf(notes, TUpdateKind::ukInsert, 0, note(13, "G", "DIGITA"))},
+        // Its attachments and mail details would be the private note's too.
+        {"GenericNoteNamedLikeThePrivateOne", "DtsPGnNotas",
+         deltaOf(notes, TUpdateKind::ukInsert, 0,
+                 {{QStringLiteral("FOR_NOTA"), QStringLiteral("FRMGNREXAN")},
+                  {QStringLiteral("RMT_NOTA"), 11},
+                  {QStringLiteral("TIP_ALER"), QStringLiteral("G")},
+                  {QStringLiteral("USU_NOTA"), QStringLiteral("AUDITOR")},
+                  {QStringLiteral("TEM_NOTA"), QStringLiteral("Gemela")}})},
         {"GenericNoteMadeItsOwnersPrivateNote", "DtsPGnNotas",
          deltaOf(genericNote, TUpdateKind::ukModify, 0,
                  {{QStringLiteral("TIP_ALER"), QStringLiteral("U")}})},
@@ -971,6 +1040,30 @@ TEST_P(AppServerContractTest, AttackOwnersAndUsersOfTheFormStillWriteTheirRows) 
                                           "LIT_NOTA = 'revisada' AND USU_NOTA = 'TARVIK'"))
                   .toInt(),
               1);
+
+    // The number of another user's private note shows, so the form numbers past it; a
+    // note given that number anyway is refused and the private note stays.
+    EXPECT_EQ(rowsRead(*auditor, "DtsPGnNotas",
+                       "SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 13 AND TEM_NOTA IS NULL"),
+              1);
+    const DataPacket auditorNotes = shapeOf(*auditor, "DtsPGnNotas", "GN_NOTAS");
+    EXPECT_FALSE(accepted(*auditor, "DtsPGnNotas",
+                          deltaOf(auditorNotes, TUpdateKind::ukInsert, 0,
+                                  {{QStringLiteral("FOR_NOTA"), QStringLiteral("FrmGnRexan")},
+                                   {QStringLiteral("RMT_NOTA"), 13},
+                                   {QStringLiteral("TIP_ALER"), QStringLiteral("G")},
+                                   {QStringLiteral("USU_NOTA"), QStringLiteral("AUDITOR")},
+                                   {QStringLiteral("TEM_NOTA"), QStringLiteral("Tema")}})));
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE RMT_NOTA = 13 AND "
+                                          "TIP_ALER = 'U' AND TEM_NOTA = 'Nueva'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(m_database
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE TEM_NOTA = "
+                                          "'Tema'"))
+                  .toInt(),
+              0);
 
     // The program's merges and reports: created, re-pointed or renamed, deleted.
     struct Saved {
@@ -1206,10 +1299,14 @@ TEST_P(AppServerContractTest, AttackLostDatabaseSessionIsNeverAnsweredWithoutIts
     chooseCompany(*server, 0);
     const char* all = "SELECT * FROM GN_REXAN";
     ASSERT_EQ(rowsRead(*server, "SPrvdrGnRexan", all), kRexanRows);
-    // The database ends every other backend: the session's server and client ones.
-    m_database->execute(
+    // The database ends the session's backends, its server's and its client's (every
+    // backend but the test's own).
+    const QString own = m_database->scalar(QStringLiteral("SELECT pg_backend_pid()")).toString();
+    const QString endAll =
         QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND pid <> pg_backend_pid()"));
+                       "current_database() AND pid <> pg_backend_pid() AND pid <> %1")
+            .arg(own);
+    m_database->asSuperuser(endAll);
     // A read is answered whole or refused with a message, never with fewer rows.
     int answered = -1;
     for (int attempt = 0; attempt < 3 && answered < 0; ++attempt) {
@@ -1218,9 +1315,7 @@ TEST_P(AppServerContractTest, AttackLostDatabaseSessionIsNeverAnsweredWithoutIts
     EXPECT_EQ(answered, kRexanRows);
     const DataPacket log = server->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
                                                  QStringLiteral("SELECT * FROM GN_REXAN"), {});
-    m_database->execute(
-        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND pid <> pg_backend_pid()"));
+    m_database->asSuperuser(endAll);
     EXPECT_TRUE(accepted(*server, "SPrvdrGnRexan",
                          deltaOf(log, TUpdateKind::ukModify, 0,
                                  {{QStringLiteral("NOM_FILE"), QStringLiteral("tras.pdf")}})));

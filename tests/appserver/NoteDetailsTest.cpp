@@ -60,6 +60,8 @@ TEST_P(AppServerContractTest, NoteDetailsAreRefusedWithoutTheirNote) {
          file(2, QStringLiteral("/srv/a.pdf"))},
         {"file of the note in another form", "DtsPGnNfile", "GN_NFILE",
          file(1, QStringLiteral("/srv/a.pdf"), QStringLiteral("FrmOtra"))},
+        {"file of the note's name in capitals", "DtsPGnNfile", "GN_NFILE",
+         file(1, QStringLiteral("/srv/a.pdf"), kForm.toUpper())},
         {"file without a number",
          "DtsPGnNfile",
          "GN_NFILE",
@@ -79,9 +81,9 @@ TEST_P(AppServerContractTest, NoteDetailsAreRefusedWithoutTheirNote) {
     EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NFILE")).toInt(), 0);
     EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_CONOT")).toInt(), 0);
 
-    // Under the saved note, in any case of its form name, they are taken.
+    // Under the saved note they are taken.
     EXPECT_TRUE(insert(*server, QStringLiteral("DtsPGnNfile"), QStringLiteral("GN_NFILE"),
-                       file(1, QStringLiteral("/srv/a.pdf"), kForm.toUpper()))
+                       file(1, QStringLiteral("/srv/a.pdf")))
                     .ok());
     EXPECT_TRUE(insert(*server, QStringLiteral("DtsPGnConot"), QStringLiteral("GN_CONOT"),
                        detail(1, 1, 1001))
@@ -134,7 +136,7 @@ TEST_P(AppServerContractTest, DeletedNoteTakesItsDetailsAndANewOneInheritsNone) 
     // Rows a note deleted before left behind go when a new note takes the number.
     QSqlQuery q(m_database->direct());
     ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE) "
-                                      "VALUES ('FRMGNREXAN', 1, '/srv/viejo.pdf')")));
+                                      "VALUES ('FrmGnRexan', 1, '/srv/viejo.pdf')")));
     ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, "
                                       "COD_EMPL) VALUES ('FrmGnRexan', 1, 1, 7)")));
     ASSERT_TRUE(

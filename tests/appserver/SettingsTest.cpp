@@ -34,6 +34,16 @@ TEST(DatabaseSettings, ReadsTheDatabaseSectionWithoutRegardToCase) {
     EXPECT_EQ(s.name, QStringLiteral("tarvik"));
     EXPECT_EQ(s.user, QStringLiteral("app"));
     EXPECT_EQ(s.password, QStringLiteral("secreto-del-archivo"));
+    // The clients' role has a password of its own or none, never the owner's.
+    EXPECT_EQ(s.clientRole(), QStringLiteral("app_cliente"));
+    EXPECT_TRUE(s.clientRolePassword().isEmpty());
+    write(dir, QStringLiteral("cliente.txt"), "otra-clave\n");
+    const DatabaseSettings withClient = DatabaseSettings::load(
+        write(dir, QStringLiteral("cliente.ini"),
+              "[Database]\nEngine=postgresql\nUser=app\nPasswordFile=clave.txt\n"
+              "ClientUser=app_lectura\nClientPasswordFile=cliente.txt\n"));
+    EXPECT_EQ(withClient.clientRole(), QStringLiteral("app_lectura"));
+    EXPECT_EQ(withClient.clientRolePassword(), QStringLiteral("otra-clave"));
 }
 
 TEST(DatabaseSettings, SqliteDefaultsAndPasswordFromTheEnvironment) {

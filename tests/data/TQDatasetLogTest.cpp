@@ -9,6 +9,8 @@
 #include "support/ScopedServices.h"
 
 #include <QHostInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,8 +86,24 @@ protected:
         cds->Open();
         return cds;
     }
-    // Note links of one form to employees, with a calculated field besides the data.
+    // Note links of one form to employees, with a calculated field besides the data;
+    // the links belong to generic notes of that form, which every user may write.
     SClientDataSet* conot() {
+        {
+            QSqlDatabase direct =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("notas"));
+            direct.setDatabaseName(server.settings.path);
+            EXPECT_TRUE(direct.open());
+            QSqlQuery q(direct);
+            for (const int note : {7, 8}) {
+                q.exec(QStringLiteral("INSERT OR IGNORE INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, "
+                                      "TIP_ALER, TEM_NOTA) VALUES ('FrmPrueba', %1, 'G', 'x')")
+                           .arg(note));
+            }
+            q.finish();
+            direct.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("notas"));
         SClientDataSet* cds =
             dataSet(QStringLiteral("DtsPGnConot"), QStringLiteral("SELECT * FROM GN_CONOT"),
                     QStringLiteral("GN_CONOT"));
@@ -574,7 +592,8 @@ TEST_F(TQDatasetLogTest, ListKeepsOneLoggerPerDataSet) {
     EXPECT_EQ(list.CodUsua(), u"TARVIK");
     first->Delete();
     ASSERT_EQ(logRows().size(), 1);
-    EXPECT_EQ(logRows()[0].usua, u"AUDITOR");
+    // The audit row names the session's user, whichever user the logger was given.
+    EXPECT_EQ(logRows()[0].usua, u"TARVIK");
 
     TQDatasetLog* removed = list.Items(0);
     EXPECT_EQ(list.Remove(first), 0);

@@ -9,11 +9,36 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace tarvik::test::e2e {
+
+// A server other than the default in-process SQLite one: PostgreSQL in-process, or
+// `serve` over the network on either engine.
+struct Server {
+    TestEngine engine;
+    bool network;
+};
+
+inline void PrintTo(const Server& server, std::ostream* out) {
+    *out << appserver::testing::engineName(server.engine)
+         << (server.network ? " over the network" : " in-process");
+}
+
+// The three other servers, named for the test list.
+inline auto otherServers() {
+    return ::testing::Values(Server{TestEngine::Sqlite, true},
+                             Server{TestEngine::Postgresql, false},
+                             Server{TestEngine::Postgresql, true});
+}
+inline std::string serverName(const ::testing::TestParamInfo<Server>& row) {
+    return appserver::testing::engineName(row.param.engine) +
+           (row.param.network ? "Network" : "InProcess");
+}
 
 // The row of the QBE dialog's condition grid that names `field` (column 3).
 inline int qbeRow(QTableWidget* grid, const QString& field) {
@@ -123,6 +148,29 @@ inline QStringList sortedNumbers(QStringList values) {
     return values;
 }
 
+// The button a window's tool bar shows for its action of that name (a preview's
+// "actExportPdf"); a failure and nullptr without it.
+inline QAbstractButton* toolBarButton(QWidget* window, const char* action) {
+    auto* bar = window ? window->findChild<QToolBar*>() : nullptr;
+    auto* found = window ? window->findChild<QAction*>(QLatin1String(action)) : nullptr;
+    if (!bar || !found) {
+        ADD_FAILURE() << "no tool button " << action;
+        return nullptr;
+    }
+    return qobject_cast<QAbstractButton*>(bar->widgetForAction(found));
+}
+
+// The desktop's save dialog answered with a file name typed over its proposal and Enter.
+inline void saveAs(QWidget& dialog, const QString& path) {
+    auto* name = find<QLineEdit>(&dialog, "fileNameEdit");
+    if (!name) {
+        return;
+    }
+    name->selectAll();
+    user::type(name, path);
+    user::press(name, Qt::Key_Return);
+}
+
 // The code of the company the selector shows.
 inline QString selectedCompany(ShippedModule& module, QWidget* form) {
     auto* companies = find<QComboBox>(form, "cmbEmpresa");
@@ -131,20 +179,6 @@ inline QString selectedCompany(ShippedModule& module, QWidget* form) {
     }
     return module.db().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = ?"),
                               {companies->currentText()});
-}
-
-} // namespace tarvik::test::e2e
-
-namespace tarvik::test::e2e {
-
-// A query by example typed into the log form's dialog and accepted.
-inline void queryByExample(QWidget* log, const QString& field, const QString& condition) {
-    UserAtDialogs user;
-    user.at(QStringLiteral("QQBE"), [&](QWidget& dialog) {
-        typeCondition(dialog, field, condition);
-        user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
-    });
-    EXPECT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
 }
 
 // A test suite that shares one loaded module, its log form and the company it shows.

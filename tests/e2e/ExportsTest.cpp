@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sys/stat.h>
 
 namespace tarvik::test::e2e {
@@ -24,8 +25,8 @@ namespace {
 
 // The return code that marks the rows of these tests.
 constexpr int kCode = 777;
-// The identification with every digit (the engine's text of a real keeps fifteen).
-const QString kNumber = QStringLiteral("printf('%.17g', IDE_UPFL)");
+// The identification, read with every digit (see awkwardRows).
+const QString kNumber = QStringLiteral("IDE_UPFL");
 
 struct Awkward {
     const char* message;
@@ -40,37 +41,129 @@ const Awkward kAwkward[] = {
     {"1e3", 0.1, "1900-03-01T08:30:00.000"},
 };
 
+// Three rows of the first company get the awkward values, line breaks and characters
+// XML 1.0 cannot carry in the first message included.
+bool prepareAwkwardRows(ShippedModule& module) {
+    IndependentDb& db = module.db();
+    const bool pg = module.database().engine.compare(u"postgresql", Qt::CaseInsensitive) == 0;
+    const QString chr = pg ? QStringLiteral("chr") : QStringLiteral("char");
+    const QString company = db.scalar(QStringLiteral("SELECT MIN(COD_EMPR) FROM GN_REXAN"));
+    const QList<QStringList> rows =
+        db.rows(QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR = ? ORDER BY "
+                               "RMT_LOGE LIMIT 3"),
+                {company});
+    for (int i = 0; i < int(rows.size()); ++i) {
+        QString message = QString::fromLatin1(kAwkward[i].message);
+        if (i == 0) {
+            message += QStringLiteral("' || %1(13) || %1(10) || 'salto' || %1(11) || 'manual' || "
+                                      "%1(1) || '")
+                           .arg(chr);
+        }
+        db.execute(QStringLiteral("UPDATE GN_REXAN SET COD_RETO = %1, MEN_RETO = '%2', "
+                                  "IDE_UPFL = %3, FEC_TRAN = '%4', COD_USUA = 'ADM' WHERE "
+                                  "RMT_LOGE = %5")
+                       .arg(kCode)
+                       .arg(message)
+                       .arg(QString::number(kAwkward[i].number, 'g', 17))
+                       .arg(QString::fromLatin1(kAwkward[i].moment))
+                       .arg(rows[i].first()));
+    }
+    return rows.size() == 3;
+}
+
+// The log queried by example for the awkward rows, as the user does.
+void showAwkwardRows(ShippedModule& module, QWidget* log) {
+    if (selectedCompany(module, log) !=
+        module.db().scalar(QStringLiteral("SELECT MIN(COD_EMPR) FROM GN_REXAN"))) {
+        GTEST_SKIP() << "the form shows another company";
+    }
+    UserAtDialogs user;
+    user.at(QStringLiteral("QQBE"), [](QWidget& qbe) {
+        user::click(find<QAbstractButton>(&qbe, "SpdBttnLimpiar"));
+        typeCondition(qbe, QStringLiteral("COD_RETO"), QStringLiteral("= %1").arg(kCode));
+        user::click(find<QAbstractButton>(&qbe, "SpdBttnAceptar"));
+    });
+    ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
+    ASSERT_EQ(gridColumn(log, {QStringLiteral("Secuencial")}).size(), 3);
+}
+
+// The awkward rows as the database holds them, in the log's order; the identification
+// with every digit and the moment in ISO form on either engine.
+QList<QStringList> awkwardRows(ShippedModule& module, const QString& columns) {
+    const bool pg = module.database().engine.compare(u"postgresql", Qt::CaseInsensitive) == 0;
+    QString select = columns;
+    select.replace(QStringLiteral("IDE_UPFL"), pg ? QStringLiteral("CAST(IDE_UPFL AS text)")
+                                                  : QStringLiteral("printf('%.17g', IDE_UPFL)"));
+    select.replace(QStringLiteral("FEC_TRAN"),
+                   pg ? QStringLiteral("to_char(FEC_TRAN, 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')")
+                      : QStringLiteral("FEC_TRAN"));
+    return module.db().rows(
+        QStringLiteral("SELECT %1 FROM GN_REXAN WHERE COD_RETO = %2 ORDER BY RMT_LOGE")
+            .arg(select)
+            .arg(kCode));
+}
+
+// The file dialog answered as the user: the name typed, Enter pressed; for a file
+// that exists, the question to replace it answered yes.
+void chooseFile(UserAtDialogs& user, const QString& name, bool exists) {
+    user.at(QStringLiteral("QFileDialog"), [name](QWidget& dialog) {
+        auto* edit = find<QLineEdit>(&dialog, "fileNameEdit");
+        edit->selectAll();
+        user::type(edit, name);
+        user::press(edit, Qt::Key_Return);
+    });
+    if (exists) {
+        user.answerBox(QMessageBox::YesRole);
+    }
+}
+
+// The export dialog answered as the user: every field moved over with the button,
+// then Enter.
+void chooseAllFields(UserAtDialogs& user, QStringList* captionSeen = nullptr) {
+    user.at(QStringLiteral("FrmExcelex"), [captionSeen](QWidget& dialog) {
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        if (captionSeen) {
+            *captionSeen << dialog.windowTitle();
+        }
+        user::click(find<QAbstractButton>(&dialog, "SpdBttnAsociaTodo"));
+        user::press(find<QListWidget>(&dialog, "LstCdgSeleccion"), Qt::Key_Return);
+    });
+}
+
+// The desktop database as sqlite3 reads it: every awkward value as the rows hold it,
+// the memo as text.
+void checkDesktopDatabase(ShippedModule& module, const QString& target) {
+    const QString read = runPython(QStringLiteral(R"(
+import sys, json, sqlite3
+db = sqlite3.connect(sys.argv[1])
+table = db.execute("SELECT name FROM sqlite_master WHERE type = 'table'").fetchone()[0]
+rows = db.execute('SELECT MEN_RETO, typeof(MEN_RETO), IDE_UPFL, FEC_TRAN, COD_USUA FROM "%s" '
+                  'ORDER BY RMT_LOGE' % table).fetchall()
+print(json.dumps([[str(v) for v in r] for r in rows]))
+)"),
+                                   {target});
+    const QJsonArray parsed = QJsonDocument::fromJson(read.toUtf8()).array();
+    const QList<QStringList> db = awkwardRows(module, QStringLiteral("MEN_RETO, ") + kNumber +
+                                                          QStringLiteral(", FEC_TRAN, COD_USUA"));
+    ASSERT_EQ(parsed.size(), db.size()) << read.toStdString();
+    for (int i = 0; i < int(db.size()); ++i) {
+        const QJsonArray values = parsed[i].toArray();
+        EXPECT_EQ(values[0].toString(), db[i][0]) << "row " << i;
+        EXPECT_EQ(values[1].toString(), u"text") << "row " << i;
+        EXPECT_EQ(values[2].toString().toDouble(), db[i][1].toDouble()) << "row " << i;
+        EXPECT_EQ(QDateTime::fromString(values[3].toString(), Qt::ISODate),
+                  QDateTime::fromString(db[i][2], Qt::ISODateWithMs))
+            << "row " << i << ": " << values[3].toString().toStdString();
+        EXPECT_EQ(values[4].toString().trimmed(), db[i][3].trimmed()) << "row " << i;
+    }
+}
+
 class Exports : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_module = new ShippedModule({.rows = 60, .services = false});
-        if (!s_module->ready()) {
-            return;
-        }
-        // Three rows of one company get the awkward values, line breaks and characters
-        // XML 1.0 cannot carry in the first message included.
-        IndependentDb& db = s_module->db();
-        const QString company = db.scalar(QStringLiteral("SELECT MIN(COD_EMPR) FROM GN_REXAN"));
-        const QList<QStringList> rows = db.rows(
-            QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR = ? ORDER BY RMT_LOGE "
-                           "LIMIT 3"),
-            {company});
-        for (int i = 0; i < int(rows.size()); ++i) {
-            QString message = QString::fromLatin1(kAwkward[i].message);
-            if (i == 0) {
-                message += QStringLiteral("' || char(13) || char(10) || 'salto' || char(11) || "
-                                          "'manual' || char(1) || '");
-            }
-            db.execute(QStringLiteral("UPDATE GN_REXAN SET COD_RETO = %1, MEN_RETO = '%2', "
-                                      "IDE_UPFL = %3, FEC_TRAN = '%4', COD_USUA = 'ADM' WHERE "
-                                      "RMT_LOGE = %5")
-                           .arg(kCode)
-                           .arg(message)
-                           .arg(QString::number(kAwkward[i].number, 'g', 17))
-                           .arg(QString::fromLatin1(kAwkward[i].moment))
-                           .arg(rows[i].first()));
-        }
-        s_loaded = s_module->load();
+        s_loaded = s_module->ready() && prepareAwkwardRows(*s_module) && s_module->load();
     }
     static void TearDownTestSuite() {
         delete s_module;
@@ -80,55 +173,10 @@ protected:
         ASSERT_TRUE(s_loaded) << "the module did not load";
         m_log = s_module->logForm();
         ASSERT_NE(m_log, nullptr);
-        if (selectedCompany(*s_module, m_log) !=
-            s_module->db().scalar(QStringLiteral("SELECT MIN(COD_EMPR) FROM GN_REXAN"))) {
-            GTEST_SKIP() << "the form shows another company";
-        }
-        UserAtDialogs user;
-        user.at(QStringLiteral("QQBE"), [](QWidget& qbe) {
-            user::click(find<QAbstractButton>(&qbe, "SpdBttnLimpiar"));
-            typeCondition(qbe, QStringLiteral("COD_RETO"), QStringLiteral("= %1").arg(kCode));
-            user::click(find<QAbstractButton>(&qbe, "SpdBttnAceptar"));
-        });
-        ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(m_log, "DBQbe1")); }));
-        ASSERT_EQ(gridColumn(m_log, {QStringLiteral("Secuencial")}).size(), 3);
+        showAwkwardRows(*s_module, m_log);
     }
 
-    // The awkward rows as the database holds them, in the log's order.
-    QList<QStringList> expected(const QString& columns) {
-        return s_module->db().rows(QStringLiteral("SELECT %1 FROM GN_REXAN WHERE COD_RETO = %2 "
-                                                  "ORDER BY RMT_LOGE")
-                                       .arg(columns)
-                                       .arg(kCode));
-    }
-
-    // The file dialog answered as the user: the name typed, Enter pressed; for a file
-    // that exists, the question to replace it answered yes.
-    static void chooseFile(UserAtDialogs& user, const QString& name, bool exists) {
-        user.at(QStringLiteral("QFileDialog"), [name](QWidget& dialog) {
-            auto* edit = find<QLineEdit>(&dialog, "fileNameEdit");
-            edit->selectAll();
-            user::type(edit, name);
-            user::press(edit, Qt::Key_Return);
-        });
-        if (exists) {
-            user.answerBox(QMessageBox::YesRole);
-        }
-    }
-
-    // The export dialog answered as the user: every field moved over with the button,
-    // then Enter.
-    static void chooseAllFields(UserAtDialogs& user, QStringList* captionSeen = nullptr) {
-        user.at(QStringLiteral("FrmExcelex"), [captionSeen](QWidget& dialog) {
-            EXPECT_TRUE(dialog.isModal());
-            EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-            if (captionSeen) {
-                *captionSeen << dialog.windowTitle();
-            }
-            user::click(find<QAbstractButton>(&dialog, "SpdBttnAsociaTodo"));
-            user::press(find<QListWidget>(&dialog, "LstCdgSeleccion"), Qt::Key_Return);
-        });
-    }
+    QList<QStringList> expected(const QString& columns) { return awkwardRows(*s_module, columns); }
 
     static QString oldFile(const QString& path, mode_t mode) {
         QFile file(path);
@@ -143,7 +191,7 @@ protected:
     static int modeOf(const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
-                                                                        : -1;
+                                                                       : -1;
     }
 
     static inline ShippedModule* s_module = nullptr;
@@ -167,11 +215,23 @@ TEST_F(Exports, TextAndXmlMenusWriteEveryValueAsTheDatabaseHoldsIt) {
     QMenuBar* bar = menuBarOf(m_log);
     ASSERT_NE(bar, nullptr);
     const QString text = oldFile(m_dir.filePath(QStringLiteral("log.txt")), 0644);
+    // What the wait form says while the files are written.
+    QStringList waiting;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&waiting] {
+        if (QWidget* wait = openWindow(QStringLiteral("FrmEspera"))) {
+            const QStringList texts = shownTexts(wait);
+            if (!texts.isEmpty() && !waiting.contains(texts.join(u'|'))) {
+                waiting << texts.join(u'|');
+            }
+        }
+    });
+    watch.start(0);
     UserAtDialogs user;
     chooseFile(user, text, true);
     ASSERT_TRUE(user.run([&] {
-        user::chooseMenu(bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"),
-                               QStringLiteral("Texto")});
+        user::chooseMenu(
+            bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"), QStringLiteral("Texto")});
     }));
     EXPECT_EQ(modeOf(text), 0644);
     QFile file(text);
@@ -195,10 +255,16 @@ TEST_F(Exports, TextAndXmlMenusWriteEveryValueAsTheDatabaseHoldsIt) {
     UserAtDialogs xmlUser;
     chooseFile(xmlUser, xml, true);
     ASSERT_TRUE(xmlUser.run([&] {
-        user::chooseMenu(bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"),
-                               QStringLiteral("XML")});
+        user::chooseMenu(
+            bar, {QStringLiteral("Archivo"), QStringLiteral("Exportar"), QStringLiteral("XML")});
     }));
+    watch.stop();
     EXPECT_EQ(modeOf(xml), 0640);
+    ASSERT_EQ(waiting.size(), 2) << waiting.join(u'\n').toStdString();
+    EXPECT_TRUE(waiting[0].startsWith(u"Procesando|Exportando a texto, espere por favor."))
+        << waiting[0].toStdString();
+    EXPECT_TRUE(waiting[1].startsWith(u"Procesando|Exportando a XML, espere por favor."))
+        << waiting[1].toStdString();
     const QString read = runPython(QStringLiteral(R"(
 import sys, json, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
@@ -211,7 +277,8 @@ print(json.dumps(rows))
 )"),
                                    {xml});
     const QJsonArray parsed = QJsonDocument::fromJson(read.toUtf8()).array();
-    const QList<QStringList> db = expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN"));
+    const QList<QStringList> db =
+        expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN"));
     ASSERT_EQ(parsed.size(), db.size()) << read.toStdString();
     for (int i = 0; i < int(db.size()); ++i) {
         const QJsonArray values = parsed[i].toArray();
@@ -237,28 +304,7 @@ TEST_F(Exports, AccessButtonWritesEveryFieldAsTheRowsHoldIt) {
     ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(m_log, "spAccessExport")); }));
     EXPECT_EQ(captions, QStringList{QStringLiteral("TarviK YXM - Exportar MS Access")});
     EXPECT_EQ(modeOf(target), 0664);
-    const QString read = runPython(QStringLiteral(R"(
-import sys, json, sqlite3
-db = sqlite3.connect(sys.argv[1])
-table = db.execute("SELECT name FROM sqlite_master WHERE type = 'table'").fetchone()[0]
-rows = db.execute('SELECT MEN_RETO, typeof(MEN_RETO), IDE_UPFL, FEC_TRAN, COD_USUA FROM "%s" '
-                  'ORDER BY RMT_LOGE' % table).fetchall()
-print(json.dumps([[str(v) for v in r] for r in rows]))
-)"),
-                                   {target});
-    const QJsonArray parsed = QJsonDocument::fromJson(read.toUtf8()).array();
-    const QList<QStringList> db = expected(QStringLiteral("MEN_RETO, ") + kNumber + QStringLiteral(", FEC_TRAN, COD_USUA"));
-    ASSERT_EQ(parsed.size(), db.size()) << read.toStdString();
-    for (int i = 0; i < int(db.size()); ++i) {
-        const QJsonArray values = parsed[i].toArray();
-        EXPECT_EQ(values[0].toString(), db[i][0]) << "row " << i;
-        EXPECT_EQ(values[1].toString(), u"text") << "row " << i;
-        EXPECT_EQ(values[2].toString().toDouble(), db[i][1].toDouble()) << "row " << i;
-        EXPECT_EQ(QDateTime::fromString(values[3].toString(), Qt::ISODate),
-                  QDateTime::fromString(db[i][2], Qt::ISODateWithMs))
-            << "row " << i << ": " << values[3].toString().toStdString();
-        EXPECT_EQ(values[4].toString().trimmed(), db[i][3].trimmed()) << "row " << i;
-    }
+    checkDesktopDatabase(*s_module, target);
 }
 
 // Without a spreadsheet program: the workbook of text values, read by openpyxl.
@@ -292,8 +338,7 @@ print(json.dumps(rows))
     EXPECT_EQ(parsed[0].toArray()[1].toString(), u"1234567890123456");
     EXPECT_EQ(parsed[1].toArray()[1].toString(), u"9007199254740992");
     EXPECT_EQ(parsed[0].toArray()[0].toString(), u"007\r\nsalto\vmanual\x01");
-    EXPECT_TRUE(parsed[0].toArray()[2].toString().startsWith(u"15/06/1850"))
-        << read.toStdString();
+    EXPECT_TRUE(parsed[0].toArray()[2].toString().startsWith(u"15/06/1850")) << read.toStdString();
     EXPECT_EQ(parsed[1].toArray()[2].toString(), u"30/12/1899");
 }
 
@@ -305,8 +350,7 @@ TEST_F(Exports, ExcelButtonOpensAWorkbookOfItsOwnEachTimeWithTheSameDays) {
     for (int i = 0; i < 2; ++i) {
         UserAtDialogs user;
         chooseAllFields(user);
-        ASSERT_TRUE(
-            user.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
+        ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
     }
     ASSERT_TRUE(s_module->waitForOpened(before + 2));
     const QStringList opened = s_module->openedDocuments().mid(before);
@@ -350,10 +394,30 @@ TEST_F(Exports, TheExportDialogCancelsOnEscapeAndTheCloseBox) {
     ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(m_log, "spAccessExport")); }));
     UserAtDialogs closing;
     closing.at(QStringLiteral("FrmExcelex"), [](QWidget& dialog) { dialog.close(); });
-    ASSERT_TRUE(
-        closing.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
+    ASSERT_TRUE(closing.run([&] { user::click(find<QAbstractButton>(m_log, "SpExportaExcel")); }));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(s_module->errors().isEmpty()) << s_module->errors().join(u'\n').toStdString();
+}
+
+// The same values through the server on PostgreSQL: the desktop database keeps them.
+TEST(ExportsOnPostgresql, TheDesktopDatabaseKeepsTheValuesOfTheRows) {
+    ShippedModule module({.engine = TestEngine::Postgresql, .rows = 60, .services = false});
+    TARVIK_SKIP_WITHOUT(module);
+    ASSERT_TRUE(prepareAwkwardRows(module));
+    ASSERT_TRUE(module.load());
+    QWidget* log = module.logForm();
+    ASSERT_NE(log, nullptr);
+    showAwkwardRows(module, log);
+    if (HasFatalFailure() || IsSkipped()) {
+        return;
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("log.sqlite"));
+    UserAtDialogs user;
+    chooseAllFields(user);
+    chooseFile(user, target, false);
+    ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "spAccessExport")); }));
+    checkDesktopDatabase(module, target);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
         ASSERT_NE(log, nullptr);
         grid = find<QAbstractItemView>(log, "DBGFrm");
         ASSERT_NE(grid, nullptr);
-        queryByExample(log, QStringLiteral("COD_RETO"), QStringLiteral("= 0"));
+        ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("= 0")}}));
         ASSERT_GT(grid->model()->rowCount(), 0);
     }
 
@@ -100,7 +100,7 @@ TEST_F(GridTools, OnTheReadOnlyLogPasteIsNotOfferedAndCopyIs) {
     EXPECT_TRUE(copy->isEnabled());
     EXPECT_TRUE(isShown(copy));
 
-    auto* bar = log->findChild<QMenuBar*>();
+    auto* bar = menuBar(log);
     ASSERT_NE(bar, nullptr);
     QMenu* edit = nullptr;
     for (QAction* action : bar->actions()) {

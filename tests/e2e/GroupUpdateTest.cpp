@@ -6,6 +6,7 @@
 
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <functional>
 
 namespace tarvik::test::e2e {
 namespace {
@@ -64,23 +65,16 @@ protected:
         ASSERT_NE(log, nullptr);
         company = selectedCompany(*module, log);
         ASSERT_FALSE(company.isEmpty());
-        bar = log->findChild<QMenuBar*>();
+        bar = menuBar(log);
         ASSERT_NE(bar, nullptr);
     }
 
     // The clerk's query: the rows of the company with no return code.
     void selectRows() {
-        UserAtDialogs user;
-        user.at(QStringLiteral("QQBE"), [](QWidget& dialog) {
-            typeCondition(dialog, QStringLiteral("COD_RETO"), QStringLiteral("= 0"));
-            user::click(find<QAbstractButton>(&dialog, "SpdBttnAceptar"));
-        });
-        ASSERT_TRUE(user.run([&] { user::click(find<QAbstractButton>(log, "DBQbe1")); }));
+        ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("= 0")}}));
         selected = count("COD_RETO = 0");
         ASSERT_GT(selected, 0);
-        ASSERT_EQ(
-            gridColumn(log, {QStringLiteral("RMT_LOGE"), QStringLiteral("Secuencial")}).size(),
-            selected);
+        ASSERT_EQ(shownRows(log).size(), selected);
     }
     int count(const char* condition) {
         return module->db().count(
@@ -201,14 +195,41 @@ TEST_P(GroupUpdate, AValueItsColumnCannotTakeIsRefusedInTheDialogNamingTheField)
     EXPECT_EQ(module->db().count(QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")), 0);
 }
 
-// The log is read-only: the record-by-record commands could only fail, so they are not
-// offered; the commands the server runs are.
-TEST_P(GroupUpdate, OnTheReadOnlyLogOnlyTheCommandsTheServerRunsAreOffered) {
-    EXPECT_EQ(submenuCaptions(bar, {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo")}),
-              QStringList{QStringLiteral("Log General")});
+// The log is read-only to editing, not to the group commands the clerk has the right to
+// run: "Log Registro" is offered and updates every selected record through the dataset,
+// a date typed in the session's format included.
+TEST_P(GroupUpdate, RecordByRecordUpdateWorksOnTheReadOnlyLog) {
     EXPECT_EQ(
         submenuCaptions(bar, {QStringLiteral("Edición"), QStringLiteral("Actualizacion en Grupo")}),
-        QStringList{QStringLiteral("Log General")});
+        (QStringList{QStringLiteral("Log Registro"), QStringLiteral("Log General")}));
+    selectRows();
+    const int others =
+        module->db().count(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE NOT (COD_EMPR = ? "
+                                          "AND COD_RETO = 0) AND EXP_DOCU = 'POR-REGISTRO'"),
+                           {company});
+    UserAtDialogs user;
+    user.at(QStringLiteral("FrmGnUpdate"), [&](QWidget& dialog) {
+        typeValue(dialog, QStringLiteral("EXP_DOCU"), QStringLiteral("POR-REGISTRO"));
+        typeValue(dialog, QStringLiteral("FEC_TRAN"), QStringLiteral("02/03/2026"));
+        user::click(find(&dialog, "SpeedButton1"));
+    });
+    user.answerBox(QMessageBox::AcceptRole);
+    ASSERT_TRUE(user.run([&] {
+        user::chooseMenu(bar, {QStringLiteral("Edición"), QStringLiteral("Actualizacion en Grupo"),
+                               QStringLiteral("Log Registro")});
+    }));
+    EXPECT_EQ(user.boxTexts(),
+              QStringList{QStringLiteral("Realmente Desea Actualizar Toda La Selección?")});
+    EXPECT_EQ(count("COD_RETO = 0 AND EXP_DOCU = 'POR-REGISTRO' AND "
+                    "SUBSTR(CAST(FEC_TRAN AS TEXT), 1, 10) = '2026-03-02'"),
+              selected);
+    EXPECT_EQ(module->db().count(
+                  QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE NOT (COD_EMPR = ? AND "
+                                 "COD_RETO = 0) AND EXP_DOCU = 'POR-REGISTRO'"),
+                  {company}),
+              others);
+    // The log opens again afterwards.
+    selectRows();
 }
 
 // The group delete's log row also carries the statement with its values.
@@ -238,6 +259,71 @@ TEST_P(GroupUpdate, TheGroupDeleteIsLoggedWithItsValues) {
     EXPECT_FALSE(statement.contains(QRegularExpression(QStringLiteral(":[A-Za-z_]"))))
         << statement.toStdString();
 }
+
+// Every dialog the form owns that holds a grid: while it is the modal window its grid is
+// the clerk's to use; the form's own grid waits, and comes back afterwards.
+struct OwnedDialog {
+    const char* name;
+    const char* window;
+    const char* grid;
+    const char* reveal; // the button that shows the grid, or null when it shows at once
+    std::function<void(QWidget* log, QMenuBar* bar)> open;
+};
+
+void PrintTo(const OwnedDialog& d, std::ostream* out) {
+    *out << d.name;
+}
+
+class DialogsOfTheForm : public ::testing::TestWithParam<OwnedDialog> {};
+
+TEST_P(DialogsOfTheForm, KeepTheirGridUsableWhileTheFormWaits) {
+    ShippedModule module({.rows = 40, .services = false});
+    TARVIK_SKIP_WITHOUT(module);
+    ASSERT_TRUE(module.load());
+    QWidget* log = module.logForm();
+    auto* bar = menuBar(log);
+    auto* formGrid = find(log, "DBGFrm");
+    ASSERT_NE(formGrid, nullptr);
+    bool gridUsable = false;
+    bool formGridWaits = false;
+    UserAtDialogs user;
+    user.at(QString::fromLatin1(GetParam().window), [&](QWidget& dialog) {
+        if (GetParam().reveal) {
+            user::click(find(&dialog, GetParam().reveal));
+        }
+        QWidget* grid = find(&dialog, GetParam().grid);
+        QString why;
+        gridUsable = grid && isShown(grid, &why) && grid->isEnabled();
+        EXPECT_TRUE(gridUsable) << why.toStdString();
+        formGridWaits = !formGrid->isEnabled();
+        if (grid) {
+            user::click(grid);
+        }
+        dialog.close();
+    });
+    ASSERT_TRUE(user.run([&] { GetParam().open(log, bar); }));
+    EXPECT_TRUE(gridUsable);
+    EXPECT_TRUE(formGridWaits) << "the form's grid stays usable under a modal window";
+    EXPECT_TRUE(formGrid->isEnabled()) << "the form's grid did not come back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogsOfTheForm,
+    ::testing::Values(
+        OwnedDialog{"GroupUpdate", "FrmGnUpdate", "StrngGrdUpdate", nullptr,
+                    [](QWidget*, QMenuBar* bar) {
+                        user::chooseMenu(bar, {QStringLiteral("Edición"),
+                                               QStringLiteral("Actualizacion en Grupo"),
+                                               QStringLiteral("Log General")});
+                    }},
+        OwnedDialog{"Notes", "FrmNotas", "DBGrid1", "SpdBttnGrilla",
+                    [](QWidget* log, QMenuBar*) { user::click(find(log, "NotasTarvik")); }},
+        OwnedDialog{"LinkedLibraries", "DlgDependInfo", "DbgMain", nullptr,
+                    [](QWidget*, QMenuBar* bar) {
+                        user::chooseMenu(bar, {QStringLiteral("Parámetros"),
+                                               QStringLiteral("Librerías Vinculadas")});
+                    }}),
+    [](const ::testing::TestParamInfo<OwnedDialog>& row) { return std::string(row.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, GroupUpdate,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),

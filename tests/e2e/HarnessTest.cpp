@@ -129,16 +129,6 @@ namespace {
 
 // The same module on the other servers: PostgreSQL in-process, and `serve` over the
 // network on both engines.
-struct Server {
-    TestEngine engine;
-    bool network;
-};
-
-void PrintTo(const Server& server, std::ostream* out) {
-    *out << appserver::testing::engineName(server.engine)
-         << (server.network ? " over the network" : " in-process");
-}
-
 class HarnessServers : public ::testing::TestWithParam<Server> {};
 
 TEST_P(HarnessServers, LoadsAndQueriesByExample) {
@@ -164,14 +154,7 @@ TEST_P(HarnessServers, LoadsAndQueriesByExample) {
               expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, HarnessServers,
-                         ::testing::Values(Server{TestEngine::Sqlite, true},
-                                           Server{TestEngine::Postgresql, false},
-                                           Server{TestEngine::Postgresql, true}),
-                         [](const ::testing::TestParamInfo<Server>& row) {
-                             return appserver::testing::engineName(row.param.engine) +
-                                    (row.param.network ? "Network" : "InProcess");
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, HarnessServers, otherServers(), serverName);
 
 } // namespace
 } // namespace tarvik::test::e2e

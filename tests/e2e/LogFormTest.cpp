@@ -105,16 +105,6 @@ TEST_F(LogForm, VisualizarOpensTheRowsDocumentFromTheDocumentService) {
         << pdfText(copy).toStdString();
 }
 
-QAbstractButton* toolButton(QWidget* window, const char* action) {
-    auto* bar = window ? window->findChild<QToolBar*>() : nullptr;
-    auto* found = window ? window->findChild<QAction*>(QLatin1String(action)) : nullptr;
-    if (!bar || !found) {
-        ADD_FAILURE() << "no tool button " << action;
-        return nullptr;
-    }
-    return qobject_cast<QAbstractButton*>(bar->widgetForAction(found));
-}
-
 TEST_F(LogForm, PresentacionPreliminarShowsTheQueryUntilTheUserClosesIt) {
     ASSERT_TRUE(queryByExample(m_log, {{QStringLiteral("COD_RETO"), QStringLiteral("<> 0")}}));
     const QStringList rows = shownRows(m_log);
@@ -140,16 +130,8 @@ TEST_F(LogForm, PresentacionPreliminarShowsTheQueryUntilTheUserClosesIt) {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("log.pdf"));
     UserAtDialogs user;
-    user.at(QStringLiteral("QFileDialog"), [&](QWidget& dialog) {
-        auto* name = find<QLineEdit>(&dialog, "fileNameEdit");
-        if (!name) {
-            return;
-        }
-        name->selectAll();
-        user::type(name, pdf);
-        user::press(name, Qt::Key_Return);
-    });
-    ASSERT_TRUE(user.run([&] { user::click(toolButton(preview, "actExportPdf")); }));
+    user.at(QStringLiteral("QFileDialog"), [&](QWidget& dialog) { saveAs(dialog, pdf); });
+    ASSERT_TRUE(user.run([&] { user::click(toolBarButton(preview, "actExportPdf")); }));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPages(pdf), pageCount);
     const QString text = pdfText(pdf);
@@ -157,7 +139,7 @@ TEST_F(LogForm, PresentacionPreliminarShowsTheQueryUntilTheUserClosesIt) {
         EXPECT_TRUE(text.contains(row)) << "row " << row.toStdString() << " is not in the report";
     }
 
-    user::click(toolButton(preview, "actClose"));
+    user::click(toolBarButton(preview, "actClose"));
     EXPECT_TRUE(waitUntil([&] { return !preview || !preview->isVisible(); }, 5000));
 }
 

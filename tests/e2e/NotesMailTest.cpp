@@ -58,7 +58,6 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(s_loaded) << "the module did not load";
-        db().execute(QStringLiteral("DROP TRIGGER IF EXISTS NO_BORRAR"));
         s_module->clearErrors();
         s_module->expectErrors(false);
         for (const char* table : {"GN_NFILE", "GN_CONOT", "GN_NOTAS"}) {
@@ -306,6 +305,9 @@ TEST_F(NotesMail, DeleteTakesAttachmentsAndMailDetailsTogether) {
     // The database refuses the mail details' delete: the note keeps everything.
     db().execute(QStringLiteral("CREATE TRIGGER NO_BORRAR BEFORE DELETE ON GN_CONOT BEGIN "
                                 "SELECT RAISE(ABORT, 'bloqueado'); END"));
+    struct DropTrigger {
+        ~DropTrigger() { db().execute(QStringLiteral("DROP TRIGGER IF EXISTS NO_BORRAR")); }
+    } dropTrigger;
     {
         s_module->expectErrors();
         UserAtDialogs user;
@@ -319,7 +321,7 @@ TEST_F(NotesMail, DeleteTakesAttachmentsAndMailDetailsTogether) {
         s_module->clearErrors();
         s_module->expectErrors(false);
     }
-    db().execute(QStringLiteral("DROP TRIGGER NO_BORRAR"));
+    db().execute(QStringLiteral("DROP TRIGGER IF EXISTS NO_BORRAR"));
     EXPECT_EQ(db().count(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS")), 2);
     EXPECT_EQ(db().count(QStringLiteral("SELECT COUNT(*) FROM GN_NFILE")), 3);
     EXPECT_EQ(db().count(QStringLiteral("SELECT COUNT(*) FROM GN_CONOT")), 1);
@@ -527,6 +529,93 @@ TEST_F(NotesMail, AlertMailsOnlyFilesTheSaverAttachedOrConfirmed) {
                                       .arg(pipe));
     EXPECT_EQ(peer.receivedCount(), 0);
 }
+
+} // namespace
+} // namespace tarvik::test::e2e
+
+namespace tarvik::test::e2e {
+namespace {
+
+// The same user on the other servers: PostgreSQL in-process, and `serve` over the
+// network on both engines.
+class NotesMailServers : public NotesMail, public ::testing::WithParamInterface<Server> {
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override {
+        m_module =
+            std::make_unique<ShippedModule>(ShippedModuleOptions{.engine = GetParam().engine,
+                                                                 .network = GetParam().network,
+                                                                 .rows = 20,
+                                                                 .services = false});
+        TARVIK_SKIP_WITHOUT(*m_module);
+        s_module = m_module.get();
+        s_loaded = m_module->load();
+        NotesMail::SetUp();
+    }
+    void TearDown() override {
+        s_module = nullptr;
+        s_loaded = false;
+        m_module.reset();
+    }
+
+private:
+    std::unique_ptr<ShippedModule> m_module;
+};
+
+// An alert from a sender whose name holds a comma arrives with headers a reader takes
+// back as sent; deleting the note then takes its files and mail details along.
+TEST_P(NotesMailServers, AlertArrivesAndDeleteTakesTheDetailsAlong) {
+    db().execute(
+        QStringLiteral("UPDATE GN_USUAR SET NOM_USUA = 'Rojas, Ana' WHERE COD_USUA = 'TARVIK'"));
+    mailbox(QStringLiteral("TARVIK"), QStringLiteral("tarvik@empresa.test"));
+    nota(1);
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath(QStringLiteral("informe.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4 informe");
+    pdf.close();
+    archivo(1, pdf.fileName());
+    db().execute(QStringLiteral("INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) "
+                                "VALUES ('%1', 1, 1, 1001)")
+                     .arg(kForm));
+    SmtpPeer peer(SmtpPeer::Mode::StartTls);
+    ASSERT_TRUE(peer.failure().isEmpty()) << peer.failure().toStdString();
+    correo(
+        QStringLiteral("SERVIDOR=localhost\r\nPORT=%1\r\nUSETLS=S\r\nUSEAEXCHANGE=S\r\nCAFILE=%2")
+            .arg(peer.port())
+            .arg(peer.caFile()));
+
+    UserAtDialogs user;
+    editAndSave(user, {}, [](QWidget& dialog) { pressNav(dialog, "DBNvgNotas", "nbDelete"); });
+    user.answerBox(QMessageBox::YesRole); // the stored file goes with the alert
+    user.answerBox(QMessageBox::YesRole); // "Desea Eliminar el Registro?"
+    user.answerBox(QMessageBox::YesRole); // its files go too
+    ASSERT_TRUE(openNotes(user));
+    ASSERT_EQ(user.boxTexts().size(), 3);
+    EXPECT_TRUE(user.boxTexts()[0].contains(pdf.fileName())) << user.boxTexts()[0].toStdString();
+
+    ASSERT_EQ(peer.receivedCount(), 1);
+    const QJsonObject m = peer.message(1);
+    ASSERT_FALSE(m.contains(QStringLiteral("error")))
+        << m[QStringLiteral("error")].toString().toStdString();
+    const QJsonArray senders = m[QStringLiteral("from_addresses")].toArray();
+    ASSERT_EQ(senders.size(), 1);
+    EXPECT_EQ(senders[0][QStringLiteral("name")].toString(), QStringLiteral("Rojas, Ana"));
+    EXPECT_TRUE(QDateTime::fromString(m[QStringLiteral("date")].toString(), Qt::ISODate).isValid());
+    const QJsonArray attachments = m[QStringLiteral("attachments")].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(attachments[0][QStringLiteral("data")].toString().toLatin1()),
+              QByteArray("%PDF-1.4 informe"));
+
+    for (const char* table : {"GN_NOTAS", "GN_NFILE", "GN_CONOT"}) {
+        EXPECT_EQ(db().count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))),
+                  0)
+            << table;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, NotesMailServers, otherServers(), serverName);
 
 } // namespace
 } // namespace tarvik::test::e2e

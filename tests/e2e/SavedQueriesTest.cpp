@@ -64,10 +64,7 @@ protected:
         auto* grid = find<QAbstractItemView>(log, "DBGFrm");
         return grid && grid->model() ? grid->model()->rowCount() : -1;
     }
-    int shownRows() {
-        return int(
-            gridColumn(log, {QStringLiteral("RMT_LOGE"), QStringLiteral("Secuencial")}).size());
-    }
+    int shownCount() { return int(shownRows(log).size()); }
 
     std::unique_ptr<ShippedModule> module;
     QWidget* log = nullptr;
@@ -88,7 +85,7 @@ TEST_P(SavedQueries, ANameWithAnAmpersandRunsItsOwnConditions) {
     ASSERT_LT(expected,
               module->db().count(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = ?"),
                                  {company}));
-    EXPECT_EQ(shownRows(), expected);
+    EXPECT_EQ(shownCount(), expected);
 }
 
 struct Refused {
@@ -106,8 +103,8 @@ TEST_P(SavedQueries, AQueryThatCannotRunAsSavedIsRefusedByName) {
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
-        queryByExample(log, QStringLiteral("COD_RETO"), QStringLiteral("= 0"));
-        ASSERT_GT(shownRows(), 0);
+        ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("= 0")}}));
+        ASSERT_GT(shownCount(), 0);
         save(QString::fromLatin1(c.name), c.file);
         module->expectErrors();
         module->clearErrors();

@@ -3,9 +3,11 @@
 #include "controls/TarvikDBgrid.h"
 #include "data/SDataSource.h"
 #include "platform/core/HostLibrary.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Panels.h"
 
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace tarvik::test {
@@ -276,6 +278,22 @@ TEST_F(MasterFormTest, ModalWindowsDisableTheFormAndItsGrids) {
     Application::instance().ModalFinished();
     EXPECT_TRUE(f.isEnabled());
     EXPECT_TRUE(f.DBGFrm->isEnabled());
+
+    // A dialog the form owns is the modal window: its grids and tables stay the user's.
+    auto* dialog = new TForm(&f);
+    dialog->setWindowFlags(Qt::Dialog);
+    auto* dialogGrid = new TTarvikDBgrid(dialog);
+    auto* dialogTable = new QTableWidget(2, 2, dialog);
+    dialog->show();
+    Application::instance().ModalStarted();
+    EXPECT_FALSE(f.DBGFrm->isEnabled());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_TRUE(dialogGrid->isEnabled());
+    EXPECT_TRUE(dialogTable->isEnabled());
+    Application::instance().ModalFinished();
+    EXPECT_TRUE(f.DBGFrm->isEnabled());
+    EXPECT_TRUE(dialogGrid->isEnabled());
+    delete dialog;
     form.reset();
     // The handlers went with the form.
     Application::instance().ModalStarted();

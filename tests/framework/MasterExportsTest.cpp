@@ -8,12 +8,11 @@
 #include "platform/ui/SpeedButton.h"
 #include "support/FileReaders.h"
 #include "support/MouseClick.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -374,15 +373,10 @@ TEST_F(MasterExportsTest, AWriteTheDiskRefusesIsSaidInSpanishAndLeavesTheOldFile
         old.close();
         shown.clear();
         dialogs << DialogAnswer::file(file(name));
-        rlimit before{};
-        ::getrlimit(RLIMIT_FSIZE, &before);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 64 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        (QByteArray(name).endsWith(".txt") ? f.Texto1 : f.MnuIExportXML)->Click();
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
+        {
+            ScopedFileSizeLimit small(64 * 1024);
+            (QByteArray(name).endsWith(".txt") ? f.Texto1 : f.MnuIExportXML)->Click();
+        }
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].message.toStdString(),
                   (QStringLiteral("No se pudo escribir el archivo %1: el archivo supera el tamaño "

@@ -109,6 +109,43 @@ TEST(ModuleHostTest, BareMasterFormStartsInTheHostWindowAndGoesAtUnload) {
     }
 }
 
+// An error of the module reaches the user as a box over the host window, not only the
+// error output: a session start with a wrong password, say.
+TEST(ModuleHostTest, TheModulesErrorsShowInABoxOverTheHostWindow) {
+    const test::ScopedHostVariables hostVariables;
+    {
+        DemoEnvironment demo(5, false);
+        QStringList shown;
+        QList<QPointer<QWidget>> owners;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->objectName() == u"ErrorModulo") {
+                shown << box->windowTitle() + u'|' + box->text();
+                owners << box->parentWidget();
+                box->accept();
+            } else if (box) {
+                shown << QStringLiteral("otra: ") + box->text();
+                box->reject();
+            }
+        });
+        user.start(10);
+        ModuleLibrary module(ModuleLibrary::defaultPath());
+        HostWindow window(module);
+        const std::array<QString, 9> values =
+            test::localSessionValues(DemoEnvironment::kDemoUser, QStringLiteral("no-es-la-clave"));
+        window.load(values);
+        user.stop();
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown.first().startsWith(u"Log Interface Documental Velmira/Zelna|"))
+            << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains(u"Error al iniciar sesión"))
+            << shown.first().toStdString();
+        EXPECT_EQ(owners.first(), &window);
+        window.close();
+    }
+}
+
 // What --screenshot does before the picture: a first query by example, run through the
 // form's own button and dialog, shows every log row of the selected company.
 TEST(ModuleHostTest, FirstQueryShowsTheLogOfTheSelectedCompany) {

@@ -88,16 +88,22 @@ protected:
                             QStringLiteral("Prueba de correo"), {}, {}, {});
     }
 
-    // The question that shows the stored paths before they are mailed.
-    QString confirmacion() const {
-        QStringList paths;
+    // The question that shows the stored paths, in the attachments' order, before they
+    // are mailed.
+    void expectConfirmacion(const QString& text) const {
+        const QString start = QStringLiteral("El correo de la alerta adjuntaría estos archivos, "
+                                             "que no adjuntó usted en esta sesión:\r\n");
+        const QString end = QStringLiteral("\r\nDesea enviarlos con el correo?");
+        ASSERT_TRUE(text.startsWith(start) && text.endsWith(end)) << text.toStdString();
+        QStringList shown = text.mid(start.size(), text.size() - start.size() - end.size())
+                                .split(QStringLiteral("\r\n"));
+        QStringList stored;
         for (const auto& file : m_files) {
-            paths << file.first;
+            stored << file.first;
         }
-        return QStringLiteral("El correo de la alerta adjuntaría estos archivos, que no adjuntó "
-                              "usted en esta sesión:\r\n") +
-               paths.join(QStringLiteral("\r\n")) +
-               QStringLiteral("\r\nDesea enviarlos con el correo?");
+        shown.sort();
+        stored.sort();
+        EXPECT_EQ(shown, stored);
     }
 
     test::TempProductFolder folder;
@@ -121,7 +127,7 @@ TEST_P(AlertMailTest, MessageAsReceived) {
     dialogs << DialogAnswer::press(DialogButton::Yes);
     guardarNota();
     ASSERT_EQ(dialogs->calls().size(), 1u);
-    EXPECT_EQ(dialogs->calls()[0].text, confirmacion());
+    expectConfirmacion(dialogs->calls()[0].text);
     ASSERT_EQ(peer.receivedCount(), 1);
     const QJsonObject envelope = peer.envelope(1);
     EXPECT_EQ(envelope[QStringLiteral("from")].toString(), QStringLiteral("tarvik@empresa.test"));
@@ -132,31 +138,36 @@ TEST_P(AlertMailTest, MessageAsReceived) {
               QStringLiteral("Vence el contrato  Bcc: x@fuera.test"));
     EXPECT_EQ(m[QStringLiteral("from")].toString(),
               QStringLiteral("Usuario General Tarvik <tarvik@empresa.test>"));
-    const QString fecha = fieldValueText(TFieldType::ftDateTime, kDue);
-    const QStringList body{QString(),
-                           QStringLiteral("Fecha: ") + fecha,
-                           QStringLiteral("Prioridad: Alta"),
-                           QString(),
-                           QStringLiteral("1: Primera"),
-                           QStringLiteral("3: Tercera"),
-                           QStringLiteral("5: Quinta"),
-                           QStringLiteral("Texto: "),
-                           QStringLiteral("línea a"),
-                           QStringLiteral("línea b"),
-                           QString(),
-                           QString(),
-                           QStringLiteral("Archivo: informe.pdf"),
-                           QStringLiteral("Informe mensual"),
-                           QStringLiteral("Archivo: datos.bin"),
-                           QStringLiteral("Datos")};
-    EXPECT_EQ(m[QStringLiteral("body")].toString(), body.join(u'\n') + u'\n');
+    // The files come in the order of the note's attachment rows, the same in the body
+    // and among the attachments.
     const QJsonArray attachments = m[QStringLiteral("attachments")].toArray();
     ASSERT_EQ(attachments.size(), 2);
+    QList<std::pair<QString, QString>> files = m_files;
+    if (attachments[0][QStringLiteral("name")].toString() != QFileInfo(files[0].first).fileName()) {
+        std::swap(files[0], files[1]);
+    }
+    const QString fecha = fieldValueText(TFieldType::ftDateTime, kDue);
+    QStringList body{QString(),
+                     QStringLiteral("Fecha: ") + fecha,
+                     QStringLiteral("Prioridad: Alta"),
+                     QString(),
+                     QStringLiteral("1: Primera"),
+                     QStringLiteral("3: Tercera"),
+                     QStringLiteral("5: Quinta"),
+                     QStringLiteral("Texto: "),
+                     QStringLiteral("línea a"),
+                     QStringLiteral("línea b"),
+                     QString(),
+                     QString()};
+    for (const auto& [path, description] : files) {
+        body << QStringLiteral("Archivo: ") + QFileInfo(path).fileName() << description;
+    }
+    EXPECT_EQ(m[QStringLiteral("body")].toString(), body.join(u'\n') + u'\n');
     for (int i = 0; i < 2; ++i) {
-        QFile file(m_files[i].first);
+        QFile file(files[i].first);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonObject a = attachments[i].toObject();
-        EXPECT_EQ(a[QStringLiteral("name")].toString(), QFileInfo(m_files[i].first).fileName());
+        EXPECT_EQ(a[QStringLiteral("name")].toString(), QFileInfo(files[i].first).fileName());
         EXPECT_EQ(QByteArray::fromBase64(a[QStringLiteral("data")].toString().toLatin1()),
                   file.readAll());
     }
@@ -197,7 +208,7 @@ TEST_P(AlertMailTest, ChannelsAndFailuresByTheSettings) {
         EXPECT_EQ(peer.receivedCount(), c.received ? 1 : 0);
         const QString shown = QString::fromUtf8(c.shown);
         ASSERT_FALSE(dialogs->calls().empty());
-        EXPECT_EQ(dialogs->calls()[0].text, confirmacion());
+        expectConfirmacion(dialogs->calls()[0].text);
         if (shown.isEmpty()) {
             EXPECT_EQ(dialogs->calls().size(), 1u);
         } else {

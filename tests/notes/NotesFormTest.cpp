@@ -63,9 +63,11 @@ protected:
         m_body = nullptr;
     }
 
-    bool existen(const QString& user, const QString& field = {}, const QString& key = {}) {
+    bool existen(const QString& user, const QString& field = {}, const QString& key = {},
+                 SDCOMConnection* session = nullptr) {
         TFrmNotas notas;
-        return notas.PExistenNotas(nullptr, &connection, user, kForm, field, key, key);
+        return notas.PExistenNotas(nullptr, session ? session : &connection, user, kForm, field,
+                                   key, key);
     }
 
     // A note put in through the database's own connection.
@@ -144,14 +146,19 @@ TEST_P(NotesFormTest, CountsAndListsByUserFormAndRecord) {
         {"empty key finds the notes filed without a value", "TARVIK", "FEC_BLOB", "", 1},
         {"a key value finds none of them", "TARVIK", "FEC_BLOB", "x", 0},
     };
+    // Each user in a session of its own: the server shows a user note to its owner only.
+    SDCOMConnection digita;
+    ASSERT_TRUE(server().connect(digita, QStringLiteral("DIGITA")));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString user = QString::fromLatin1(row.user);
         const QString field = QString::fromLatin1(row.field);
         const QString key = QString::fromLatin1(row.key);
-        EXPECT_EQ(existen(user, field, key), row.listed > 0);
+        SDCOMConnection* session = user == u"DIGITA" ? &digita : &connection;
+        EXPECT_EQ(existen(user, field, key, session), row.listed > 0);
         int listed = -1;
-        dialog([&](TFrmNotas& f) { listed = f.QryGnNotas->RecordCount(); }, field, key, user);
+        dialog([&](TFrmNotas& f) { listed = f.QryGnNotas->RecordCount(); }, field, key, user,
+               session);
         EXPECT_EQ(listed, row.listed);
     }
 }
@@ -333,7 +340,9 @@ TEST_P(NotesFormTest, NoteRefusedOnDeleteKeepsItsAttachments) {
         server().exec(QStringLiteral("DELETE FROM GN_NOTAS"));
         press(f.DBNvgNotas, TNavigateBtn::nbDelete);
         EXPECT_EQ(f.QryGnNotas->RecordCount(), 1);
-        EXPECT_EQ(f.QryGnNfile->RecordCount(), 2);
+        // Attachments whose note is gone belong to no one: the server shows them to no
+        // session, and keeps them.
+        EXPECT_EQ(f.QryGnNfile->RecordCount(), 0);
     });
     EXPECT_EQ(dialogs->pendingAnswers(), 0);
     ASSERT_FALSE(dialogs->calls().empty());

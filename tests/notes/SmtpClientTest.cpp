@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -297,6 +298,61 @@ TEST(SmtpClientTest, AddressWithLineBreakIsRefusedBeforeConnecting) {
     s.port = closedPort();
     s.authenticate = false;
     EXPECT_THROW(CurlMailTransport().send(s, m), ESmtpError);
+}
+
+} // namespace
+} // namespace tarvik::test
+
+namespace tarvik::test {
+namespace {
+
+// Without a recipient nothing is said to the server at all (libcurl would send HELP and
+// report success).
+TEST(SmtpClientTest, MessageWithoutRecipientIsRefused) {
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    ASSERT_TRUE(peer.failure().isEmpty()) << peer.failure().toStdString();
+    MailMessage m = simpleMessage();
+    m.recipients.clear();
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = peer.port();
+    s.authenticate = false;
+    try {
+        CurlMailTransport().send(s, m);
+        ADD_FAILURE() << "sent without a recipient";
+    } catch (const ESmtpError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("El correo no tiene destinatario."));
+    }
+    EXPECT_EQ(peer.receivedCount(), 0);
+}
+
+// A server that answers EHLO and then says nothing ends the send after the stall limit,
+// and the caller's thread goes on handling its events meanwhile.
+TEST(SmtpClientTest, StalledServerEndsAfterTheStallLimitWhileEventsFlow) {
+    SmtpPeer peer(SmtpPeer::Mode::StallAfterEhlo);
+    ASSERT_TRUE(peer.failure().isEmpty()) << peer.failure().toStdString();
+    SmtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = peer.port();
+    s.authenticate = false;
+    s.stallTimeoutMs = 1000;
+    CurlMailTransport transport;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        sendWhileHandlingEvents(transport, s, simpleMessage());
+        ADD_FAILURE() << "a stalled server took the message";
+    } catch (const ESmtpError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("El servidor de correo dejó de responder durante "
+                                              "1 s: el correo no se envió."));
+    }
+    // Far below the overall limit of ten minutes.
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_GT(ticks, 5) << "the timer did not run while the mail was sent";
 }
 
 } // namespace

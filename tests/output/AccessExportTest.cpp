@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace tarvik;
 using namespace tarvik::test;
@@ -336,3 +337,45 @@ TEST_F(AccessExportTest, SaveDialogOffersBothAccessTypesAndSQLite) {
 }
 
 } // namespace
+
+// Dates and times are kept as Qt writes them in ISO 8601, whatever the year's width
+// or the milliseconds: a seeded sweep over every kind of date, time and date-time.
+TEST_F(AccessExportTest, DatesAndTimesAreKeptAsQtWritesThem) {
+    std::mt19937 random(29);
+    std::vector<QVariantList> rows;
+    QStringList expected;
+    for (int i = 0; i < 400; ++i) {
+        const QDate date = QDate::fromJulianDay(std::uniform_int_distribution<qint64>(
+            QDate(1, 1, 1).toJulianDay(), QDate(9999, 12, 31).toJulianDay())(random));
+        const QTime time = QTime::fromMSecsSinceStartOfDay(i % 3 == 0 ? int(random() % 86400) * 1000
+                                                                      : int(random() % 86400000));
+        const QDateTime moment(date, time);
+        if (!moment.isValid()) {
+            continue;
+        }
+        rows.push_back({i, date, time, moment});
+        const QString timeText = time.toString(time.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz")
+                                                                : QStringLiteral("HH:mm:ss"));
+        expected << QStringLiteral("%1|%2|%3|%4")
+                        .arg(i)
+                        .arg(date.toString(QStringLiteral("yyyy-MM-dd")), timeText,
+                             moment.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T' +
+                                 timeText);
+    }
+    auto dataSet = makeDataSet(QStringLiteral("Fechas"),
+                               {{"NUM", TFieldType::ftInteger},
+                                {"DIA", TFieldType::ftDate},
+                                {"HORA", TFieldType::ftTime},
+                                {"MOMENTO", TFieldType::ftDateTime}},
+                               rows);
+    dialogs << DialogAnswer::file(path("fechas.sqlite"));
+    TQAccessExport exporter;
+    exporter.setDataset(dataSet.get());
+    exporter.Campos().Assign({QStringLiteral("NUM"), QStringLiteral("DIA"), QStringLiteral("HORA"),
+                              QStringLiteral("MOMENTO")});
+    exporter.ExportarDataSet();
+    EXPECT_EQ(sqlite3(path("fechas.sqlite"),
+                      QStringLiteral("SELECT NUM, DIA, HORA, MOMENTO FROM Fechas ORDER BY NUM"))
+                  .split(u'\n'),
+              expected);
+}

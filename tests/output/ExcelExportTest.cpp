@@ -479,31 +479,47 @@ TEST_F(WithSpreadsheetProgram, DatesBefore1900AndLongIntegersReadBackAsTheRowsHo
     EXPECT_EQ(cell("C4"), "int 9007199254740992");
 }
 
-TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
-    {
-        TRegistry registry;
-        registry.setRootKey(HKEY_CURRENT_USER);
-        ASSERT_TRUE(
-            registry.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\11.0\\Excel"), true));
-        registry.WriteString(QStringLiteral("x"), QStringLiteral("1"));
+// The Office 2003 key of the current user: 65536 rows and 256 columns.
+bool installOffice2003() {
+    TRegistry registry;
+    registry.setRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\11.0\\Excel"), true)) {
+        return false;
     }
-    std::vector<ColumnSpec> specs;
+    registry.WriteString(QStringLiteral("x"), QStringLiteral("1"));
+    return true;
+}
+
+struct WideData {
+    std::unique_ptr<TClientDataSet> dataSet;
+    QStringList names;
+};
+
+// One record of `columns` integer fields C0, C1...
+WideData wideDataSet(int columns) {
     std::vector<QByteArray> names;
-    for (int i = 0; i < 257; ++i) {
+    for (int i = 0; i < columns; ++i) {
         names.push_back("C" + QByteArray::number(i));
     }
+    std::vector<ColumnSpec> specs;
+    WideData wide;
     for (const QByteArray& name : names) {
         specs.push_back({name.constData(), TFieldType::ftInteger});
+        wide.names << QString::fromLatin1(name);
     }
-    auto dataSet = makeDataSet(QStringLiteral("CdsAncho"), specs, {});
-    dataSet->Append();
-    dataSet->Fields().at(0)->setValue(1);
-    dataSet->Post();
+    wide.dataSet = makeDataSet(QStringLiteral("CdsAncho"), specs, {});
+    wide.dataSet->Append();
+    wide.dataSet->Fields().at(0)->setValue(1);
+    wide.dataSet->Post();
+    return wide;
+}
+
+TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
+    ASSERT_TRUE(installOffice2003());
+    const WideData wide = wideDataSet(257);
     TscExcelExport exporter;
-    exporter.setDataset(dataSet.get());
-    for (const QByteArray& name : names) {
-        exporter.Campos().Add(QString::fromLatin1(name));
-    }
+    exporter.setDataset(wide.dataSet.get());
+    exporter.Campos().Assign(wide.names);
     exporter.setFileName(path("ancho.xlsx"));
     try {
         exporter.ExportDataSet();
@@ -520,48 +536,27 @@ TEST_F(WithSpreadsheetProgram, TooManyColumnsForTheVersionFailsWithTheLimit) {
 
 // More rows than the sheet holds, or more columns, say what the limit is.
 TEST_F(WithoutSpreadsheetProgram, TooManyRowsOrColumnsForTheVersionSayTheLimit) {
-    {
-        TRegistry registry;
-        registry.setRootKey(HKEY_CURRENT_USER);
-        ASSERT_TRUE(
-            registry.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\11.0\\Excel"), true));
-        registry.WriteString(QStringLiteral("x"), QStringLiteral("1"));
-    }
+    ASSERT_TRUE(installOffice2003());
     auto tall = makeDataSet(QStringLiteral("CdsAlto"), {{"N", TFieldType::ftInteger}}, {});
     for (int i = 0; i < 65536; ++i) {
         tall->Append();
         tall->Fields().at(0)->setValue(i);
         tall->Post();
     }
-    std::vector<QByteArray> names;
-    std::vector<ColumnSpec> specs;
-    for (int i = 0; i < 257; ++i) {
-        names.push_back("C" + QByteArray::number(i));
-    }
-    for (const QByteArray& name : names) {
-        specs.push_back({name.constData(), TFieldType::ftInteger});
-    }
-    auto wide = makeDataSet(QStringLiteral("CdsAncho"), specs, {});
-    wide->Append();
-    wide->Fields().at(0)->setValue(1);
-    wide->Post();
+    const WideData wide = wideDataSet(257);
 
     struct Try {
         TDataSet* dataSet;
         QStringList fields;
         const char* message;
     };
-    QStringList allWide;
-    for (const QByteArray& name : names) {
-        allWide << QString::fromLatin1(name);
-    }
     for (const Try& attempt :
          {Try{tall.get(),
               {QStringLiteral("N")},
               "Se produjo un error durante la exportación: Se ha sobrepasado la cantidad de "
               "registros permitidos para la versión de Excel: la hoja admite 65535 registros "
               "bajo la fila de títulos."},
-          Try{wide.get(), allWide,
+          Try{wide.dataSet.get(), wide.names,
               "Se produjo un error durante la exportación: El número máximo de columnas (256) "
               "ha sido alcanzado."}}) {
         dialogs << DialogAnswer::file(path("limite.xlsx"));

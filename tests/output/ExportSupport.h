@@ -3,43 +3,19 @@
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace tarvik::test {
-
-// Files of this process grow no further than `bytes` while it lives: a write past it
-// fails as on a full disk (EFBIG rather than ENOSPC, reported the same way).
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-};
 
 struct ColumnSpec {
     const char* name;

@@ -5,6 +5,7 @@
 #include "data/InProcessSession.h"
 #include "data/SClientDataSet.h"
 #include "output/FrmUDRepor.h"
+#include "output/MontoEscrito.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/db/ClientDataSet.h"
@@ -264,6 +265,41 @@ TEST_F(UserReport, ValorEscritoWritesTheAmountInAMemo) {
     const QString text = render(*form->frxRptDesign, QStringLiteral("valor.pdf"));
     EXPECT_TRUE(text.contains(u"MIL QUINIENTOS", Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"TREINTA Y CINCO", Qt::CaseInsensitive)) << text.toStdString();
+}
+
+// Amounts with more digits than a double holds reach the words exact, cents and all.
+TEST_F(UserReport, ValorEscritoKeepsTheDecimalValueExact) {
+    choose(1);
+    mouseClick(form->BitBtn5);
+    Band* master = form->frxRptDesign->findPage(QStringLiteral("Page1"))
+                       ->findBand(QStringLiteral("MasterData1"));
+    master->setHeight(90);
+    master->objects().front()->setGeometry(QRectF(0, 70, 50, 15));
+    QVariant result;
+    for (const auto& [written, exact] :
+         {std::pair{"99999999999999.99", 99999999999999.99L},
+          std::pair{"999999999999999.99", 999999999999999.99L}, std::pair{"0.07", 0.07L}}) {
+        SCOPED_TRACE(written);
+        const QString expected = MontoEnLetras(exact);
+        ASSERT_TRUE(expected.contains(exact < 1 ? u"SIETE CENTAVOS" : u"NOVENTA Y NUEVE CENTAVOS"))
+            << expected.toStdString();
+        // Through the report's own expression, as a memo of a user report writes it.
+        form->frxRptDesign->OnUserFunction(QStringLiteral("ValorEscrito"),
+                                           {QString::fromLatin1(written)}, result);
+        EXPECT_EQ(result.toString(), expected);
+        auto memo = std::make_unique<MemoView>();
+        memo->setName(QStringLiteral("MemoGrande"));
+        memo->setGeometry(QRectF(0, 0, 700, 60));
+        memo->setText(QStringLiteral("[ValorEscrito(%1)]").arg(QLatin1String(written)));
+        master->add(std::move(memo));
+        const QString text = render(*form->frxRptDesign, QStringLiteral("grande.pdf"));
+        EXPECT_TRUE(text.simplified().contains(expected.simplified().left(60)))
+            << text.toStdString();
+        EXPECT_TRUE(text.simplified().contains(
+            exact < 1 ? u"SIETE CENTAVOS" : u"NOVENTA Y NUEVE CENTAVOS", Qt::CaseInsensitive))
+            << text.toStdString();
+        master->take(int(master->objects().size()) - 1);
+    }
 }
 
 TEST_F(UserReport, NumberTakenByAnotherProgramSpellingIsSkipped) {

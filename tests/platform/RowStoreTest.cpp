@@ -1,7 +1,10 @@
 #include "platform/core/Exception.h"
 #include "platform/db/DataPacket.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QDateTime>
+#include <cctype>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -153,3 +156,58 @@ INSTANTIATE_TEST_SUITE_P(
         EngineValueCase{"NullDateTime", TFieldType::ftDateTime, QVariant(), false},
         EngineValueCase{"NullInteger", TFieldType::ftSmallint, QVariant(), false}),
     [](const ::testing::TestParamInfo<EngineValueCase>& value) { return value.param.name; });
+
+namespace {
+class RowStoreLocalTime : public ::testing::TestWithParam<const char*> {};
+} // namespace
+
+// A stored date-time comes back as the local date-time of the same fields and the same
+// instant Qt gives them, across daylight-saving changes in either order, in hours that
+// do not exist and long before and after the years of the C library's clock.
+TEST_P(RowStoreLocalTime, DecodesTheSameLocalDateTimeAsQt) {
+    test::ScopedTimeZone zone(GetParam());
+    QList<QDateTime> times;
+    for (const QDate& day :
+         {QDate(2026, 1, 15), QDate(2026, 3, 29), QDate(2026, 7, 1), QDate(2026, 10, 25),
+          QDate(2026, 3, 8), QDate(2026, 11, 1), QDate(1969, 12, 31), QDate(1970, 1, 2),
+          QDate(1899, 12, 30), QDate(2040, 7, 1), QDate(2026, 1, 16)}) {
+        for (const QTime& at : {QTime(0, 0), QTime(1, 59, 59, 999), QTime(2, 30), QTime(3, 0),
+                                QTime(12, 0, 0, 1), QTime(23, 59, 59)}) {
+            // An hour skipped when clocks go forward is no date-time to store.
+            if (const QDateTime dt(day, at); dt.isValid()) {
+                times.append(dt);
+            }
+        }
+    }
+    RowStore store({TFieldType::ftDateTime});
+    for (const QDateTime& dt : times) {
+        store.appendRow({dt});
+    }
+    for (int i = 0; i < times.size(); ++i) {
+        const QDateTime decoded = store.value(i, 0).toDateTime();
+        EXPECT_EQ(decoded.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(decoded.date(), times[i].date()) << times[i].toString().toStdString();
+        EXPECT_EQ(decoded.time(), times[i].time()) << times[i].toString().toStdString();
+        // An hour that comes twice (when clocks go back) has either instant.
+        const bool repeated =
+            QDateTime::fromMSecsSinceEpoch(times[i].toMSecsSinceEpoch() + 3600000).time() ==
+                times[i].time() ||
+            QDateTime::fromMSecsSinceEpoch(times[i].toMSecsSinceEpoch() - 3600000).time() ==
+                times[i].time();
+        if (!repeated) {
+            EXPECT_EQ(decoded.toMSecsSinceEpoch(), times[i].toMSecsSinceEpoch())
+                << times[i].toString().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, RowStoreLocalTime,
+                         ::testing::Values("UTC", "Europe/Madrid", "America/Bogota",
+                                           "America/New_York", "Australia/Lord_Howe"),
+                         [](const ::testing::TestParamInfo<const char*>& zone) {
+                             std::string name = zone.param;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });

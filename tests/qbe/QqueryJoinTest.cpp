@@ -189,6 +189,10 @@ protected:
                  "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, COD_CCOS, IND_ACTI) VALUES "
                  "(1, 100, 1, 10, 'A'), (1, 101, 1, 20, 'I'), (2, 100, 1, 10, 'A'), "
                  "(1, 100, 2, 30, 'J')",
+                 // The mail details of generic notes, which every user reads.
+                 "DELETE FROM GN_NOTAS WHERE FOR_NOTA IN ('F', 'G')",
+                 "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, TEM_NOTA) VALUES "
+                 "('F', 1, 'G', 'x'), ('F', 2, 'G', 'x'), ('G', 3, 'G', 'x'), ('F', 4, 'G', 'x')",
                  "INSERT INTO GN_CONOT (FOR_NOTA, RMT_NOTA, COD_EMPR, COD_EMPL) VALUES "
                  "('F', 1, 1, 100), ('F', 2, 1, 101), ('G', 3, 2, 100), ('F', 4, 1, 102)",
              }) {

@@ -49,9 +49,13 @@ QString runProgram(const QString& program, const QStringList& arguments) {
     return run(program, arguments);
 }
 
-QString pdfText(const QString& file) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                             QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+QString pdfText(const QString& file, bool layout) {
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
+                          QStringLiteral("-")};
+    if (layout) {
+        arguments.prepend(QStringLiteral("-layout"));
+    }
+    return run(QStringLiteral("pdftotext"), arguments);
 }
 
 int pdfPages(const QString& file) {

@@ -15,8 +15,9 @@ QString systemPython();
 QString runPython(const QString& script, const QStringList& arguments = {});
 // A program run on the arguments; its standard output.
 QString runProgram(const QString& program, const QStringList& arguments);
-// The text of a PDF (pdftotext -layout), and its page count (pdfinfo).
-QString pdfText(const QString& file);
+// The text of a PDF (pdftotext, -layout unless told; without it wrapped lines read as
+// one paragraph), and its page count (pdfinfo).
+QString pdfText(const QString& file, bool layout = true);
 int pdfPages(const QString& file);
 // The words of a PDF with their right edges, and the first page's width, in points
 // (pdftotext -bbox): whether a text was drawn inside the page.

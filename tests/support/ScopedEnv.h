@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <ctime>
 
 namespace tarvik::test {
 
@@ -32,6 +33,19 @@ private:
     const char* m_name;
     bool m_wasSet = false;
     QByteArray m_previous;
+};
+
+// Sets TZ (or removes it, for a null value) for the test's lifetime; the C library takes
+// the zone at once, and the old one again at the end.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const QByteArray& zone) : m_env("TZ", zone) { tzset(); }
+
+private:
+    struct Reread {
+        ~Reread() { tzset(); }
+    } m_reread; // destroyed after m_env has put the old zone back
+    ScopedEnv m_env;
 };
 
 } // namespace tarvik::test

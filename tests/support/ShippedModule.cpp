@@ -101,6 +101,10 @@ ShippedModule::ShippedModule(ShippedModuleOptions options)
         }
     }
     m_window = std::make_unique<HostWindow>(*m_library);
+    // The host window shows the module's errors in a box; the test hears of them instead,
+    // so that none waits for a user outside an answered run.
+    m_errorLibrary->entry<std::remove_pointer_t<TSetErrorPresenter>>("SetErrorPresenter")(
+        &ShippedModule::showError, this);
     m_ready = true;
 }
 

@@ -51,6 +51,17 @@ bool reachable(QWidget* widget, const char* action) {
     return true;
 }
 
+// The window is the modal one or one of its own windows, which its modality leaves
+// usable (a preview opened by a modal form).
+bool ownedBy(const QWidget* window, const QWidget* modal) {
+    for (const QWidget* w = window; w; w = w->parentWidget()) {
+        if (w == modal) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Closes a window as its close box would, then makes sure it is gone.
 void closeWindow(QWidget* w) {
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -344,6 +355,26 @@ QStringList menuCaptions(const QMenu* menu) {
     return captions;
 }
 
+QMenu* findMenu(const QMenuBar* bar, const QStringList& path) {
+    QList<QAction*> actions = bar ? bar->actions() : QList<QAction*>();
+    QMenu* menu = nullptr;
+    for (const QString& caption : path) {
+        menu = nullptr;
+        for (QAction* action : actions) {
+            if (!action->isSeparator() && user::shownCaption(action) == caption) {
+                menu = action->menu();
+            }
+        }
+        if (!menu) {
+            ADD_FAILURE() << "no menu \"" << caption.toStdString() << "\" along "
+                          << path.join(QStringLiteral(" > ")).toStdString();
+            return nullptr;
+        }
+        actions = menu->actions();
+    }
+    return menu;
+}
+
 QStringList menuCaptions(const QMenuBar* bar) {
     QStringList captions;
     for (const QAction* action : bar ? bar->actions() : QList<QAction*>()) {
@@ -433,7 +464,7 @@ void UserAtDialogs::poll() {
         // A window answered before may be answered again after another one; a window under
         // a modal one waits until the user can reach it.
         QWidget* modalNow = QApplication::activeModalWidget();
-        if (found && found != m_current && (!modalNow || modalNow == found) &&
+        if (found && found != m_current && (!modalNow || ownedBy(found, modalNow)) &&
             found->windowHandle() && found->windowHandle()->isExposed()) {
             if (!m_answered.contains(found)) {
                 m_answered << found;

@@ -81,6 +81,9 @@ void chooseMenu(QMenu* menu, const QStringList& path);
 // out; an entry without text shows as an empty string.
 QStringList menuCaptions(const QMenu* menu);
 QStringList menuCaptions(const QMenuBar* bar);
+// The menu under the bar's entries along `path` (captions as shown), without opening it;
+// a failure naming the entry missing, and nullptr.
+QMenu* findMenu(const QMenuBar* bar, const QStringList& path);
 
 class UserAtDialogs {
 public:

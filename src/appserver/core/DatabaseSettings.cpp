@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace tarvik::appserver {
@@ -98,6 +99,11 @@ DatabaseSettings DatabaseSettings::load(const QString& iniFile) {
     };
     s.maxResultRows = bound(QStringLiteral("MaxResultRows"), s.maxResultRows, 1);
     s.maxResultBytes = bound(QStringLiteral("MaxResultMB"), s.maxResultBytes, qint64(1024) * 1024);
+    s.maxResultsTotalBytes =
+        bound(QStringLiteral("ResultMemoryMB"), s.maxResultsTotalBytes, qint64(1024) * 1024);
+    s.maxStatementWriteBytes =
+        std::max<qint64>(1024 * 1024, bound(QStringLiteral("MaxStatementWriteMB"),
+                                            s.maxStatementWriteBytes, qint64(1024) * 1024));
     const auto seconds = [&](const QString& key, int fallback) {
         const qint64 value = bound(key, fallback, 1);
         if (value < 1 || value > 86400) {

@@ -28,10 +28,15 @@ struct DatabaseSettings {
     // The largest result a provider returns; 0 is no bound.
     qint64 maxResultRows = 5000000;
     qint64 maxResultBytes = qint64(512) * 1024 * 1024;
+    // What the results of every session of the process may hold at once.
+    qint64 maxResultsTotalBytes = qint64(2048) * 1024 * 1024;
     // Seconds a client's group statement may run, holding its locks, before it is
     // cancelled; and seconds the server's own writes wait for another's lock before
     // they give up with a message.
     int groupStatementSeconds = 30;
+    // The bytes one client statement may write; each text value also keeps within its
+    // column's declared size.
+    qint64 maxStatementWriteBytes = qint64(64) * 1024 * 1024;
     int lockWaitSeconds = 3;
 
     QString clientRole() const;
@@ -41,7 +46,9 @@ struct DatabaseSettings {
     // Password, or PasswordFile (a file holding it), or else the environment variable
     // TARVIK_DB_PASSWORD; ClientUser and ClientPasswordFile (or TARVIK_DB_CLIENT_PASSWORD);
     // MaxResultRows and MaxResultMB bound a provider's result; GroupStatementTimeout and
-    // LockWait (seconds) bound a group statement and the server's waits for a lock. Section [Mail]:
+    // LockWait (seconds) bound a group statement and the server's waits for a lock;
+    // MaxStatementWriteMB the bytes a client statement writes; ResultMemoryMB what the
+    // results of all sessions hold at once. Section [Mail]:
     // KeyFile, the file of the mailbox-password key (64 hexadecimal digits). Sections and keys are
     // compared without regard to case; a relative Path or PasswordFile is taken from the INI file's
     // folder. Throws Exception when the file or the password file cannot be read.

@@ -44,6 +44,16 @@ QString equalsReadValue(const Engine& engine, const ColumnDef& c) {
     return QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(c.name);
 }
 
+// The condition on a row's company being one of these.
+QString inCompanies(const QList<int>& companies) {
+    QStringList codes;
+    for (const int c : companies) {
+        codes.append(QString::number(c));
+    }
+    return codes.isEmpty() ? QStringLiteral("1 = 0")
+                           : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u','));
+}
+
 QVariant valueAt(const QVariantList& values, qsizetype i) {
     return i < values.size() ? values[i] : QVariant();
 }
@@ -83,9 +93,10 @@ std::optional<DeltaResolver::Failure> DeltaResolver::checkCompany(const Delta& d
     return std::nullopt;
 }
 
-void DeltaResolver::limitToRows(const QString& condition, const QString& refusal) {
+void DeltaResolver::limitToRows(const QString& condition, const QString& refusal, bool keysShown) {
     m_scope = condition;
     m_scopeRefusal = refusal;
+    m_scopeShowsKeys = keysShown;
 }
 
 void DeltaResolver::stamp(const QVariantMap& onInsert, const QVariantMap& onModify) {
@@ -152,47 +163,71 @@ std::optional<DeltaResolver::Failure> DeltaResolver::checkScope(const Delta& del
     return std::nullopt;
 }
 
-std::optional<DeltaResolver::Failure> DeltaResolver::keepForeignKeysHidden(QStringList& names,
-                                                                           QVariantList& values) {
-    // A key held by another company must not show through a refused insert: the row
-    // takes the next free number instead.
-    if (!m_companies || m_table.primaryKey.size() != 1 ||
+std::optional<DeltaResolver::Failure> DeltaResolver::keepHiddenKeysHidden(QStringList& names,
+                                                                          QVariantList& values) {
+    // A key held by another company's row must not show through a refused insert: the
+    // row takes the next free number instead.
+    QStringList visible;
+    if (m_companies) {
+        visible.append(inCompanies(*m_companies));
+    }
+    // (The rows of another user or program keep to keys of their own form or program,
+    // and notes show their keys to every user of the form.)
+    if (visible.isEmpty() || m_table.primaryKey.isEmpty() ||
         m_table.primaryKey.contains(kCompanyColumn)) {
         return std::nullopt;
     }
-    const ColumnDef* key = m_table.column(m_table.primaryKey.first());
-    const qsizetype at = names.indexOf(key->name);
-    if (at < 0 || isNullValue(values[at]) ||
-        (key->type != TFieldType::ftInteger && key->type != TFieldType::ftSmallint)) {
+    const ColumnDef* number = m_table.column(m_table.primaryKey.last());
+    if (number->type != TFieldType::ftInteger && number->type != TFieldType::ftSmallint) {
         return std::nullopt;
     }
-    QStringList codes;
-    for (const int c : *m_companies) {
-        codes.append(QString::number(c));
+    QStringList key;
+    QVariantList keyValues;
+    qsizetype at = -1;
+    for (const QString& k : m_table.primaryKey) {
+        const qsizetype i = names.indexOf(m_table.column(k)->name);
+        if (i < 0 || isNullValue(values[i])) {
+            return std::nullopt;
+        }
+        key.append(k + QLatin1String(" = ?"));
+        keyValues.append(values[i]);
+        at = i;
     }
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?%3")
-                            .arg(m_table.name, key->name,
-                                 codes.isEmpty() ? QString()
-                                                 : QStringLiteral(" AND %1 NOT IN (%2)")
-                                                       .arg(kCompanyColumn, codes.join(u','))));
-    if (ok) {
-        q.bindValue(0, values[at]);
-    }
-    if (!ok || !q.exec() || !q.next()) {
+    const auto scalar = [&](const QString& sql, qsizetype bound) -> std::optional<QVariant> {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < bound; ++i) {
+            q.bindValue(i, keyValues[i]);
+        }
+        if (!ok || !q.exec() || !q.next()) {
+            return std::nullopt;
+        }
+        return q.value(0);
+    };
+    const std::optional<QVariant> hidden =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND CASE WHEN %3 THEN 0 ELSE 1 "
+                              "END = 1")
+                   .arg(m_table.name, key.join(QLatin1String(" AND ")),
+                        visible.join(QLatin1String(" AND "))),
+               keyValues.size());
+    if (!hidden) {
         return Failure{failureText(TUpdateKind::ukInsert, m_table.name), {}};
     }
-    if (q.value(0).toInt() == 0) {
+    if (hidden->toInt() == 0) {
         return std::nullopt;
     }
-    q.finish();
-    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
-                    .arg(key->name, m_table.name)) ||
-        !q.next()) {
+    key.removeLast();
+    const std::optional<QVariant> next = scalar(
+        QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2%3")
+            .arg(number->name, m_table.name,
+                 key.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE %1").arg(key.join(QLatin1String(" AND ")))),
+        key.size());
+    if (!next) {
         return Failure{failureText(TUpdateKind::ukInsert, m_table.name), {}};
     }
-    values[at] = q.value(0).toLongLong();
+    values[at] = next->toLongLong();
     return std::nullopt;
 }
 
@@ -295,13 +330,7 @@ bool DeltaResolver::locate(const Delta& delta, const DeltaRow& row, Binding& whe
     }
     if (m_companies) {
         // A row of another company is not found, as if it did not exist.
-        QStringList codes;
-        for (const int c : *m_companies) {
-            codes.append(QString::number(c));
-        }
-        terms.append(codes.isEmpty()
-                         ? QStringLiteral("1 = 0")
-                         : QStringLiteral("%1 IN (%2)").arg(kCompanyColumn, codes.join(u',')));
+        terms.append(inCompanies(*m_companies));
     }
     if (!m_scope.isEmpty()) {
         // A row outside the session's scope is not found either.
@@ -340,7 +369,7 @@ std::optional<DeltaResolver::Failure> DeltaResolver::applyRow(const Delta& delta
                 marks.append(QStringLiteral("?"));
                 statement.values.append(it.value());
             }
-            if (std::optional<Failure> refused = keepForeignKeysHidden(names, statement.values)) {
+            if (std::optional<Failure> refused = keepHiddenKeysHidden(names, statement.values)) {
                 return refused;
             }
             statement.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -435,8 +464,8 @@ std::optional<DeltaResolver::Failure> DeltaResolver::run(const Binding& statemen
         QString message;
         switch (m_engine.classify(error)) {
         case Engine::ErrorKind::DuplicateKey:
-            if (m_companies) {
-                // The key may be another company's: nothing may tell whose.
+            if (m_companies || (!m_scope.isEmpty() && !m_scopeShowsKeys)) {
+                // The key may be a row the session does not see: nothing may tell whose.
                 return Failure{
                     QStringLiteral("No fue posible guardar el registro en %1").arg(m_table.name),
                     {}};

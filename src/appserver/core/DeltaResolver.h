@@ -24,8 +24,9 @@ public:
     void limitToCompanies(const QList<int>& companies);
     // Rows are found and written only when they meet `condition` (SQL over the
     // table's columns, qualified by its name), before and after the write; a row
-    // written outside it fails with `refusal`.
-    void limitToRows(const QString& condition, const QString& refusal);
+    // written outside it fails with `refusal`. Unless `keysShown`, a taken key is
+    // refused without saying so, as it may be a row outside the condition.
+    void limitToRows(const QString& condition, const QString& refusal, bool keysShown);
     // Values the server writes itself into these columns of every inserted or
     // modified row, whatever the client sent; they are not part of the old-value check.
     void stamp(const QVariantMap& onInsert, const QVariantMap& onModify);
@@ -54,7 +55,7 @@ private:
     std::optional<Failure> checkNoteOfDetail(const DeltaRow& row);
     bool exec(const QString& sql);
     std::optional<Failure> checkScope(const Delta& delta, const DeltaRow& row);
-    std::optional<Failure> keepForeignKeysHidden(QStringList& names, QVariantList& values);
+    std::optional<Failure> keepHiddenKeysHidden(QStringList& names, QVariantList& values);
     bool isStamped(const ColumnDef& column) const;
 
     QSqlDatabase& m_db;
@@ -64,6 +65,7 @@ private:
     std::optional<QList<int>> m_companies;
     QString m_scope;
     QString m_scopeRefusal;
+    bool m_scopeShowsKeys = false;
     QVariantMap m_stampInsert;
     QVariantMap m_stampModify;
     std::optional<Failure> checkCompany(const Delta& delta, const DeltaRow& row) const;

@@ -67,6 +67,12 @@ QString busyText(const QString& table) {
         .arg(table);
 }
 
+QString writeBoundText(qint64 bytes) {
+    return QStringLiteral("La instrucción escribiría más de %1 MB, o un valor más largo de lo que "
+                          "admite su columna; se canceló y no se modificó ningún registro")
+        .arg(bytes / (1024 * 1024));
+}
+
 QString groupTimeoutText(int seconds) {
     return QStringLiteral("La instrucción de grupo superó el tiempo máximo de %1 segundos y se "
                           "canceló; no se modificó ningún registro")

@@ -78,6 +78,9 @@ public:
 // past the lock wait.
 QString busyText(const QString& table);
 
+// What the server says when a client's statement would write more than `bytes`.
+QString writeBoundText(qint64 bytes);
+
 // What the server says when a client's group statement ran past its bound.
 QString groupTimeoutText(int seconds);
 

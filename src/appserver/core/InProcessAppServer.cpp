@@ -172,15 +172,24 @@ DataPacket InProcessAppServer::AS_GetRecords(const QString& provider, const QStr
     const QStringList words = sqlWords(text);
     const QList<const TableDef*> named = tablesNamedIn(words);
     const QString failure = QStringLiteral("Error al consultar el proveedor %1").arg(def->name);
+    // The session's previous result is the client's now.
+    m_resultLease.release();
     DataPacket packet;
-    m_client->read(parseParameters(text), params, failure, text,
-                   [&](QSqlQuery& query, const QStringList& columnTables, EngineRows* engineRows) {
-                       const TableDef* target = def->table.isEmpty() ? tableOfColumns(columnTables)
-                                                                     : findTable(def->table);
-                       RecordFetcher fetcher(target, named);
-                       fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes});
-                       packet = fetcher.fetch(query, failure, text, columnTables, engineRows);
-                   });
+    try {
+        m_client->read(
+            parseParameters(text), params, failure, text,
+            [&](QSqlQuery& query, const QStringList& columnTables, EngineRows* engineRows) {
+                const TableDef* target =
+                    def->table.isEmpty() ? tableOfColumns(columnTables) : findTable(def->table);
+                RecordFetcher fetcher(target, named);
+                fetcher.setLimits({m_settings.maxResultRows, m_settings.maxResultBytes,
+                                   &m_resultLease, m_settings.maxResultsTotalBytes});
+                packet = fetcher.fetch(query, failure, text, columnTables, engineRows);
+            });
+    } catch (...) {
+        m_resultLease.release();
+        throw;
+    }
     MailboxPassword(m_settings.mailboxKey).revealOwn(packet, m_user, namesMailboxPassword(words));
     return packet;
 }
@@ -318,7 +327,8 @@ ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const D
     resolver.limitToCompanies(m_companies);
     const QString scope = rowScopeCondition(table->name, table->name, ownScope());
     if (!scope.isEmpty()) {
-        resolver.limitToRows(scope, rowScopeRefusal(table->name));
+        resolver.limitToRows(scope, rowScopeRefusal(table->name),
+                             isNoteKeyColumn(table->name, QStringLiteral("RMT_NOTA")));
     }
     // Who wrote a row and when is the server's to say.
     const QDateTime now = m_engine->serverNow(m_db);
@@ -335,7 +345,10 @@ ApplyResult InProcessAppServer::AS_ApplyUpdates(const QString& provider, const D
 }
 
 RowScope InProcessAppServer::ownScope() const {
-    return {sqlLiteral(m_user.trimmed().toUpper()), sqlLiteral(m_program.trimmed().toUpper())};
+    return {sqlLiteral(m_user.trimmed().toUpper()),
+            sqlLiteral(m_program.trimmed().toUpper()),
+            QStringLiteral("GN_NOTAS"),
+            {}};
 }
 
 QStringList InProcessAppServer::AS_GetProviderNames() {

@@ -4,6 +4,7 @@
 #include "DatabaseSettings.h"
 #include "Engine.h"
 #include "Providers.h"
+#include "ResultBudget.h"
 #include "RowAccess.h"
 
 #include <QSqlDatabase>
@@ -75,6 +76,8 @@ private:
     // Where the client's own SQL runs, confined by the engine, and how another thread
     // stops what runs there.
     std::unique_ptr<ClientConnection> m_client;
+    // The memory of the session's latest result, counted among the process's.
+    ResultLease m_resultLease;
     std::mutex m_clientCancelMutex;
     std::function<void()> m_clientCancel;
 };

@@ -8,7 +8,9 @@ namespace tarvik::appserver {
 
 namespace {
 
-const QString kMatch = QStringLiteral("UPPER(RTRIM(FOR_NOTA)) = UPPER(RTRIM(?)) AND RMT_NOTA = ?");
+// The form name as the server's row rules match a detail to its note: trimmed, in its
+// own case, so a note never reaches the details of another one.
+const QString kMatch = QStringLiteral("RTRIM(FOR_NOTA) = RTRIM(?) AND RMT_NOTA = ?");
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& key) {
     if (!q.prepare(sql)) {

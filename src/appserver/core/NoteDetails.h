@@ -10,8 +10,8 @@
 namespace tarvik::appserver {
 
 // A note (GN_NOTAS) and the rows that live and die with it: its attachments
-// (GN_NFILE) and its mail details (GN_CONOT), found by form name and number as the
-// notes form finds them (form name trimmed, in any case). The server keeps them
+// (GN_NFILE) and its mail details (GN_CONOT), found by form name (trimmed) and number.
+// The server keeps them
 // together: no detail without its note, no note without its details.
 class NoteDetails {
 public:

@@ -23,8 +23,7 @@ struct PasswordCheck::Lookup {
 };
 
 PasswordCheck::PasswordCheck(DatabaseSettings settings, std::unique_ptr<Engine> engine)
-    : m_settings(std::move(settings)), m_engine(std::move(engine)),
-      m_thread([this] { run(); }) {}
+    : m_settings(std::move(settings)), m_engine(std::move(engine)), m_thread([this] { run(); }) {}
 
 PasswordCheck::~PasswordCheck() {
     {
@@ -38,7 +37,8 @@ PasswordCheck::~PasswordCheck() {
 bool PasswordCheck::check(const QString& user, const QString& password) {
     const QString name = user.trimmed();
     const QString hash = name.isEmpty() ? QString() : storedHash(name);
-    const bool verified = verifyPasswordAhead(hash.isEmpty() ? dummyPasswordHash() : hash, password);
+    const bool verified =
+        verifyPasswordAhead(hash.isEmpty() ? dummyPasswordHash() : hash, password);
     return !hash.isEmpty() && verified;
 }
 
@@ -85,8 +85,9 @@ void PasswordCheck::run() {
                                      "ON C.COD_USUA = U.COD_USUA WHERE UPPER(U.COD_USUA) = ?"));
             q.bindValue(0, lookup->user.toUpper());
             if (!q.exec()) {
-                const EServerError error({QStringLiteral("No fue posible validar el inicio de sesión"),
-                                          engineText(q.lastError()), q.lastQuery()});
+                const EServerError error(
+                    {QStringLiteral("No fue posible validar el inicio de sesión"),
+                     engineText(q.lastError()), q.lastQuery()});
                 q = QSqlQuery();
                 // The next lookup starts on a fresh connection.
                 closeDb();

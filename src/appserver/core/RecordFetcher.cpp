@@ -141,6 +141,14 @@ void RecordFetcher::checkLimits(const RowStore& rows, const QString& statement, 
                             statement});
     }
     // The size is summed over the store's blocks; every 1024 rows is often enough.
+    if (m_limits.lease != nullptr && (last || count % 1024 == 0) &&
+        !m_limits.lease->resize(qint64(rows.memoryUsage()), m_limits.maxServerBytes)) {
+        throw EServerError({QStringLiteral("El servidor no tiene ahora memoria para esta consulta: "
+                                           "atiende otras muy grandes; inténtelo en unos minutos "
+                                           "o acótela con un filtro"),
+                            {},
+                            statement});
+    }
     if (m_limits.maxBytes > 0 && (last || count % 1024 == 0) &&
         qint64(rows.memoryUsage()) > m_limits.maxBytes) {
         throw EServerError({QStringLiteral("La consulta ocupa más de %1 KB, el máximo que "

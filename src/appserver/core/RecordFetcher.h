@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ResultBudget.h"
+
 #include "ClientConnection.h"
 #include "Schema.h"
 
@@ -20,6 +22,9 @@ public:
     struct Limits {
         qint64 maxRows = 0;
         qint64 maxBytes = 0;
+        // The result's share of the process's results, held in `lease`.
+        ResultLease* lease = nullptr;
+        qint64 maxServerBytes = 0;
     };
 
     RecordFetcher(const TableDef* targetTable, QList<const TableDef*> namedTables);

@@ -17,10 +17,23 @@ struct RowScope {
     QString program;
     // How GN_NOTAS is named from inside the condition.
     QString notesTable = QStringLiteral("GN_NOTAS");
+    // When set, the function (form, number) that tells whether a note is the
+    // session's, used by the conditions of its attachments and mail details.
+    QString noteFunction;
 };
 
+// Whether the note (FOR_NOTA, RMT_NOTA given as SQL expressions) exists and is the
+// session's.
+QString noteOfRowCondition(const QString& forNota, const QString& rmtNota, const RowScope& scope);
+
+// The columns of a note every user of the form reads, whoever owns it: its form and
+// number, so that each numbers its notes past everyone's. The rest of a note that is
+// not the session's reads as null.
+bool isNoteKeyColumn(const QString& table, const QString& column);
+
 // The condition a row of `table` (named `row` in the statement) must meet to be the
-// session's; empty when every row within the companies is.
+// session's; empty when every row within the companies is. Client reads of GN_NOTAS
+// apply it to the columns but the key (isNoteKeyColumn), the other tables to the rows.
 QString rowScopeCondition(const QString& table, const QString& row, const RowScope& scope);
 
 // Why a row outside the scope was refused, in the system's words.

@@ -265,6 +265,18 @@ void PostgresClientConnection::requirePublished(const QString& originalText) {
     }
 }
 
+void PostgresClientConnection::setWriteBudget(qint64 bytes) {
+    QSqlQuery q(m_server);
+    q.prepare(QStringLiteral("INSERT INTO AS_ESCRI (PID, RESTO) VALUES (?, ?) ON CONFLICT (PID) "
+                             "DO UPDATE SET RESTO = EXCLUDED.RESTO"));
+    q.bindValue(0, m_backend);
+    q.bindValue(1, bytes);
+    if (!q.exec()) {
+        throw EServerError({QStringLiteral("No fue posible preparar la instrucción"),
+                            engineText(q.lastError()), q.lastQuery()});
+    }
+}
+
 void PostgresClientConnection::recoverLostConnection(const QString& originalText) {
     PGconn* conn = connectionOf(m_db);
     if (conn != nullptr && PQstatus(conn) == CONNECTION_OK) {
@@ -358,6 +370,12 @@ GroupWrite PostgresClientConnection::plannedWrite(const ParsedStatement& stateme
     const Result plan(PQexecParams(connectionOf(m_db), sql.constData(), int(pointers.size()),
                                    nullptr, pointers.data(), nullptr, nullptr, 0));
     if (PQresultStatus(plan.get()) != PGRES_TUPLES_OK || PQntuples(plan.get()) != 1) {
+        const char* state = PQresultErrorField(plan.get(), PG_DIAG_SQLSTATE);
+        if (qstrcmp(state, "22001") == 0 || qstrcmp(state, "54000") == 0) {
+            throw EServerError({writeBoundText(m_settings.maxStatementWriteBytes),
+                                QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed(),
+                                originalText});
+        }
         if (qstrcmp(PQresultErrorField(plan.get(), PG_DIAG_SQLSTATE), kDenied) == 0) {
             const QString engine = QString::fromUtf8(PQresultErrorMessage(plan.get())).trimmed();
             throw EServerError({deniedMessage(engine, statement.sql), engine, originalText});
@@ -400,6 +418,7 @@ int PostgresClientConnection::write(const ParsedStatement& statement, const Para
                                 originalText});
         }
         approve(planned);
+        setWriteBudget(m_settings.maxStatementWriteBytes);
         // The rows it changes stay locked while it runs: it gets a bound of its own.
         const int bound = m_settings.groupStatementSeconds;
         QSqlQuery limit(m_db);
@@ -410,10 +429,24 @@ int PostgresClientConnection::write(const ParsedStatement& statement, const Para
         QElapsedTimer running;
         running.start();
         QSqlQuery query(m_db);
-        prepareAndBind(query, statement, params, failureMessage, originalText);
+        // A value too long for its column may already fail as the statement is planned.
+        const auto refuseTooMuch = [&] {
+            const QString code = query.lastError().nativeErrorCode();
+            if (code == u"54000" || code == u"22001") {
+                throw EServerError({writeBoundText(m_settings.maxStatementWriteBytes),
+                                    engineText(query.lastError()), originalText});
+            }
+        };
+        try {
+            prepareAndBind(query, statement, params, failureMessage, originalText);
+        } catch (const EServerError&) {
+            refuseTooMuch();
+            throw;
+        }
         if (!query.exec()) {
-            if (query.lastError().nativeErrorCode() == u"57014" &&
-                running.elapsed() >= qint64(bound) * 1000) {
+            refuseTooMuch();
+            const QString code = query.lastError().nativeErrorCode();
+            if (code == u"57014" && running.elapsed() >= qint64(bound) * 1000) {
                 throw EServerError(
                     {groupTimeoutText(bound), engineText(query.lastError()), originalText});
             }

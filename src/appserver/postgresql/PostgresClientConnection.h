@@ -39,6 +39,8 @@ private:
     void connect();
     void disconnect();
     void publishCompanies();
+    // What the next client statement may write, in bytes (see AS_ESCRI).
+    void setWriteBudget(qint64 bytes);
     // Opens the server's connection again when it was lost; true when it was.
     bool reviveServer();
     // Publishes the session again when it is not on record, or throws.

@@ -147,12 +147,29 @@ void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) 
                        .arg(QLatin1String(function), who));
     }
     // Notes of a user, merges and reports of a program: on top of the companies.
-    const RowScope scope{QStringLiteral("tarvik_usuario_sesion()"),
-                         QStringLiteral("tarvik_programa_sesion()"), QStringLiteral("GN_NOTAS")};
+    RowScope scope{QStringLiteral("tarvik_usuario_sesion()"),
+                   QStringLiteral("tarvik_programa_sesion()"),
+                   QStringLiteral("public.GN_NOTAS"),
+                   {}};
+    // Whether a note is the session's, for the rows that belong to a note; it reads
+    // the notes as the owner, since the client role reads them only through its view.
+    // Priced as a plain comparison, so that the planner reads the rows as it would
+    // without it (the forms list them in the order read).
+    setup.exec(QStringLiteral("CREATE OR REPLACE FUNCTION tarvik_nota_de_sesion(TEXT, INTEGER) "
+                              "RETURNS BOOLEAN LANGUAGE sql STABLE SECURITY DEFINER COST 1 SET "
+                              "search_path = public, pg_temp AS $$ SELECT %1 $$")
+                   .arg(noteOfRowCondition(QStringLiteral("$1"), QStringLiteral("$2"), scope)));
+    setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_nota_de_sesion(TEXT, INTEGER) FROM "
+                              "PUBLIC"));
+    setup.exec(
+        QStringLiteral("GRANT EXECUTE ON FUNCTION tarvik_nota_de_sesion(TEXT, INTEGER) TO %1")
+            .arg(who));
+    scope.noteFunction = QStringLiteral("tarvik_nota_de_sesion");
+    scope.notesTable = QStringLiteral("GN_NOTAS");
     for (const TableDef& t : schemaTables()) {
         const QString own = rowScopeCondition(t.name, t.name, scope);
         setup.exec(QStringLiteral("DROP POLICY IF EXISTS tarvik_alcance ON %1").arg(t.name));
-        if (own.isEmpty()) {
+        if (own.isEmpty() || isNoteKeyColumn(t.name, QStringLiteral("RMT_NOTA"))) {
             continue;
         }
         setup.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t.name));
@@ -192,8 +209,13 @@ void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) 
         QStringList columns;
         bool hides = false;
         bool sessionOnly = false;
+        const bool notes = isNoteKeyColumn(t.name, QStringLiteral("RMT_NOTA"));
         for (const ColumnDef& c : t.columns) {
-            if (isHiddenColumn(t.name, c.name)) {
+            if (notes && !isNoteKeyColumn(t.name, c.name)) {
+                sessionOnly = true;
+                columns.append(QStringLiteral("CASE WHEN %1 THEN %2 END AS %2")
+                                   .arg(rowScopeCondition(t.name, t.name, scope), c.name));
+            } else if (isHiddenColumn(t.name, c.name)) {
                 hides = true;
                 columns.append(
                     QStringLiteral("CAST(NULL AS %1) AS %2").arg(engine.columnType(c), c.name));
@@ -211,7 +233,7 @@ void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) 
             continue;
         }
         // A view of hidden columns reads as the client (its companies hold); the
-        // mailbox view must read the column the client may not, on a table without
+        // mailbox and notes views must read what the client may not, on tables without
         // companies.
         setup.exec(QStringLiteral("CREATE VIEW %1.%2 WITH (%3) AS SELECT %4 FROM public.%2")
                        .arg(kClientViewSchema, t.name,
@@ -220,6 +242,10 @@ void prepareSessionRows(Setup& setup, const QString& who, const Engine& engine) 
                             columns.join(QLatin1String(", "))));
         setup.exec(
             QStringLiteral("GRANT SELECT ON %1.%2 TO %3").arg(kClientViewSchema, t.name, who));
+        if (notes) {
+            // Only through the view; group statements never write the notes.
+            setup.exec(QStringLiteral("REVOKE ALL ON public.%1 FROM %2").arg(t.name, who));
+        }
     }
 }
 
@@ -234,6 +260,34 @@ void revokeFromPublic(Setup& setup) {
     }
     for (const QString& f : revokedFunctions()) {
         setup.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC").arg(f));
+    }
+}
+
+// What a client's statement may write: the server sets its budget in AS_ESCRI before
+// each one, and every row it changes spends its size from it. The owner's own writes
+// spend nothing.
+void installWriteBudget(Setup& setup, const QString& role) {
+    QString literal = role;
+    literal.replace(u'\'', QLatin1String("''"));
+    setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_ESCRI (PID INTEGER PRIMARY KEY, "
+                              "RESTO BIGINT NOT NULL)"));
+    setup.exec(
+        QStringLiteral("CREATE OR REPLACE FUNCTION tarvik_cuenta_escritura() RETURNS trigger "
+                       "LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$ "
+                       "DECLARE left_bytes BIGINT; BEGIN "
+                       "IF session_user <> '%1' THEN RETURN NEW; END IF; "
+                       "UPDATE AS_ESCRI SET RESTO = RESTO - pg_column_size(NEW) "
+                       "WHERE PID = pg_backend_pid() RETURNING RESTO INTO left_bytes; "
+                       "IF left_bytes IS NULL OR left_bytes < 0 THEN RAISE EXCEPTION "
+                       "'TARVIK_ESCRITURA_EXCESIVA' USING ERRCODE = '54000'; END IF; "
+                       "RETURN NEW; END $$")
+            .arg(literal));
+    setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_cuenta_escritura() FROM PUBLIC"));
+    for (const QString& table : clientWritableTables()) {
+        setup.exec(QStringLiteral("DROP TRIGGER IF EXISTS tarvik_escritura ON %1").arg(table));
+        setup.exec(QStringLiteral("CREATE TRIGGER tarvik_escritura BEFORE UPDATE ON %1 FOR EACH "
+                                  "ROW EXECUTE FUNCTION tarvik_cuenta_escritura()")
+                       .arg(table));
     }
 }
 
@@ -353,6 +407,7 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
         }
         prepareSessionRows(setup, who, *this);
         revokeFromPublic(setup);
+        installWriteBudget(setup, role);
     } catch (...) {
         db.rollback();
         throw;

@@ -12,6 +12,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 namespace tarvik::appserver {
@@ -28,6 +30,8 @@ const QString kTriggerPrefix = QStringLiteral("TARVIK_");
 const QString kUsersTable = QStringLiteral("GN_USUAR");
 const QString kMailboxColumn = QStringLiteral("PAS_MBOX");
 const QString kDeleteFunction = QStringLiteral("tarvik_borra_fila");
+// The abort of a value longer than its column.
+const QString kTooLong = QStringLiteral("TARVIK_VALOR_LARGO");
 const QString kUpdateFunction = QStringLiteral("tarvik_cambia_fila");
 
 sqlite3* handleOf(const QSqlDatabase& db) {
@@ -329,6 +333,9 @@ struct SqliteClientConnection::Guard {
         mode = previous;
         if (rc != SQLITE_DONE) {
             fail(error);
+            // The statement that called us fails as this write did: a full bound stays
+            // a full bound.
+            sqlite3_result_error_code(context, rc == SQLITE_ROW ? SQLITE_ERROR : rc);
             return;
         }
         sqlite3_result_null(context);
@@ -376,6 +383,17 @@ int pastDeadline(void* deadline) {
     return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
 }
 
+qint64 pragmaValue(sqlite3* handle, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
 // The deadline of one group statement, for as long as it runs.
 class DeadlineScope {
 public:
@@ -393,6 +411,50 @@ private:
     QDeadlineTimer m_deadline;
 };
 
+// What one group statement may add to the file, and the longest value it may write,
+// for as long as it runs: past either the engine stops it, and the transaction goes.
+class WriteBound {
+public:
+    WriteBound(SqliteClientConnection::Guard& guard, sqlite3* handle, qint64 bytes)
+        : m_guard(guard), m_handle(handle) {
+        const auto previous = m_guard.mode;
+        m_guard.mode = SqliteClientConnection::Guard::Mode::Server;
+        const qint64 pageSize = std::max<qint64>(512, pragmaValue(handle, "PRAGMA page_size"));
+        m_oldMax = pragmaValue(handle, "PRAGMA max_page_count");
+        const qint64 pages = pragmaValue(handle, "PRAGMA page_count") + bytes / pageSize + 1;
+        pragmaValue(handle,
+                    QByteArray("PRAGMA max_page_count = " + QByteArray::number(pages)).constData());
+        m_oldLength = sqlite3_limit(handle, SQLITE_LIMIT_LENGTH,
+                                    int(std::min<qint64>(bytes, std::numeric_limits<int>::max())));
+        m_guard.mode = previous;
+    }
+    ~WriteBound() {
+        const auto previous = m_guard.mode;
+        m_guard.mode = SqliteClientConnection::Guard::Mode::Server;
+        sqlite3_limit(m_handle, SQLITE_LIMIT_LENGTH, m_oldLength);
+        if (m_oldMax > 0) {
+            pragmaValue(
+                m_handle,
+                QByteArray("PRAGMA max_page_count = " + QByteArray::number(m_oldMax)).constData());
+        }
+        m_guard.mode = previous;
+    }
+    WriteBound(const WriteBound&) = delete;
+    WriteBound& operator=(const WriteBound&) = delete;
+
+    // After a failed statement: whether one of the bounds stopped it.
+    bool exceeded() const {
+        const int code = sqlite3_errcode(m_handle);
+        return code == SQLITE_FULL || code == SQLITE_TOOBIG;
+    }
+
+private:
+    SqliteClientConnection::Guard& m_guard;
+    sqlite3* m_handle;
+    qint64 m_oldMax = 0;
+    int m_oldLength = 0;
+};
+
 QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& name, bool readOnly) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(settings.path);
@@ -407,7 +469,7 @@ QSqlDatabase openConnection(const DatabaseSettings& settings, const QString& nam
 SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
                                                const QString& connectionName)
     : m_name(connectionName), m_groupSeconds(settings.groupStatementSeconds),
-      m_guard(std::make_unique<Guard>()) {
+      m_writeBytes(settings.maxStatementWriteBytes), m_guard(std::make_unique<Guard>()) {
     m_write = openConnection(settings, m_name, false);
     m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
     sqlite3* write = handleOf(m_write);
@@ -427,6 +489,24 @@ SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
             {QStringLiteral("No fue posible abrir la base de datos %1").arg(settings.path),
              text,
              {}});
+    }
+    // SQLite keeps text of any length whatever the column declares: on this
+    // connection, a client's write keeps within the schema's sizes.
+    for (const QString& name : clientWritableTables()) {
+        const TableDef* table = findTable(name);
+        QStringList tooLong;
+        for (const ColumnDef& c : table != nullptr ? table->columns : QList<ColumnDef>()) {
+            if (c.size > 0) {
+                tooLong.append(QStringLiteral("LENGTH(NEW.%1) > %2").arg(c.name).arg(c.size));
+            }
+        }
+        if (!tooLong.isEmpty()) {
+            serverExec(
+                m_write,
+                QStringLiteral("CREATE TEMP TRIGGER %1LARGO_%2 BEFORE UPDATE ON "
+                               "main.%2 WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                    .arg(kTriggerPrefix, name, tooLong.join(QLatin1String(" OR ")), kTooLong));
+        }
     }
     setSession({}, {}, {});
 }
@@ -469,7 +549,9 @@ void SqliteClientConnection::setSession(const QString& user, const QString& prog
                                         const QList<int>& companies) {
     const QString inSession = inSessionCondition(companies);
     const RowScope scope{sqlLiteral(user.trimmed().toUpper()),
-                         sqlLiteral(program.trimmed().toUpper()), QStringLiteral("main.GN_NOTAS")};
+                         sqlLiteral(program.trimmed().toUpper()),
+                         QStringLiteral("main.GN_NOTAS"),
+                         {}};
     m_guard->shadowed.clear();
     for (const TableDef& table : schemaTables()) {
         const TableDef* t = &table;
@@ -478,17 +560,29 @@ void SqliteClientConnection::setSession(const QString& user, const QString& prog
             conditions.append(inSession);
         }
         const QString own = rowScopeCondition(t->name, t->name, scope);
-        if (!own.isEmpty()) {
+        // Notes show every row's key, and the rest only of the session's notes.
+        QStringList columns;
+        for (const ColumnDef& c : t->columns) {
+            columns.append(own.isEmpty() || !isNoteKeyColumn(t->name, QStringLiteral("RMT_NOTA")) ||
+                                   isNoteKeyColumn(t->name, c.name)
+                               ? c.name
+                               : QStringLiteral("CASE WHEN %1 THEN %2 END AS %2").arg(own, c.name));
+        }
+        if (!own.isEmpty() && !isNoteKeyColumn(t->name, QStringLiteral("RMT_NOTA"))) {
             conditions.append(own);
         }
-        if (conditions.isEmpty()) {
+        if (conditions.isEmpty() && own.isEmpty()) {
             continue;
         }
         for (QSqlDatabase* db : {&m_read, &m_write}) {
             // Dropping the view drops its triggers.
             serverExec(*db, QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(t->name));
-            serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
-                                .arg(t->name, conditions.join(QLatin1String(" AND "))));
+            serverExec(*db, QStringLiteral("CREATE TEMP VIEW %1 AS SELECT %2 FROM main.%1%3")
+                                .arg(t->name, columns.join(QLatin1String(", ")),
+                                     conditions.isEmpty()
+                                         ? QString()
+                                         : QLatin1String(" WHERE ") +
+                                               conditions.join(QLatin1String(" AND "))));
         }
         m_guard->shadowed.append(t->name.toUpper());
         if (!isClientWritable(t->name) || !hasCompanyColumn(*t) || t->primaryKey.isEmpty()) {
@@ -598,7 +692,12 @@ int SqliteClientConnection::write(const ParsedStatement& statement, const ParamL
             const int before = sqlite3_total_changes(handle);
             // The file stays locked while the statement runs: it gets a bound of its own.
             const DeadlineScope deadline(handle, m_groupSeconds);
+            const WriteBound written(*m_guard, handle, m_writeBytes);
             if (!query.exec()) {
+                const QString engine = engineText(query.lastError());
+                if (written.exceeded() || engine.contains(kTooLong)) {
+                    throw EServerError({writeBoundText(m_writeBytes), engine, originalText});
+                }
                 if (deadline.expired()) {
                     throw EServerError({groupTimeoutText(m_groupSeconds),
                                         engineText(query.lastError()), originalText});

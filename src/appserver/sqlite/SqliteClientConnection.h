@@ -43,6 +43,7 @@ private:
 
     QString m_name;
     int m_groupSeconds = 30; // a group statement's bound
+    qint64 m_writeBytes = 0; // the bytes a group statement may write
     QSqlDatabase m_read;     // opened read-only: the providers' opens
     QSqlDatabase m_write;    // the group statements
     std::unique_ptr<Guard> m_guard;

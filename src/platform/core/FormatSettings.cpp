@@ -146,7 +146,8 @@ QString FormatDateTime(const QString& pattern, const QDate& date, const QTime& t
     }
     const TFormatSettings& settings = FormatSettings();
     QString out;
-    out.reserve(pattern.size() + 8);
+    // Room for a time after a date without growing again.
+    out.reserve(pattern.size() + 16);
     bool afterHour = false;
     qsizetype i = 0;
     while (i < pattern.size()) {

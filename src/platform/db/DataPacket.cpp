@@ -58,6 +58,36 @@ void skipValue(TFieldType type, const unsigned char*& p) {
     }
 }
 
+// Date-times are decoded for every row a cursor passes. Building a local one from its
+// fields asks the C library's mktime, which searches for the instant; reading an instant
+// back (localtime) is direct. So the instant is guessed from the UTC offsets of the
+// last values and kept when it reads back as the same fields. Otherwise (a change of
+// daylight-saving time, an hour that does not exist) and outside the years every
+// platform counts the same way, Qt decides as before.
+QDateTime localDateTime(qint64 day, qint64 ms) {
+    constexpr qint64 kUnixEpochDay = 2440588; // 1970-01-01
+    constexpr qint64 kLastPlainDay = 2465425; // 2038-01-01
+    thread_local qint64 offsets[2] = {0, 0};
+    const QDate date = QDate::fromJulianDay(day);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    if (day <= kUnixEpochDay || day >= kLastPlainDay) {
+        return QDateTime(date, time);
+    }
+    const qint64 wall = (day - kUnixEpochDay) * kMsecsPerDay + ms;
+    for (const qint64 offset : offsets) {
+        const QDateTime guess = QDateTime::fromMSecsSinceEpoch(wall - offset, Qt::LocalTime);
+        if (guess.date() == date && guess.time() == time) {
+            return guess;
+        }
+    }
+    const QDateTime exact(date, time);
+    if (exact.isValid()) {
+        offsets[1] = offsets[0];
+        offsets[0] = wall - exact.toMSecsSinceEpoch();
+    }
+    return exact;
+}
+
 QVariant decodeValue(TFieldType type, const unsigned char*& p) {
     const unsigned char tag = *p++;
     if (tag == kNull) {
@@ -89,7 +119,7 @@ QVariant decodeValue(TFieldType type, const unsigned char*& p) {
             ms += kMsecsPerDay;
             --day;
         }
-        return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+        return localDateTime(day, ms);
     }
     case TFieldType::ftBlob: {
         const std::uint64_t len = readVarint(p);

@@ -79,13 +79,21 @@ QString fieldValueText(TFieldType type, const QVariant& value) {
         const QDateTime dt = value.toDateTime();
         QString text = DateToStr(dt.date());
         if (dt.time() != QTime(0, 0)) {
-            text += u' ' + timeText(dt.time());
+            text += u' ';
+            text += timeText(dt.time());
         }
         return text;
     }
     case TFieldType::ftBlob:
         return QString::fromUtf8(value.toByteArray());
     default:
+        // Integers straight, not through the general conversion.
+        if (value.typeId() == QMetaType::Int) {
+            return QString::number(*static_cast<const int*>(value.constData()));
+        }
+        if (value.typeId() == QMetaType::LongLong) {
+            return QString::number(*static_cast<const qlonglong*>(value.constData()));
+        }
         return value.toString();
     }
 }

@@ -93,6 +93,7 @@ private:
         Expression e;
         if (digits.contains(u'.')) {
             e.literal = digits.toDouble(&ok);
+            e.decimalText = digits;
         } else {
             e.literal = digits.toLongLong(&ok);
         }
@@ -488,6 +489,24 @@ QString CompiledText::evaluate(ExpressionContext& context, const QString& dateFo
     return text;
 }
 
+namespace {
+
+// A decimal literal reaches a function as its text (also negated), every other argument as
+// its value.
+QVariant functionArgument(const Expression& argument, ExpressionContext& context) {
+    if (argument.kind == Expression::Kind::Literal && !argument.decimalText.isEmpty()) {
+        return argument.decimalText;
+    }
+    if (argument.kind == Expression::Kind::Negate &&
+        argument.arguments.at(0).kind == Expression::Kind::Literal &&
+        !argument.arguments.at(0).decimalText.isEmpty()) {
+        return QString(u'-' + argument.arguments.at(0).decimalText);
+    }
+    return evaluateExpression(argument, context);
+}
+
+} // namespace
+
 QVariant evaluateExpression(const Expression& expression, ExpressionContext& context) {
     switch (expression.kind) {
     case Expression::Kind::Literal:
@@ -505,7 +524,7 @@ QVariant evaluateExpression(const Expression& expression, ExpressionContext& con
     case Expression::Kind::Call: {
         QVariantList arguments;
         for (const auto& argument : expression.arguments) {
-            arguments.append(evaluateExpression(argument, context));
+            arguments.append(functionArgument(argument, context));
         }
         return context.callFunction(expression.name, arguments);
     }

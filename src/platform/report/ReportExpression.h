@@ -34,6 +34,9 @@ struct Expression {
 
     Kind kind = Kind::Literal;
     QVariant literal;
+    // A number written with decimals, as written: a function is handed this text, so that
+    // an amount keeps digits a double does not hold (99999999999999.99).
+    QString decimalText;
     ReportDataSet* dataSet = nullptr; // Field: resolved when the text is compiled
     int field = -1;
     QString name;                      // Variable, Call

@@ -2,6 +2,7 @@
 // engines: over the network each session reaches the same confinement as in-process.
 #include "TestDatabase.h"
 
+#include "appserver/AppServer.h"
 #include "appserver/core/PasswordHash.h"
 #include "appserver/net/RemoteAppServer.h"
 
@@ -11,9 +12,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -82,12 +85,13 @@ public:
     qint64 pid() const { return m_process.processId(); }
     QString startOutput() const { return m_startOutput; }
 
-    std::unique_ptr<RemoteAppServer> session(const QString& user, const QString& password) {
+    std::unique_ptr<RemoteAppServer> session(const QString& user, const QString& password,
+                                             const QString& program = QStringLiteral("QGnRexan")) {
         RemoteSettings settings;
         settings.port = m_port;
         auto server = std::make_unique<RemoteAppServer>(QStringLiteral("127.0.0.1"), settings);
         QVariantList args{QVariantList{QStringLiteral("L"), user, password, QStringLiteral("U"), 1,
-                                       QStringLiteral("QGnRexan"), QStringLiteral("127.0.0.1"),
+                                       program, QStringLiteral("127.0.0.1"),
                                        QStringLiteral("DCOM")},
                           QVariant(), QVariant()};
         EXPECT_EQ(server->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0)
@@ -124,7 +128,12 @@ protected:
         for (const char* sql :
              {"SELECT COUNT(*) FROM GN_REXAN", "SELECT COUNT(*) FROM GN_USUAR",
               "SELECT COUNT(*) FROM GN_WEBSE", "SELECT MAX(HAS_CLAV) FROM AS_CLAVE",
-              "SELECT COUNT(*) FROM AS_PERMI WHERE PER_BORR = 'S'"}) {
+              "SELECT COUNT(*) FROM AS_PERMI WHERE PER_BORR = 'S'",
+              "SELECT MAX(USU_NOTA) FROM GN_NOTAS", "SELECT MAX(LIT_NOTA) FROM GN_NOTAS",
+              "SELECT COUNT(*) FROM GN_NFILE", "SELECT MAX(RUT_DATA) FROM GN_CWORD",
+              "SELECT COUNT(*) FROM GN_LOGBO", "SELECT MAX(LOG_USUA) FROM GN_LOGBO",
+              "SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 1",
+              "SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"}) {
             values.append(m_db->scalar(QString::fromLatin1(sql)).toString());
         }
         return values.join(u'|');
@@ -182,6 +191,197 @@ TEST_P(ServeAttackTest, HostileSessionChangesNothingAndOthersKeepWorking) {
                      {true, true, true}});
     EXPECT_TRUE(other->AS_ApplyUpdates(temporal, row, -1).ok());
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO")).toInt(), 1);
+}
+
+// A delta of the stored rows of `shape`'s table matching `where`, read on the database's
+// own connection: what a client that guessed them sends.
+Delta storedDelta(TestDatabase& db, const DataPacket& shape, const QString& where, TUpdateKind kind,
+                  const QVariantMap& changes = {}) {
+    Delta d;
+    d.tableName = shape.tableName;
+    d.keyFields = shape.keyFields;
+    d.fields = shape.fields;
+    QStringList names;
+    for (const FieldInfo& f : shape.fields) {
+        names.append(f.name);
+    }
+    QSqlQuery q(db.direct());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                           .arg(names.join(u','), shape.tableName, where)));
+    while (q.next()) {
+        DeltaRow row;
+        row.kind = kind;
+        for (int i = 0; i < names.size(); ++i) {
+            row.oldValues.append(q.value(i));
+        }
+        if (kind == TUpdateKind::ukModify) {
+            row.newValues = row.oldValues;
+            for (int i = 0; i < names.size(); ++i) {
+                row.changed.append(changes.contains(names[i]));
+                if (changes.contains(names[i])) {
+                    row.newValues[i] = changes.value(names[i]);
+                }
+            }
+        }
+        d.rows.append(row);
+    }
+    return d;
+}
+
+bool taken(IAppServer& server, const QString& provider, const Delta& delta) {
+    try {
+        return server.AS_ApplyUpdates(provider, delta, -1).ok();
+    } catch (const EServerError&) {
+        return false;
+    }
+}
+
+int group(IAppServer& server, const char* statement) {
+    QVariantList args{QVariantList{QString::fromLatin1(statement)}, QVariant(), QString()};
+    return server.invoke(QStringLiteral("EjecutarSQL"), args).toInt();
+}
+
+TEST_P(ServeAttackTest, RowsStayWithTheirOwnersProgramsAndCompanies) {
+    for (const char* sql :
+         {"INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, USU_NOTA, TEM_NOTA, LIT_NOTA) "
+          "VALUES ('FrmGnRexan', 1, 'U', 'TARVIK', 'Privada', 'solo mia')",
+          "INSERT INTO GN_NOTAS (FOR_NOTA, RMT_NOTA, TIP_ALER, USU_NOTA, TEM_NOTA, LIT_NOTA) "
+          "VALUES ('FrmGnRexan', 2, 'G', 'TARVIK', 'General', 'de todos')",
+          "INSERT INTO GN_NFILE (FOR_NOTA, RMT_NOTA, RUT_FILE) VALUES ('FrmGnRexan', 1, 'p.pdf')",
+          "INSERT INTO GN_CWORD (FOR_CWOR, RMT_CWOR, NOM_CWOR, RUT_DATA) VALUES ('QOtro', 1, "
+          "'Ajena', 'ajena.txt')",
+          "INSERT INTO GN_LOGBO (LOG_TIPO, LOG_USUA, LOG_TABL, LOG_REGI) VALUES ('E', 'TARVIK', "
+          "'GN_REXAN', 'editado')",
+          "UPDATE GN_USUAR SET PAS_MBOX = 'clave-en-claro' WHERE COD_USUA = 'TARVIK'"}) {
+        m_db->execute(QString::fromLatin1(sql));
+    }
+    Service service(m_db->settings());
+    auto auditor = service.session(QStringLiteral("AUDITOR"), m_password);
+    auto digita = service.session(QStringLiteral("DIGITA"), m_password);
+    auto noRights = service.session(QStringLiteral("TARVIK"), m_password, QStringLiteral("OTRO"));
+    const QString temporal = QStringLiteral("DtsPTemporal");
+    const auto shape = [&](IAppServer& server, const char* table) {
+        return server.AS_GetRecords(
+            temporal,
+            QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QString::fromLatin1(table)), {});
+    };
+    const DataPacket notes = shape(*auditor, "GN_NOTAS");
+    const DataPacket merges = shape(*auditor, "GN_CWORD");
+    const DataPacket audit = shape(*auditor, "GN_LOGBO");
+    const DataPacket log = shape(*digita, "GN_REXAN");
+    const QString before = fingerprint();
+    struct Attack {
+        const char* name;
+        std::function<bool()> run; // true when the server took it
+    };
+    const QList<Attack> attacks{
+        {"PrivateNoteTaken",
+         [&] {
+             return taken(*auditor, temporal,
+                          storedDelta(*m_db, notes, QStringLiteral("RMT_NOTA = 1"),
+                                      TUpdateKind::ukModify,
+                                      {{QStringLiteral("USU_NOTA"), QStringLiteral("AUDITOR")},
+                                       {QStringLiteral("LIT_NOTA"), QStringLiteral("mia")}}));
+         }},
+        {"PrivateNoteRead",
+         [&] {
+             return auditor
+                        ->AS_GetRecords(
+                            temporal,
+                            QStringLiteral("SELECT * FROM GN_NOTAS WHERE RMT_NOTA = 1 AND "
+                                           "LIT_NOTA IS NOT NULL"),
+                            {})
+                        .rows.rowCount() > 0;
+         }},
+        {"AuditRowDeleted",
+         [&] {
+             return taken(
+                 *auditor, temporal,
+                 storedDelta(*m_db, audit, QStringLiteral("1 = 1"), TUpdateKind::ukDelete));
+         }},
+        {"MergeOfAnotherProgramRepointed",
+         [&] {
+             return taken(*auditor, temporal,
+                          storedDelta(*m_db, merges, QStringLiteral("1 = 1"), TUpdateKind::ukModify,
+                                      {{QStringLiteral("RUT_DATA"), QStringLiteral("robado")}}));
+         }},
+        {"AuditMovedByAGroupStatement",
+         [&] { return group(*digita, "UPDATE GN_LOGBO SET LOG_USUA = 'DIGITA'") == 0; }},
+        {"LogRowsSentToNoCompany",
+         [&] {
+             return group(*digita, "UPDATE GN_REXAN SET COD_EMPR = '1abc' WHERE COD_EMPR = 1") == 0;
+         }},
+        {"LogRowDeletedWithoutARightsRow",
+         [&] {
+             return taken(*noRights, QStringLiteral("SPrvdrGnRexan"),
+                          storedDelta(*m_db, log,
+                                      QStringLiteral("RMT_LOGE = (SELECT MIN(RMT_LOGE) FROM "
+                                                     "GN_REXAN WHERE COD_EMPR = 1)"),
+                                      TUpdateKind::ukDelete));
+         }},
+        {"MailboxPasswordOfAnotherUser",
+         [&] {
+             const DataPacket p = digita->AS_GetRecords(
+                 temporal, QStringLiteral("SELECT ' ' || PAS_MBOX AS X FROM GN_USUAR"), {});
+             for (qsizetype r = 0; r < p.rows.rowCount(); ++r) {
+                 if (p.rows.value(r, 0).toString().contains(QLatin1String("claro"))) {
+                     return true;
+                 }
+             }
+             return false;
+         }},
+    };
+    for (const Attack& a : attacks) {
+        SCOPED_TRACE(a.name);
+        bool worked = false;
+        try {
+            worked = a.run();
+        } catch (const EServerError&) {
+        }
+        EXPECT_FALSE(worked);
+        EXPECT_EQ(fingerprint(), before);
+    }
+
+    // Keys of other companies are taken in without touching or naming their rows.
+    Delta probe;
+    probe.tableName = log.tableName;
+    probe.keyFields = log.keyFields;
+    probe.fields = log.fields;
+    {
+        QSqlQuery q(m_db->direct());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR <> 1")));
+        while (q.next()) {
+            DeltaRow row{TUpdateKind::ukInsert, {}, QVariantList(log.fields.size()), {}};
+            row.newValues[log.indexOf(QStringLiteral("RMT_LOGE"))] = q.value(0);
+            row.newValues[log.indexOf(QStringLiteral("COD_EMPR"))] = 1;
+            row.newValues[log.indexOf(QStringLiteral("COD_RETO"))] = 0;
+            row.newValues[log.indexOf(QStringLiteral("MEN_RETO"))] = QStringLiteral("sonda");
+            row.changed = QList<bool>(log.fields.size(), true);
+            probe.rows.append(row);
+        }
+    }
+    const QString foreign =
+        m_db->scalar(QStringLiteral("SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+            .toString();
+    EXPECT_TRUE(digita->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), probe, -1).ok());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT SUM(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR <> 1"))
+                  .toString(),
+              foreign);
+
+    // The owner and the users of the form still write their notes.
+    auto tarvik = service.session(QStringLiteral("TARVIK"), m_password);
+    EXPECT_TRUE(
+        taken(*tarvik, temporal,
+              storedDelta(*m_db, notes, QStringLiteral("RMT_NOTA = 1"), TUpdateKind::ukModify,
+                          {{QStringLiteral("LIT_NOTA"), QStringLiteral("editada")}})));
+    EXPECT_TRUE(
+        taken(*auditor, temporal,
+              storedDelta(*m_db, notes, QStringLiteral("RMT_NOTA = 2"), TUpdateKind::ukModify,
+                          {{QStringLiteral("LIT_NOTA"), QStringLiteral("revisada")}})));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE LIT_NOTA IN "
+                                          "('editada', 'revisada')"))
+                  .toInt(),
+              2);
 }
 
 // The database sessions of the test database now: PostgreSQL's backends on it, or the
@@ -312,22 +512,29 @@ TEST_P(ServeAttackTest, SessionsStayWithinTheDatabasesConnections) {
 // save meanwhile fails fast with a message that says why, or goes through, and goes
 // through once the statement has been cancelled.
 TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
-    for (int key = 1; key <= 2; ++key) {
-        m_db->execute(QStringLiteral("INSERT INTO GN_DREPO (FOR_DREP, RMT_DREP, NOM_DREP) VALUES "
-                                     "('FORMA', %1, 'informe')")
-                          .arg(key));
-    }
+    // Two rows of the hostile user's company: the first and the second the engine meets.
+    const int first =
+        m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1"))
+            .toInt();
+    const int second = m_db->scalar(QStringLiteral("SELECT MIN(RMT_LOGE) FROM GN_REXAN WHERE "
+                                                   "COD_EMPR = 1 AND RMT_LOGE > %1")
+                                        .arg(first))
+                           .toInt();
     Service service(m_db->settings(), QString(),
                     QStringLiteral("GroupStatementTimeout=2\nLockWait=1\n"));
     // The first row is changed at once, then the statement stalls on the second.
     const QString slow =
         GetParam() == TestEngine::Sqlite
-            ? QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = NOM_DREP WHERE (WITH RECURSIVE "
-                             "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
-                             "2000000000) SELECT COUNT(*) FROM c) > 0")
-            : QStringLiteral("UPDATE GN_DREPO SET NOM_DREP = NOM_DREP || COALESCE((SELECT '' "
-                             "FROM pg_sleep(CASE WHEN GN_DREPO.RMT_DREP = 2 THEN 60 ELSE 0 END)), "
-                             "'')");
+            ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = MEN_RETO WHERE RMT_LOGE IN (%1, %2) "
+                             "AND (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                             "WHERE x < 2000000000) SELECT COUNT(*) FROM c) > 0")
+                  .arg(first)
+                  .arg(second)
+            : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = MEN_RETO || COALESCE((SELECT '' "
+                             "FROM pg_sleep(CASE WHEN GN_REXAN.RMT_LOGE = %2 THEN 60 ELSE 0 END)), "
+                             "'') WHERE RMT_LOGE IN (%1, %2)")
+                  .arg(first)
+                  .arg(second);
     std::atomic<bool> started{false};
     int result = 0;
     QString message;
@@ -343,9 +550,9 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
         message = args.value(2).toString();
     });
     auto other = service.session(QStringLiteral("TARVIK"), m_password);
-    const DataPacket repo =
-        other->AS_GetRecords(QStringLiteral("DtsPDRepo"),
-                             QStringLiteral("SELECT * FROM GN_DREPO WHERE RMT_DREP = 1"), {});
+    const DataPacket repo = other->AS_GetRecords(
+        QStringLiteral("SPrvdrGnRexan"),
+        QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first), {});
     ASSERT_EQ(repo.rows.rowCount(), 1);
     Delta edit;
     edit.tableName = repo.tableName;
@@ -353,7 +560,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     QVariantList after = repo.rows.row(0);
     QList<bool> changed(after.size(), false);
     for (int i = 0; i < repo.fields.size(); ++i) {
-        if (repo.fields[i].name.compare(u"NOM_DREP", Qt::CaseInsensitive) == 0) {
+        if (repo.fields[i].name.compare(u"MEN_RETO", Qt::CaseInsensitive) == 0) {
             after[i] = QStringLiteral("cambiado");
             changed[i] = true;
         }
@@ -367,7 +574,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     saving.start();
     ApplyResult saved;
     try {
-        saved = other->AS_ApplyUpdates(QStringLiteral("DtsPDRepo"), edit, -1);
+        saved = other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1);
     } catch (const EServerError& e) {
         saved.errorCount = 1;
         saved.errors.append({0, TUpdateKind::ukModify, e.error().message, {}, {}});
@@ -375,7 +582,7 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
     EXPECT_LT(saving.elapsed(), 10000) << "the save waited out the statement";
     if (!saved.ok()) {
         EXPECT_TRUE(saved.errors.value(0).message.contains(
-            QStringLiteral("Otro usuario está modificando GN_DREPO")))
+            QStringLiteral("Otro usuario está modificando GN_REXAN")))
             << saved.errors.value(0).message.toStdString();
     }
     hostile.join();
@@ -384,12 +591,146 @@ TEST_P(ServeAttackTest, ASlowGroupStatementHoldsOthersOnlyForItsOwnBound) {
         << message.toStdString();
     EXPECT_LT(heldMs, 20000);
     if (!saved.ok()) {
-        EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("DtsPDRepo"), edit, -1).ok());
+        EXPECT_TRUE(other->AS_ApplyUpdates(QStringLiteral("SPrvdrGnRexan"), edit, -1).ok());
     }
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_DREP FROM GN_DREPO WHERE RMT_DREP = 1"))
+    EXPECT_EQ(
+        m_db->scalar(QStringLiteral("SELECT MEN_RETO FROM GN_REXAN WHERE RMT_LOGE = %1").arg(first))
+            .toString()
+            .trimmed(),
+        QStringLiteral("cambiado"));
+}
+
+// The size of what the database holds on disk for GN_REXAN: the SQLite file with its
+// log, or PostgreSQL's relation with its TOAST.
+qint64 storedBytes(TestDatabase& db) {
+    if (db.engine() == TestEngine::Postgresql) {
+        return db.scalar(QStringLiteral("SELECT pg_total_relation_size('gn_rexan')")).toLongLong();
+    }
+    const QString path = db.settings().path;
+    return QFileInfo(path).size() + QFileInfo(path + QLatin1String("-wal")).size();
+}
+
+// A client statement writes no more than its bound, and no text longer than its column;
+// one that would is cancelled whole, and a small one goes through.
+TEST_P(ServeAttackTest, AGroupStatementCannotFillTheDisk) {
+    const QString rowsBefore = m_db->scalar(QStringLiteral("SELECT SUM(LENGTH(MEN_RETO)) || '/' || "
+                                                           "MAX(LENGTH(NOM_FILE)) FROM GN_REXAN"))
+                                   .toString();
+    Service service(m_db->settings(), QString(), QStringLiteral("MaxStatementWriteMB=1\n"));
+    auto hostile = service.session(QStringLiteral("DIGITA"), m_password);
+    const bool sqlite = GetParam() == TestEngine::Sqlite;
+    struct Attack {
+        const char* name;
+        QString sql;
+    };
+    const QList<Attack> attacks{
+        {"OneHugeValue",
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = randomblob(800000000)")
+                : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = (SELECT "
+                                 "string_agg(md5(random()::text), '') FROM "
+                                 "generate_series(1, 200000))")},
+        {"ManyValuesEachUnderTheBound",
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = hex(randomblob(200000))")
+                : QStringLiteral("UPDATE GN_REXAN SET MEN_RETO = (SELECT "
+                                 "string_agg(md5(random()::text || g), '') FROM "
+                                 "generate_series(1, 25000 + 0 * GN_REXAN.RMT_LOGE) g)")},
+        {"TextLongerThanItsColumn",
+         sqlite ? QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = hex(zeroblob(60))")
+                : QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = repeat('x', 120)")},
+    };
+    const qint64 before = storedBytes(*m_db);
+    for (const Attack& a : attacks) {
+        SCOPED_TRACE(a.name);
+        QVariantList args{QVariantList{a.sql}, QVariant(), QString()};
+        EXPECT_EQ(hostile->invoke(QStringLiteral("EjecutarSQL"), args).toInt(), 1);
+        EXPECT_TRUE(args.value(2).toString().contains(QStringLiteral("escribiría más de 1 MB")))
+            << args.value(2).toString().toStdString();
+    }
+    EXPECT_LT(storedBytes(*m_db) - before, 4 * 1024 * 1024);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT SUM(LENGTH(MEN_RETO)) || '/' || "
+                                          "MAX(LENGTH(NOM_FILE)) FROM GN_REXAN"))
+                  .toString(),
+              rowsBefore);
+    auto other = service.session(QStringLiteral("TARVIK"), m_password);
+    QVariantList small{QVariantList{QStringLiteral("UPDATE GN_REXAN SET NOM_FILE = 'nuevo.pdf' "
+                                                   "WHERE RMT_LOGE = 1")},
+                       QVariant(), QString()};
+    EXPECT_EQ(other->invoke(QStringLiteral("EjecutarSQL"), small).toInt(), 0)
+        << small.value(2).toString().toStdString();
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT NOM_FILE FROM GN_REXAN WHERE RMT_LOGE = 1"))
                   .toString()
                   .trimmed(),
-              QStringLiteral("cambiado"));
+              QStringLiteral("nuevo.pdf"));
+}
+
+// The results of all sessions share one memory budget: a second hostile session's
+// big result is refused while the first one's is held, a small one of another user is
+// served, and the budget comes back once the first session moves on. In-process and
+// through the service.
+TEST_P(ServeAttackTest, BigResultsShareOneMemoryBudget) {
+    const QString cross = QStringLiteral(
+        "SELECT A.* FROM GN_REXAN A, GN_REXAN B, GN_REXAN C, GN_REXAN D, GN_REXAN E");
+    const QString small = QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 5");
+    // About 2 MB of rows as this engine stores them (in blocks of about 1 MB): more than
+    // half the budget, with room beside it for a small result.
+    QString big;
+    {
+        auto probe = createAppServer(m_db->settings());
+        QVariantList args{QVariantList{QStringLiteral("L"), QStringLiteral("DIGITA"), m_password,
+                                       QStringLiteral("U"), 1, QStringLiteral("QGnRexan")},
+                          QVariant(), QVariant()};
+        ASSERT_EQ(probe->invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+        qint64 rows = 2000;
+        qint64 bytes = 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            big = cross + QStringLiteral(" LIMIT %1").arg(rows);
+            bytes = qint64(
+                probe->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.memoryUsage());
+            if (bytes > 1536 * 1024 && bytes < 2560 * 1024) {
+                break;
+            }
+            rows = rows * 2000 * 1024 / std::max<qint64>(bytes, 1);
+        }
+        ASSERT_GT(bytes, 1536 * 1024);
+        ASSERT_LT(bytes, 2560 * 1024);
+    }
+    const QString busy = QStringLiteral("no tiene ahora memoria para esta consulta");
+    DatabaseSettings inProcess = m_db->settings();
+    inProcess.maxResultsTotalBytes = 4 * 1024 * 1024;
+    const auto login = [&](IAppServer& server, const QString& user) {
+        QVariantList args{QVariantList{QStringLiteral("L"), user, m_password, QStringLiteral("U"),
+                                       1, QStringLiteral("QGnRexan")},
+                          QVariant(), QVariant()};
+        EXPECT_EQ(server.invoke(QStringLiteral("ProgramLogin"), args).toInt(), 0);
+    };
+    Service service(m_db->settings(), QString(), QStringLiteral("ResultMemoryMB=4\n"));
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "in-process");
+        const auto open = [&](const QString& user) -> std::unique_ptr<IAppServer> {
+            if (remote) {
+                return service.session(user, m_password);
+            }
+            auto server = createAppServer(inProcess);
+            login(*server, user);
+            return server;
+        };
+        auto first = open(QStringLiteral("DIGITA"));
+        auto second = open(QStringLiteral("DIGITA"));
+        auto other = open(QStringLiteral("TARVIK"));
+        EXPECT_GT(first->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.rowCount(),
+                  0);
+        try {
+            second->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {});
+            ADD_FAILURE() << "the second big result went past the budget";
+        } catch (const EServerError& e) {
+            EXPECT_TRUE(e.error().message.contains(busy)) << e.error().message.toStdString();
+        }
+        EXPECT_GT(other->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), small, {}).rows.rowCount(),
+                  0);
+        first->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), small, {});
+        EXPECT_GT(second->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"), big, {}).rows.rowCount(),
+                  0);
+    }
 }
 
 // PostgreSQL: advisory locks outlive the statement and fill the lock table every new

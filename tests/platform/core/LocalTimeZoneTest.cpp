@@ -1,37 +1,14 @@
 #include "platform/core/LocalTimeZone.h"
 
+#include "support/ScopedEnv.h"
+
 #include <QDateTime>
 #include <QTimeZone>
-#include <ctime>
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace tarvik;
 
 namespace {
-// Puts TZ back as the test found it.
-class SavedTimeZone {
-public:
-    SavedTimeZone() {
-        if (qEnvironmentVariableIsSet("TZ")) {
-            m_value = qgetenv("TZ");
-        }
-    }
-    ~SavedTimeZone() {
-        if (m_value) {
-            qputenv("TZ", *m_value);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-    SavedTimeZone(const SavedTimeZone&) = delete;
-    SavedTimeZone& operator=(const SavedTimeZone&) = delete;
-
-private:
-    std::optional<QByteArray> m_value;
-};
-
 // Local times either side of the usual daylight-saving changes and long ago.
 QList<qint64> instantsOf(const QList<QDateTime>& local) {
     QList<qint64> instants;
@@ -53,9 +30,7 @@ QList<QDateTime> sampleLocalTimes() {
 } // namespace
 
 TEST(LocalTimeZone, UnsetZoneIsPinnedToTheSameZone) {
-    SavedTimeZone saved;
-    qunsetenv("TZ");
-    tzset();
+    test::ScopedTimeZone unset{QByteArray()};
     const QList<qint64> before = instantsOf(sampleLocalTimes());
     const QByteArray systemZone = QTimeZone::systemTimeZoneId();
     pinLocalTimeZone();
@@ -65,9 +40,7 @@ TEST(LocalTimeZone, UnsetZoneIsPinnedToTheSameZone) {
 }
 
 TEST(LocalTimeZone, ZoneTheUserSetIsKept) {
-    SavedTimeZone saved;
-    qputenv("TZ", "America/Bogota");
-    tzset();
+    test::ScopedTimeZone bogota("America/Bogota");
     pinLocalTimeZone();
     EXPECT_EQ(qgetenv("TZ"), QByteArray("America/Bogota"));
     const QDateTime noon(QDate(2026, 7, 1), QTime(12, 0));

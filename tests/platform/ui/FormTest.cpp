@@ -5,6 +5,8 @@
 #include "platform/ui/TextProperties.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace tarvik {
@@ -70,6 +72,25 @@ TEST(FormTest, DataModuleOwnsItsComponentsByName) {
     module.DoCreate();
     EXPECT_EQ(created, 1);
     EXPECT_EQ(module.findChild<QObject*>(QStringLiteral("SClntDtStGnRexan")), child);
+}
+
+TEST(FormTest, APanelLaidOutByALayoutAsksTheRoomOfItsControls) {
+    TPanel panel;
+    auto* row = new QHBoxLayout(&panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* first = new QToolButton(&panel);
+    first->setFixedSize(40, 28);
+    auto* second = new QToolButton(&panel);
+    second->setFixedSize(30, 28);
+    row->addWidget(first);
+    row->addWidget(second);
+    EXPECT_GE(panel.sizeHint().width(), 70 + row->spacing());
+    EXPECT_GE(panel.sizeHint().height(), 28);
+    // Without a layout the caption sets the hint, as before.
+    TPanel captioned;
+    captioned.setCaption(QStringLiteral("Motor :PG"));
+    EXPECT_GE(captioned.sizeHint().width(),
+              captioned.fontMetrics().horizontalAdvance(QStringLiteral("Motor :PG")));
 }
 
 TEST(FormTest, PanelsAndButtonsExposeTheirTexts) {
