@@ -181,4 +181,29 @@ inline QString selectedCompany(ShippedModule& module, QWidget* form) {
                               {companies->currentText()});
 }
 
+// A test suite that shares one loaded module, its log form and the company it shows.
+class LoadedModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_module = new ShippedModule();
+        s_loaded = s_module->ready() && s_module->load();
+    }
+    static void TearDownTestSuite() {
+        delete s_module;
+        s_module = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_loaded) << "the module did not load";
+        log = s_module->logForm();
+        ASSERT_NE(log, nullptr);
+        company = selectedCompany(*s_module, log);
+        ASSERT_FALSE(company.isEmpty());
+    }
+
+    static inline ShippedModule* s_module = nullptr;
+    static inline bool s_loaded = false;
+    QWidget* log = nullptr;
+    QString company;
+};
+
 } // namespace tarvik::test::e2e
