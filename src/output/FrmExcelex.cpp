@@ -10,6 +10,8 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,33 +23,41 @@ namespace tarvik {
 namespace {
 
 TLabel* label(QWidget* parent, const char* name, const QString& caption, const char* family,
-              int size, QRect geometry) {
+              int size) {
     auto* created = new TLabel(parent);
     created->setObjectName(QString::fromLatin1(name));
     created->setCaption(caption);
     QFont font(QString::fromLatin1(family), size);
     font.setBold(true);
     created->setFont(font);
-    created->setGeometry(geometry);
     return created;
 }
 
-TQsListCodigo* list(QWidget* parent, const char* name, QRect geometry) {
+TQsListCodigo* list(QWidget* parent, const char* name) {
     auto* created = new TQsListCodigo(parent);
     created->setObjectName(QString::fromLatin1(name));
     created->setSelectionMode(QAbstractItemView::ExtendedSelection);
     created->setFrameShape(QFrame::NoFrame);
     created->setUniformItemSizes(true);
-    created->setGeometry(geometry);
     return created;
 }
 
-TSpeedButton* arrow(QWidget* parent, const char* name, const QString& caption, int y) {
+TSpeedButton* arrow(QWidget* parent, const char* name, const QString& caption) {
     auto* created = new TSpeedButton(parent);
     created->setObjectName(QString::fromLatin1(name));
     created->setCaption(caption);
     created->setFlat(true);
-    created->setGeometry(200, y, 32, 26);
+    // Never narrower than its caption asks, however long translation makes it.
+    created->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    created->setMinimumHeight(26);
+    return created;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* created = new QPushButton(caption, parent);
+    created->setObjectName(QString::fromLatin1(name));
+    created->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    created->setMinimumHeight(28);
     return created;
 }
 
@@ -83,36 +93,50 @@ TFrmExcelex::TFrmExcelex(QWidget* owner) : TForm(owner) {
     setBorderStyle(TFormBorderStyle::bsSingle);
     setCaption(QStringLiteral("TarviK - Exportar Excel"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(432, 348);
 
     Panel3 = new TPanel(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(0, 0, 432, 40);
+    // The picture covers the whole panel, its frame included.
+    Panel3->setFrameShape(QFrame::NoFrame);
+    Panel3->setFixedHeight(40);
     ImgTarvik = new QLabel(Panel3);
     ImgTarvik->setObjectName(QStringLiteral("ImgTarvik"));
     ImgTarvik->setPixmap(productPicture());
     ImgTarvik->setScaledContents(true);
     ImgTarvik->setToolTip(QStringLiteral("Acerca de TarviK"));
-    ImgTarvik->setGeometry(0, 0, 432, 40);
+    // Stretched over a window widened by its captions, never widening it itself.
+    ImgTarvik->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto* picture = new QHBoxLayout(Panel3);
+    picture->setContentsMargins(0, 0, 0, 0);
+    picture->addWidget(ImgTarvik);
+
     Panel2 = new TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(0, 40, 432, 30);
-    Label2 = label(Panel2, "Label2", QStringLiteral("Exportar"), "Arial", 12, {8, 4, 100, 22});
-    Label3 = label(Panel2, "Label3", QStringLiteral("Selección de Datos"), "Arial", 12,
-                   {110, 4, 300, 22});
-    Label1 =
-        label(this, "Label1", QStringLiteral("Datos Disponibles"), "Arial", 10, {8, 76, 180, 18});
-    Label4 = label(this, "Label4", QStringLiteral("Datos Seleccionados"), "Arial", 10,
-                   {244, 76, 180, 18});
-    LstCdgDatos = list(this, "LstCdgDatos", {8, 96, 184, 206});
-    LstCdgSeleccion = list(this, "LstCdgSeleccion", {240, 96, 184, 206});
+    Panel2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Panel2->setMinimumHeight(30);
+    Label2 = label(Panel2, "Label2", QStringLiteral("Exportar"), "Arial", 12);
+    Label3 = label(Panel2, "Label3", QStringLiteral("Selección de Datos"), "Arial", 12);
+    // Designed widths are the columns' least widths: a minimum set on a control
+    // would cut a caption longer than that.
+    auto* title = new QGridLayout(Panel2);
+    title->setContentsMargins(7, 3, 7, 3);
+    title->setHorizontalSpacing(2);
+    title->addWidget(Label2, 0, 0);
+    title->addWidget(Label3, 0, 1);
+    title->setColumnMinimumWidth(0, 100);
+    title->setColumnStretch(1, 1);
+
+    Label1 = label(this, "Label1", QStringLiteral("Datos Disponibles"), "Arial", 10);
+    Label4 = label(this, "Label4", QStringLiteral("Datos Seleccionados"), "Arial", 10);
+    LstCdgDatos = list(this, "LstCdgDatos");
+    LstCdgSeleccion = list(this, "LstCdgSeleccion");
     for (TQsListCodigo* box : {LstCdgDatos, LstCdgSeleccion}) {
         box->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid gray; }"));
     }
-    SpdBttnAsociaUno = arrow(this, "SpdBttnAsociaUno", QStringLiteral(">"), 120);
-    SpdBttnAsociaTodo = arrow(this, "SpdBttnAsociaTodo", QStringLiteral(">>"), 152);
-    SpdBttnDisponerUno = arrow(this, "SpdBttnDisponerUno", QStringLiteral("<"), 196);
-    SpdBttnDisponerTodo = arrow(this, "SpdBttnDisponerTodo", QStringLiteral("<<"), 228);
+    SpdBttnAsociaUno = arrow(this, "SpdBttnAsociaUno", QStringLiteral(">"));
+    SpdBttnAsociaTodo = arrow(this, "SpdBttnAsociaTodo", QStringLiteral(">>"));
+    SpdBttnDisponerUno = arrow(this, "SpdBttnDisponerUno", QStringLiteral("<"));
+    SpdBttnDisponerTodo = arrow(this, "SpdBttnDisponerTodo", QStringLiteral("<<"));
     SpdBttnAsociaUno->OnClick = [this](QObject*) { SpdBttnAsociaUnoClick(); };
     SpdBttnAsociaTodo->OnClick = [this](QObject*) { SpdBttnAsociaTodoClick(); };
     SpdBttnDisponerUno->OnClick = [this](QObject*) { SpdBttnDisponerUnoClick(); };
@@ -121,14 +145,53 @@ TFrmExcelex::TFrmExcelex(QWidget* owner) : TForm(owner) {
             [this] { SpdBttnAsociaUno->Click(); });
     connect(LstCdgSeleccion, &QListWidget::itemDoubleClicked, this,
             [this] { SpdBttnDisponerUno->Click(); });
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    arrows->addSpacing(24);
+    arrows->addWidget(SpdBttnAsociaUno);
+    arrows->addSpacing(6);
+    arrows->addWidget(SpdBttnAsociaTodo);
+    arrows->addSpacing(18);
+    arrows->addWidget(SpdBttnDisponerUno);
+    arrows->addSpacing(6);
+    arrows->addWidget(SpdBttnDisponerTodo);
+    arrows->addStretch();
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(8);
+    lists->setVerticalSpacing(2);
+    lists->addWidget(Label1, 0, 0);
+    lists->addWidget(Label4, 0, 2);
+    lists->addWidget(LstCdgDatos, 1, 0);
+    lists->addLayout(arrows, 1, 1);
+    lists->addWidget(LstCdgSeleccion, 1, 2);
+    lists->setColumnMinimumWidth(1, 32);
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(2, 1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Aceptar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("&Aceptar"));
     BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(256, 312, 80, 28);
-    BitBtn2 = new QPushButton(QStringLiteral("&Cerrar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setGeometry(344, 312, 80, 28);
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("&Cerrar"));
+    auto* buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(8);
+    buttons->setColumnStretch(0, 1);
+    buttons->addWidget(BitBtn1, 0, 1);
+    buttons->addWidget(BitBtn2, 0, 2);
+    buttons->setColumnMinimumWidth(1, 80);
+    buttons->setColumnMinimumWidth(2, 80);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 6, 8, 8);
+    body->setSpacing(10);
+    body->addLayout(lists, 1);
+    body->addLayout(buttons);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->setSpacing(0);
+    whole->addWidget(Panel3);
+    whole->addWidget(Panel2);
+    whole->addLayout(body, 1);
+    fitCaptions();
+
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         m_accepted = true;
         close();
@@ -143,6 +206,20 @@ TFrmExcelex::TFrmExcelex(QWidget* owner) : TForm(owner) {
     scExcelExport1->setShowExcelAfterExport(true);
     QAccessExport1 = new TQAccessExport(this);
     QAccessExport1->setObjectName(QStringLiteral("QAccessExport1"));
+}
+
+void TFrmExcelex::fitCaptions() {
+    // The designed client area, fixed as the single border asks, unless translated
+    // captions need more.
+    setFixedSize(QSize(432, 348).expandedTo(minimumSizeHint()));
+}
+
+bool TFrmExcelex::event(QEvent* event) {
+    const bool handled = TForm::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        fitCaptions();
+    }
+    return handled;
 }
 
 void TFrmExcelex::keyPressEvent(QKeyEvent* event) {

@@ -54,10 +54,12 @@ public:
     TQAccessExport* QAccessExport1 = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     // Enter accepts (or presses the focused button), Escape cancels, as in any dialog.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitCaptions();
     void FillExcelFields(TDataSet* dataSet);
     void FillAccessFields(TDataSet* dataSet);
     bool IsExportableField(const TField& field) const;

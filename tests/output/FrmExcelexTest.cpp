@@ -5,6 +5,7 @@
 #include "output/ExcelExport.h"
 #include "platform/ui/SpeedButton.h"
 
+#include "support/CaptionFit.h"
 #include "support/ScopedServices.h"
 #include "support/TempProductFolder.h"
 
@@ -166,6 +167,20 @@ TEST(FrmExcelex, HighlightedEntriesMoveInListOrderAndBackToTheEnd) {
     EXPECT_EQ(afterMove, QStringList({QStringLiteral("COD_EMPL"), QStringLiteral("ACT_USUA")}));
     EXPECT_EQ(availableAfterMove.first(), u"NOM_EMPL");
     EXPECT_EQ(afterBack, QStringList({QStringLiteral("ACT_USUA")}));
+}
+
+TEST(FrmExcelex, LongerCaptionsGrowTheDialogInsteadOfBeingCut) {
+    TFrmExcelex dialog;
+    EXPECT_EQ(dialog.size(), QSize(432, 348));
+    lengthenCaptions(dialog, QStringLiteral(" (texto traducido bastante más largo)"));
+    dialog.show();
+    settleLayouts();
+    expectCaptionsShownWhole(dialog);
+    EXPECT_GT(dialog.width(), 432);
+    EXPECT_EQ(dialog.height(), 348);
+    // A single border: grown by its captions, never by the user.
+    EXPECT_EQ(dialog.minimumSize(), dialog.size());
+    EXPECT_EQ(dialog.maximumSize(), dialog.size());
 }
 
 TEST(FrmExcelex, AcceptingExportsTheChosenFieldsInTheChosenOrder) {

@@ -7,6 +7,9 @@
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,30 +22,51 @@ constexpr int kSuperiorHeight = 100;
 constexpr int kSuperior1Height = 40;
 constexpr int kInferior1Height = 28;
 constexpr int kInferiorHeight = 34;
-constexpr int kGroupMargin = 18;
 
-TLabel* label(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+// A caption: as wide as its text asks, however long translation makes it.
+TLabel* caption(QWidget* parent, const char* name, const QString& text) {
     auto* created = new TLabel(parent);
     created->setObjectName(QString::fromLatin1(name));
-    created->setCaption(caption);
-    created->setGeometry(geometry);
+    created->setCaption(text);
     return created;
 }
 
-TPanel* panel(QWidget* parent, const char* name) {
+// A value written while the job runs: it takes the room left and never widens the
+// form under the user's eyes.
+TLabel* value(QWidget* parent, const char* name) {
+    auto* created = new TLabel(parent);
+    created->setObjectName(QString::fromLatin1(name));
+    created->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return created;
+}
+
+TPanel* panel(QWidget* parent, const char* name, int height) {
     auto* created = new TPanel(parent);
     created->setObjectName(QString::fromLatin1(name));
     created->setFrameShape(QFrame::NoFrame);
+    created->setMinimumHeight(height);
     return created;
 }
 
-TSpeedButton* button(QWidget* parent, const char* name, const QString& caption, int x) {
+TSpeedButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* created = new TSpeedButton(parent);
     created->setObjectName(QString::fromLatin1(name));
     created->setCaption(caption);
     created->setFlat(true);
-    created->setGeometry(x, 4, 130, 26);
+    created->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    created->setMinimumHeight(26);
     return created;
+}
+
+// Caption and value side by side, rows packed at the top of a panel kept at its
+// designed height.
+QGridLayout* pairs(QWidget* panel, QMargins margins) {
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(margins);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(1, 1);
+    return grid;
 }
 
 qint64 elapsed(const QDateTime& since) {
@@ -73,50 +97,94 @@ TFrmInfoP50::TFrmInfoP50(QWidget* owner) : TForm(owner) {
     setCaption(QStringLiteral("Información del Proceso"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    PSuperior = panel(this, "PSuperior");
-    LNombreItemActual = label(PSuperior, "LNombreItemActual", {}, {8, 6, 260, 16});
-    LItemActual = label(PSuperior, "LItemActual", {}, {270, 6, 142, 16});
+    PSuperior = panel(this, "PSuperior", kSuperiorHeight);
+    LNombreItemActual = value(PSuperior, "LNombreItemActual");
+    LItemActual = value(PSuperior, "LItemActual");
+    LItemActual->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    LItemActual->setFixedWidth(142);
     LItemActual->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = LItemActual->font();
     bold.setBold(true);
     LItemActual->setFont(bold);
     LItemActual->setStyleSheet(QStringLiteral("color: navy"));
-    LMensaje =
-        label(PSuperior, "LMensaje", QStringLiteral("Mensaje del Proceso:"), {8, 26, 150, 16});
-    LMensajeDelProceso = label(PSuperior, "LMensajeDelProceso", {}, {160, 26, 252, 16});
-    LUltimo = label(PSuperior, "LUltimo", QStringLiteral("Ultimo Error:"), {8, 44, 150, 16});
-    LUltimoError = label(PSuperior, "LUltimoError", {}, {160, 44, 252, 32});
+    LMensaje = caption(PSuperior, "LMensaje", QStringLiteral("Mensaje del Proceso:"));
+    LMensajeDelProceso = value(PSuperior, "LMensajeDelProceso");
+    LUltimo = caption(PSuperior, "LUltimo", QStringLiteral("Ultimo Error:"));
+    LUltimo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LUltimoError = value(PSuperior, "LUltimoError");
     LUltimoError->setWordWrap(true);
     LUltimoError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LErrores = label(PSuperior, "LErrores", QStringLiteral("Número de errores producidos:"),
-                     {8, 78, 200, 16});
-    LNumeroDeErroresProducidos =
-        label(PSuperior, "LNumeroDeErroresProducidos", {}, {210, 78, 100, 16});
+    // Two lines, whatever the length of the error.
+    LUltimoError->setFixedHeight(2 * LUltimoError->fontMetrics().lineSpacing());
+    LErrores = caption(PSuperior, "LErrores", QStringLiteral("Número de errores producidos:"));
+    LNumeroDeErroresProducidos = value(PSuperior, "LNumeroDeErroresProducidos");
+    QGridLayout* detalles = pairs(PSuperior, {8, 6, 8, 4});
+    detalles->addWidget(LNombreItemActual, 0, 0, 1, 2);
+    detalles->addWidget(LItemActual, 0, 2);
+    detalles->addWidget(LMensaje, 1, 0);
+    detalles->addWidget(LMensajeDelProceso, 1, 1, 1, 2);
+    detalles->addWidget(LUltimo, 2, 0);
+    detalles->addWidget(LUltimoError, 2, 1, 1, 2);
+    detalles->addWidget(LErrores, 3, 0);
+    detalles->addWidget(LNumeroDeErroresProducidos, 3, 1, 1, 2);
+    detalles->setRowStretch(4, 1);
 
     GBTiempos = new TGroupBox(this);
     GBTiempos->setObjectName(QStringLiteral("GBTiempos"));
     GBTiempos->setCaption(QStringLiteral(" Estadísticas "));
-    PSuperior1 = panel(GBTiempos, "PSuperior1");
-    LUltimoT =
-        label(PSuperior1, "LUltimoT", QStringLiteral("Ultimo tiempo Registrado:"), {4, 2, 160, 16});
-    LUltimoTiempo = label(PSuperior1, "LUltimoTiempo", {}, {166, 2, 200, 16});
-    LTmpTrn =
-        label(PSuperior1, "LTmpTrn", QStringLiteral("Tiempo Transcurrido:"), {4, 20, 160, 16});
-    LTiempoTranscurrido = label(PSuperior1, "LTiempoTranscurrido", {}, {166, 20, 200, 16});
-    PInferior1 = panel(GBTiempos, "PInferior1");
+    PSuperior1 = panel(GBTiempos, "PSuperior1", kSuperior1Height);
+    LUltimoT = caption(PSuperior1, "LUltimoT", QStringLiteral("Ultimo tiempo Registrado:"));
+    LUltimoTiempo = value(PSuperior1, "LUltimoTiempo");
+    LTmpTrn = caption(PSuperior1, "LTmpTrn", QStringLiteral("Tiempo Transcurrido:"));
+    LTiempoTranscurrido = value(PSuperior1, "LTiempoTranscurrido");
+    QGridLayout* tiempos = pairs(PSuperior1, {4, 2, 4, 2});
+    tiempos->addWidget(LUltimoT, 0, 0);
+    tiempos->addWidget(LUltimoTiempo, 0, 1);
+    tiempos->addWidget(LTmpTrn, 1, 0);
+    tiempos->addWidget(LTiempoTranscurrido, 1, 1);
+    tiempos->setRowStretch(2, 1);
+    PInferior1 = panel(GBTiempos, "PInferior1", kInferior1Height);
     GBarraDeAvance = new TGauge(PInferior1);
     GBarraDeAvance->setObjectName(QStringLiteral("GBarraDeAvance"));
     GBarraDeAvance->setBorderStyle(false);
     GBarraDeAvance->setForeColor(clLime);
-    GBarraDeAvance->setGeometry(4, 4, kWidth - 24, kInferior1Height - 8);
+    auto* barra = new QHBoxLayout(PInferior1);
+    barra->setContentsMargins(4, 4, 4, 4);
+    barra->addWidget(GBarraDeAvance);
+    // No gap between the panels: hiding the details takes exactly their height away.
+    auto* grupo = new QVBoxLayout(GBTiempos);
+    grupo->setContentsMargins(4, 0, 4, 6);
+    grupo->setSpacing(0);
+    grupo->addWidget(PSuperior1);
+    grupo->addWidget(PInferior1);
 
-    PInferior = panel(this, "PInferior");
-    SBVerDetalles = button(PInferior, "SBVerDetalles", QStringLiteral("&Ver Detalles"), 8);
-    BDetenerProceso = button(PInferior, "BDetenerProceso", QStringLiteral("Detener Proceso"), 145);
-    BSalir = button(PInferior, "BSalir", QStringLiteral("&Salir"), 282);
+    PInferior = panel(this, "PInferior", kInferiorHeight);
+    SBVerDetalles = button(PInferior, "SBVerDetalles", QStringLiteral("&Ver Detalles"));
+    BDetenerProceso = button(PInferior, "BDetenerProceso", QStringLiteral("Detener Proceso"));
+    BSalir = button(PInferior, "BSalir", QStringLiteral("&Salir"));
     SBVerDetalles->OnClick = [this](QObject*) { SBVerDetallesClick(); };
     BDetenerProceso->OnClick = [this](QObject*) { BDetenerProcesoClick(); };
     BSalir->OnClick = [this](QObject*) { close(); };
+    auto* botones = new QHBoxLayout(PInferior);
+    botones->setContentsMargins(8, 4, 8, 4);
+    botones->setSpacing(7);
+    for (TSpeedButton* boton : {SBVerDetalles, BDetenerProceso, BSalir}) {
+        botones->addWidget(boton, 1);
+    }
+
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->setSpacing(0);
+    // The designed width, wider only when the captions ask; the height follows the
+    // panels shown.
+    whole->setSizeConstraint(QLayout::SetFixedSize);
+    whole->addStrut(kWidth);
+    whole->addWidget(PSuperior);
+    auto* marco = new QHBoxLayout;
+    marco->setContentsMargins(4, 0, 4, 0);
+    marco->addWidget(GBTiempos);
+    whole->addLayout(marco);
+    whole->addWidget(PInferior);
 
     layoutPanels();
     if (const QWidget* window = owner ? owner->window() : nullptr) {
@@ -125,24 +193,11 @@ TFrmInfoP50::TFrmInfoP50(QWidget* owner) : TForm(owner) {
 }
 
 void TFrmInfoP50::layoutPanels() {
-    int y = 0;
     PSuperior->setVisible(FVerDetalles);
     PSuperior1->setVisible(FVerDetalles);
-    if (FVerDetalles) {
-        PSuperior->setGeometry(0, 0, kWidth, kSuperiorHeight);
-        y += kSuperiorHeight;
-    }
-    int inner = kGroupMargin;
-    if (FVerDetalles) {
-        PSuperior1->setGeometry(8, inner, kWidth - 16, kSuperior1Height);
-        inner += kSuperior1Height;
-    }
-    PInferior1->setGeometry(8, inner, kWidth - 16, kInferior1Height);
-    inner += kInferior1Height + 6;
-    GBTiempos->setGeometry(4, y, kWidth - 8, inner);
-    y += inner;
-    PInferior->setGeometry(0, y, kWidth, kInferiorHeight);
-    setFixedSize(kWidth, y + kInferiorHeight);
+    // The form takes its new height now, not when the event loop next runs.
+    GBTiempos->layout()->activate();
+    layout()->activate();
 }
 
 void TFrmInfoP50::setLabel(TLabel* target, const QString& text) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/CaptionFit.h"
 #include "support/MouseClick.h"
 
 #include <QApplication>
@@ -178,6 +179,25 @@ TEST_F(FrmInfoP50Test, VerDetallesHidesTheDetailPanelsAndShrinksTheForm) {
     mouseClickMiddle(form.SBVerDetalles);
     EXPECT_TRUE(form.PSuperior->isVisible());
     EXPECT_EQ(form.height(), height);
+}
+
+TEST_F(FrmInfoP50Test, LongerCaptionsGrowTheFormInsteadOfBeingCut) {
+    EXPECT_EQ(form.width(), 420);
+    test::lengthenCaptions(form, QStringLiteral(" (texto traducido bastante más largo)"));
+    form.Inicializar(3, true);
+    test::settleLayouts();
+    test::expectCaptionsShownWhole(form);
+    EXPECT_GT(form.width(), 420);
+    // What the job writes takes the room left; the form does not jump under the user.
+    const QSize size = form.size();
+    form.NombreItemActual(QString(300, u'N'));
+    form.MensajeDelProceso(QString(300, u'M'));
+    form.UltimoError(QString(600, u'E'));
+    test::settleLayouts();
+    EXPECT_EQ(form.size(), size);
+    mouseClickMiddle(form.SBVerDetalles);
+    test::settleLayouts();
+    test::expectCaptionsShownWhole(form);
 }
 
 struct ColourCase {
