@@ -3,6 +3,8 @@
 #include "support/ScriptedDialogService.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every test executable runs inside one QApplication on the offscreen platform, so
@@ -12,6 +14,12 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // What the module leaves in the temporary folder on purpose (the workbooks a
+    // spreadsheet program is to open) goes to a folder of this run, removed at its end.
+    const QTemporaryDir temporary;
+    if (temporary.isValid()) {
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    }
     tarvik::ScriptedDialogService dialogs;
     tarvik::DialogServiceOverride dialogOverride(dialogs);
     tarvik::RecordingShell shell;
