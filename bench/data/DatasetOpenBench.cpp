@@ -9,7 +9,7 @@
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "host/DemoEnvironment.h"
-#include "loginterface/LogQuery.h"
+#include "loginterface/logform/LogQuery.h"
 #include "platform/core/LocalTimeZone.h"
 #include "support/ProcessMemory.h"
 

@@ -9,17 +9,18 @@
 //
 // usage: bench_export [rows] [folder]
 #include "data/SDataSource.h"
-#include "framework/FormaMaestro.h"
+#include "master/FormaMaestro.h"
 #include "output/ExcelExport.h"
 #include "output/QAccessExport.h"
 #include "platform/core/LocalTimeZone.h"
-#include "platform/core/ScriptedDialogService.h"
 #include "platform/core/Shell.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Menus.h"
 #include "support/ProcessMemory.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QDir>

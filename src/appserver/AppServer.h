@@ -3,7 +3,7 @@
 #include "appserver/core/DatabaseSettings.h"
 #include "appserver/core/DemoData.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "HostParamsLibrary.h"
 
-#include "host/libs/HostLibraries.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/core/HostLibrary.h"
 
 #include <memory>

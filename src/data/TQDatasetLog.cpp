@@ -8,6 +8,7 @@
 #include "platform/core/Strings.h"
 #include "platform/core/SystemInfo.h"
 #include "platform/db/ClientDataSet.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QTimer>
 
@@ -213,7 +214,7 @@ void TQDatasetLog::ResolveTableName() {
         }
         // Table names are eight characters: the ten after FROM hold one between blanks.
         const QString text = cds->CommandText().toUpper();
-        const qsizetype from = text.indexOf(QLatin1String("FROM"));
+        const qsizetype from = indexOfSqlWord(text, u"FROM", 0, SqlDepth::TopLevel);
         FTableName = from < 0 ? QString() : text.mid(from + 4, 10).trimmed();
         return;
     }

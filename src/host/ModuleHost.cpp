@@ -1,8 +1,8 @@
 #include "ModuleHost.h"
 
-#include "host/libs/HostLibraries.h"
 #include "loginterface/exports/QGnRexanExports.h"
 #include "platform/core/Exception.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/core/HostLibrary.h"
 
 #include <QCloseEvent>

@@ -288,16 +288,16 @@ void TscExcelExport::ExportDataSet() {
         } else {
             ExportWithoutExcel();
         }
-    } catch (const std::exception& e) {
-        QString message = QStringLiteral("Se produjo un error durante la exportación: ") +
-                          QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
         // Nothing was put in place of a file that was already there.
+        QString notModified;
         const QString target = m_fileName.trimmed();
         if (!target.isEmpty() && QFileInfo::exists(target)) {
-            message += QStringLiteral("\r\nEl archivo %1 no fue modificado.")
-                           .arg(QDir::toNativeSeparators(target));
+            notModified = QStringLiteral("\r\nEl archivo %1 no fue modificado.")
+                              .arg(QDir::toNativeSeparators(target));
         }
-        throw Exception(message);
+        rethrowWithContext(QStringLiteral("Se produjo un error durante la exportación: "),
+                           notModified);
     }
 }
 

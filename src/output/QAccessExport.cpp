@@ -242,14 +242,14 @@ void TQAccessExport::ExportarDataSet() {
                 dataSet->Next();
             }
             database.Commit();
-        } catch (const std::exception& e) {
-            throw Exception(QString::fromUtf8(e.what()) + notModified(target, existed));
+        } catch (const std::exception&) {
+            rethrowWithContext({}, notModified(target, existed));
         }
     }
     try {
         file.Commit();
-    } catch (const std::exception& e) {
-        throw Exception(QString::fromUtf8(e.what()) + notModified(target, existed));
+    } catch (const std::exception&) {
+        rethrowWithContext({}, notModified(target, existed));
     }
     m_lastFile = target;
 }

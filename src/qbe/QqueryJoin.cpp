@@ -2,6 +2,7 @@
 
 #include "Pcre2Regex.h"
 #include "QbeExpression.h"
+#include "platform/db/SqlScanner.h"
 
 namespace tarvik {
 
@@ -78,21 +79,10 @@ bool employeePart(const QqueryJoinData& d) {
     return d.filtroEmple && anyValue(d.emple);
 }
 
-// The position of the keyword as a word, without regard to case; -1 when absent.
+// The position of the keyword as one of the statement's own words, without regard to
+// case; -1 when absent.
 qsizetype keyword(const QString& text, const QString& word) {
-    qsizetype from = 0;
-    while ((from = text.indexOf(word, from, Qt::CaseInsensitive)) >= 0) {
-        const bool startOk =
-            from == 0 || !(text[from - 1].isLetterOrNumber() || text[from - 1] == u'_');
-        const qsizetype end = from + word.size();
-        const bool endOk =
-            end >= text.size() || !(text[end].isLetterOrNumber() || text[end] == u'_');
-        if (startOk && endOk) {
-            return from;
-        }
-        from = end;
-    }
-    return -1;
+    return indexOfSqlWord(text, word, 0, SqlDepth::TopLevel);
 }
 
 // How the FROM part refers to a table it names: its alias, or its name.

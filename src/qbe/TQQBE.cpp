@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -129,14 +130,28 @@ TQQBE::Runner& runner() {
 }
 
 TSpeedButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint,
-                     const QRect& geometry) {
+                     int height) {
     auto* b = new TSpeedButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setCaption(caption);
     b->setHint(hint);
     b->setFlat(false);
-    b->setGeometry(geometry);
+    // Never narrower than its caption asks, however long translation makes it.
+    b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    b->setMinimumHeight(height);
     return b;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> widgets, bool stretchAtEnd = true) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(2);
+    for (QWidget* w : widgets) {
+        line->addWidget(w);
+    }
+    if (stretchAtEnd) {
+        line->addStretch();
+    }
+    return line;
 }
 
 QTableWidget* grid(QWidget* parent, const char* name, int columns, const QStringList& headers) {
@@ -173,12 +188,13 @@ TQQBE::TQQBE(QWidget* owner, QString ownerClass)
     setBorderStyle(TFormBorderStyle::bsDialog);
     setCaption(kCaption);
     setToolTip(QStringLiteral("Escriba las letras del Campo que esta buscando "));
-    setFixedSize(636, 366);
     setKeyPreview(true);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, 636, 366);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(PageControl1);
     TSGeneral = new QWidget;
     TSGeneral->setObjectName(QStringLiteral("TSGeneral"));
     TSConsulta = new QWidget;
@@ -189,6 +205,8 @@ TQQBE::TQQBE(QWidget* owner, QString ownerClass)
     buildMenu();
     buildGeneral();
     buildFiltros();
+    // The designed client area; translated captions may ask for more.
+    resize(QSize(636, 366).expandedTo(minimumSizeHint()));
     m_activeGrid = StringGrid1;
     for (QTableWidget* g : {StringGrid1, SGAdicContr, SGAdicEmple}) {
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, g](int row, int column) {
@@ -255,14 +273,14 @@ void TQQBE::buildGeneral() {
     QWidget* page = TSGeneral;
     Edit1 = new QLineEdit(page);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(6, 6, 190, 22);
+    Edit1->setMinimumWidth(190);
     connect(Edit1, &QLineEdit::textEdited, this, &TQQBE::Edit1Change);
 
     QsCmbCodigo1 = new TQsCmbCodigo(page);
     QsCmbCodigo1->setObjectName(QStringLiteral("QsCmbCodigo1"));
     QsCmbCodigo1->setStyle(TComboBoxStyle::csDropDownList);
     QsCmbCodigo1->setToolTip(QStringLiteral("Condiciones posibles para filtro"));
-    QsCmbCodigo1->setGeometry(202, 6, 206, 22);
+    QsCmbCodigo1->setMinimumWidth(206);
     TStringList items;
     TStringList codigos;
     for (const Operador& op : kOperadores) {
@@ -281,7 +299,7 @@ void TQQBE::buildGeneral() {
     StringGrid1 = grid(page, "StringGrid1", 4,
                        {QStringLiteral("DESCRIPCION"), QStringLiteral("EXPRESION QBE"),
                         QStringLiteral("TIPO"), QStringLiteral("CAMPO")});
-    StringGrid1->setGeometry(6, 32, 402, 270);
+    StringGrid1->setMinimumSize(402, 200);
     StringGrid1->setToolTip(kHintGrid);
     StringGrid1->setStyleSheet(
         QStringLiteral("QTableWidget { background-color: %1; }").arg(toQColor(clInfoBk).name()));
@@ -291,42 +309,41 @@ void TQQBE::buildGeneral() {
     QsFchQBE->hide();
 
     auto* ordenTitulo = new QLabel(QStringLiteral("Campos Ordenamiento"), page);
-    ordenTitulo->setGeometry(414, 6, 214, 18);
     ListBoxO = new QListWidget(page);
     ListBoxO->setObjectName(QStringLiteral("ListBoxO"));
     ListBoxO->setToolTip(QStringLiteral("Campos sobre los cuales se va a ordenar"));
-    ListBoxO->setGeometry(414, 26, 150, 96);
+    ListBoxO->setMinimumSize(150, 96);
     RdGrpOrden = new TGroupBox(page);
     RdGrpOrden->setObjectName(QStringLiteral("RdGrpOrden"));
-    RdGrpOrden->setGeometry(568, 22, 60, 56);
     RdAsc = new QRadioButton(QStringLiteral("Asc"), RdGrpOrden);
     RdAsc->setObjectName(QStringLiteral("RdAsc"));
-    RdAsc->setGeometry(6, 10, 50, 18);
     RdAsc->setChecked(true);
     RdDesc = new QRadioButton(QStringLiteral("Desc"), RdGrpOrden);
     RdDesc->setObjectName(QStringLiteral("RdDesc"));
-    RdDesc->setGeometry(6, 30, 50, 18);
+    auto* direcciones = new QVBoxLayout(RdGrpOrden);
+    direcciones->setContentsMargins(6, 4, 6, 4);
+    direcciones->addWidget(RdAsc);
+    direcciones->addWidget(RdDesc);
     for (QRadioButton* r : {RdAsc, RdDesc}) {
         connect(r, &QRadioButton::clicked, this, &TQQBE::RdGrpOrdenClick);
     }
     SpdBtnCriterio = button(page, "SpdBtnCriterio", QStringLiteral("Ordenar"),
-                            QStringLiteral("Digitar Criterios de Orden"), QRect(414, 126, 70, 24));
-    SpbArriba = button(page, "SpbArriba", QStringLiteral("▲"), QStringLiteral("Aumentar Prioridad"),
-                       QRect(488, 126, 24, 24));
-    SpbAbajo = button(page, "SpbAbajo", QStringLiteral("▼"), QStringLiteral("Disminuir Prioridad"),
-                      QRect(514, 126, 24, 24));
+                            QStringLiteral("Digitar Criterios de Orden"), 24);
+    SpbArriba =
+        button(page, "SpbArriba", QStringLiteral("▲"), QStringLiteral("Aumentar Prioridad"), 24);
+    SpbAbajo =
+        button(page, "SpbAbajo", QStringLiteral("▼"), QStringLiteral("Disminuir Prioridad"), 24);
     SpdBttnBorrado = button(page, "SpdBttnBorrado", QStringLiteral("X"),
-                            QStringLiteral("Eliminar Elemento"), QRect(540, 126, 24, 24));
+                            QStringLiteral("Eliminar Elemento"), 24);
     SpdBtnCriterio->OnClick = [this](QObject*) { SpdBtnCriterioClick(); };
     SpbArriba->OnClick = [this](QObject*) { moveOrdering(-1); };
     SpbAbajo->OnClick = [this](QObject*) { moveOrdering(1); };
     SpdBttnBorrado->OnClick = [this](QObject*) { SpdBttnBorradoClick(); };
 
     auto* historiaTitulo = new QLabel(QStringLiteral("Historial Consultas"), page);
-    historiaTitulo->setGeometry(414, 156, 214, 18);
     LstVwConsulta = new QListWidget(page);
     LstVwConsulta->setObjectName(QStringLiteral("LstVwConsulta"));
-    LstVwConsulta->setGeometry(414, 176, 214, 96);
+    LstVwConsulta->setMinimumSize(214, 96);
     LstVwConsulta->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LstVwConsulta, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PppMnConsultas->Popup(LstVwConsulta->viewport()->mapToGlobal(at));
@@ -341,29 +358,49 @@ void TQQBE::buildGeneral() {
         Application::instance().guarded([&] { LstVwConsultaEdited(text); }, this);
     });
     SpdBttnAnterior = button(page, "SpdBttnAnterior", QStringLiteral("<"),
-                             QStringLiteral("Anterior Consulta"), QRect(414, 276, 24, 24));
+                             QStringLiteral("Anterior Consulta"), 24);
     SpdBttnSiguiente = button(page, "SpdBttnSiguiente", QStringLiteral(">"),
-                              QStringLiteral("Siguiente Consulta"), QRect(440, 276, 24, 24));
-    SpdBttnNueva = button(page, "SpdBttnNueva", QStringLiteral("Nueva"),
-                          QStringLiteral("Nueva Consulta"), QRect(466, 276, 80, 24));
+                              QStringLiteral("Siguiente Consulta"), 24);
+    SpdBttnNueva =
+        button(page, "SpdBttnNueva", QStringLiteral("Nueva"), QStringLiteral("Nueva Consulta"), 24);
     SpdBttnBorraConsulta = button(page, "SpdBttnBorraConsulta", QStringLiteral("Borrar"),
-                                  QStringLiteral("Borrar Consulta"), QRect(548, 276, 80, 24));
+                                  QStringLiteral("Borrar Consulta"), 24);
     SpdBttnAnterior->OnClick = [this](QObject*) { SpdBttnAnteriorClick(false); };
     SpdBttnSiguiente->OnClick = [this](QObject*) { SpdBttnAnteriorClick(true); };
     SpdBttnNueva->OnClick = [this](QObject*) { SpdBttnNuevaClick(); };
     SpdBttnBorraConsulta->OnClick = [this](QObject*) { SpdBttnBorraConsultaClick(); };
 
     SpdBttnAceptar = button(page, "SpdBttnAceptar", QStringLiteral("Aceptar"),
-                            QStringLiteral("Aceptar Selección"), QRect(6, 308, 96, 26));
-    SpdBttnCancelar = button(page, "SpdBttnCancelar", QStringLiteral("Cancelar"), QString(),
-                             QRect(106, 308, 96, 26));
-    SpdBttnLimpiar = button(page, "SpdBttnLimpiar", QStringLiteral("Limpiar"), QString(),
-                            QRect(206, 308, 96, 26));
+                            QStringLiteral("Aceptar Selección"), 26);
+    SpdBttnCancelar = button(page, "SpdBttnCancelar", QStringLiteral("Cancelar"), QString(), 26);
+    SpdBttnLimpiar = button(page, "SpdBttnLimpiar", QStringLiteral("Limpiar"), QString(), 26);
     SpBttnAyuda = button(page, "SpBttnAyuda", QStringLiteral("Ayuda"),
-                         QStringLiteral("Ayuda Acerca de QBE"), QRect(306, 308, 96, 26));
+                         QStringLiteral("Ayuda Acerca de QBE"), 26);
     SpdBttnAceptar->OnClick = [this](QObject*) { SpdBttnAceptarClick(); };
     SpdBttnCancelar->OnClick = [this](QObject*) { SpdBttnCancelarClick(); };
     SpdBttnLimpiar->OnClick = [this](QObject*) { SpdBttnLimpiarClick(); };
+
+    // The grid and its buttons on the left, ordering and history on the right.
+    auto* left = new QVBoxLayout;
+    left->addLayout(buttonRow({Edit1, QsCmbCodigo1}, false));
+    left->addWidget(StringGrid1, 1);
+    left->addLayout(buttonRow({SpdBttnAceptar, SpdBttnCancelar, SpdBttnLimpiar, SpBttnAyuda}));
+    auto* orden = new QHBoxLayout;
+    orden->addWidget(ListBoxO, 1);
+    orden->addWidget(RdGrpOrden, 0, Qt::AlignTop);
+    auto* right = new QVBoxLayout;
+    right->addWidget(ordenTitulo);
+    right->addLayout(orden);
+    right->addLayout(buttonRow({SpdBtnCriterio, SpbArriba, SpbAbajo, SpdBttnBorrado}));
+    right->addSpacing(6);
+    right->addWidget(historiaTitulo);
+    right->addWidget(LstVwConsulta, 1);
+    right->addLayout(
+        buttonRow({SpdBttnAnterior, SpdBttnSiguiente, SpdBttnNueva, SpdBttnBorraConsulta}));
+    auto* both = new QHBoxLayout(page);
+    both->setContentsMargins(6, 6, 6, 6);
+    both->addLayout(left, 1);
+    both->addLayout(right);
 }
 
 void TQQBE::buildFiltros() {
@@ -371,16 +408,18 @@ void TQQBE::buildFiltros() {
     GBIndi = new TGroupBox(page);
     GBIndi->setObjectName(QStringLiteral("GBIndi"));
     GBIndi->setCaption(QStringLiteral("  Realizar Filtro por  "));
-    GBIndi->setGeometry(7, 8, 154, 150);
+    GBIndi->setMinimumWidth(154);
+    auto* indicadores = new QVBoxLayout(GBIndi);
     for (std::size_t i = 0; i < CBIndActi.size(); ++i) {
         CBIndActi[i] = new QCheckBox(QLatin1String(kIndicadorEtiquetas[i]), GBIndi);
         CBIndActi[i]->setObjectName(QStringLiteral("CBIndActi") + QLatin1Char(kIndicadores[i]));
-        CBIndActi[i]->setGeometry(10, 22 + int(i) * 24, 136, 20);
+        indicadores->addWidget(CBIndActi[i], 0, Qt::AlignLeft);
     }
+    indicadores->addStretch();
 
     PCFiltros = new QTabWidget(page);
     PCFiltros->setObjectName(QStringLiteral("PCFiltros"));
-    PCFiltros->setGeometry(167, 8, 416, 250);
+    PCFiltros->setMinimumSize(416, 250);
     TSContratos = new QWidget;
     TSContratos->setObjectName(QStringLiteral("TSContratos"));
     TbsEmpleado = new QWidget;
@@ -393,9 +432,11 @@ void TQQBE::buildFiltros() {
                                 const auto& filtros, QCheckBox*& box, QTableWidget*& g) {
         box = new QCheckBox(QStringLiteral("Realizar Filtros"), tab);
         box->setObjectName(QLatin1String(boxName));
-        box->setGeometry(6, 4, 200, 20);
         g = grid(tab, gridName, 2, headers);
-        g->setGeometry(6, 26, 400, 190);
+        auto* column = new QVBoxLayout(tab);
+        column->setContentsMargins(6, 4, 6, 4);
+        column->addWidget(box, 0, Qt::AlignLeft);
+        column->addWidget(g, 1);
         g->setRowCount(int(filtros.size()));
         for (int row = 0; row < int(filtros.size()); ++row) {
             setCell(g, row, kDescripcion, QString::fromUtf8(filtros[std::size_t(row)].etiqueta));
@@ -417,7 +458,6 @@ void TQQBE::buildFiltros() {
                               page);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setWordWrap(true);
-    label3->setGeometry(7, 262, 420, 30);
     auto* label4 = new QLabel(
         QStringLiteral("Para realizar modificaciones a los datos por favor realice nuevamente QBE "
                        "sin seleccionar algun filtro o utilice el boton de Seleccionar Dato que se "
@@ -425,13 +465,26 @@ void TQQBE::buildFiltros() {
         page);
     label4->setObjectName(QStringLiteral("Label4"));
     label4->setWordWrap(true);
-    label4->setGeometry(7, 292, 420, 40);
     SpeedButton1 = button(page, "SpeedButton1", QStringLiteral("Aceptar"),
-                          QStringLiteral("Aceptar Selección"), QRect(436, 300, 90, 26));
-    SpeedButton2 = button(page, "SpeedButton2", QStringLiteral("Cancelar"), QString(),
-                          QRect(530, 300, 90, 26));
+                          QStringLiteral("Aceptar Selección"), 26);
+    SpeedButton2 = button(page, "SpeedButton2", QStringLiteral("Cancelar"), QString(), 26);
     SpeedButton1->OnClick = [this](QObject*) { SpdBttnAceptarClick(); };
     SpeedButton2->OnClick = [this](QObject*) { SpdBttnCancelarClick(); };
+
+    auto* filtros = new QHBoxLayout;
+    filtros->addWidget(GBIndi, 0, Qt::AlignTop);
+    filtros->addWidget(PCFiltros, 1);
+    auto* avisos = new QVBoxLayout;
+    avisos->addWidget(label3);
+    avisos->addWidget(label4);
+    auto* pie = new QHBoxLayout;
+    pie->addLayout(avisos, 1);
+    pie->addWidget(SpeedButton1, 0, Qt::AlignBottom);
+    pie->addWidget(SpeedButton2, 0, Qt::AlignBottom);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(7, 8, 7, 6);
+    layout->addLayout(filtros, 1);
+    layout->addLayout(pie);
 }
 
 QString TQQBE::cell(QTableWidget* g, int row, int column) const {
@@ -519,14 +572,10 @@ bool TQQBE::EjecutarQBE() {
         if (d.boNmContr) {
             PCFiltros->setTabVisible(0, false);
             GBIndi->hide();
-            PCFiltros->setGeometry(7, 8, 578, 250);
-            SGAdicEmple->setGeometry(6, 26, 558, 190);
             SGAdicEmple->setColumnWidth(0, 400);
         } else {
             PCFiltros->setTabVisible(0, true);
             GBIndi->show();
-            PCFiltros->setGeometry(167, 8, 416, 250);
-            SGAdicEmple->setGeometry(6, 26, 400, 190);
             SGAdicEmple->setColumnWidth(0, 188);
         }
         PCFiltros->setTabVisible(1, !d.boBiEmple);

@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/ui/BitmapResources.h"
 #include "platform/ui/Form.h"
 
@@ -75,9 +76,9 @@ void TQSDBQbe::AnalizarSQL() {
 
 void TQSDBQbe::AnalizarSQL(const QString& text) {
     GStTabEmpr.clear();
-    const qsizetype from = text.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive);
+    const qsizetype from = indexOfSqlWord(text, u"FROM", 0, SqlDepth::TopLevel);
     QString s = from >= 0 ? text.mid(from) : text;
-    const qsizetype where = s.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
+    const qsizetype where = indexOfSqlWord(s, u"WHERE", 0, SqlDepth::TopLevel);
     if (where >= 0) {
         s.truncate(where);
     }

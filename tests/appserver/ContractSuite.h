@@ -2,7 +2,7 @@
 
 #include "TestDatabase.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -452,6 +452,36 @@ TEST_P(AppServerContractTest, DeltaWithAKeyViolationWritesNothing) {
     EXPECT_EQ(server->AS_ApplyUpdates(provider, d, 0).errorCount, 1);
 }
 
+// A row the server cannot even read (a number column sent text) ends the call with an
+// error; the rows before it in the delta are not left behind, and the session writes on.
+TEST_P(AppServerContractTest, DeltaWithAnUnreadableRowWritesNothing) {
+    auto server = session();
+    const QString provider = QStringLiteral("DtsPGnNotas");
+    const QString all = QStringLiteral("SELECT * FROM GN_NOTAS WHERE FOR_NOTA = :F");
+    const ParamList params{param("F", TFieldType::ftFixedChar, QStringLiteral("FrmGnRexan"))};
+    const DataPacket shape = server->AS_GetRecords(provider, all, params);
+    const QString form = QStringLiteral("FrmGnRexan");
+    Delta d = insertDelta(shape, {{QStringLiteral("FOR_NOTA"), form},
+                                  {QStringLiteral("RMT_NOTA"), 7},
+                                  {QStringLiteral("TEM_NOTA"), QStringLiteral("Primera")}});
+    d.rows.append(insertDelta(shape, {{QStringLiteral("FOR_NOTA"), form},
+                                      {QStringLiteral("RMT_NOTA"), QStringLiteral("ocho")},
+                                      {QStringLiteral("TEM_NOTA"), QStringLiteral("Segunda")}})
+                      .rows[0]);
+    bool failed = false;
+    try {
+        failed = !server->AS_ApplyUpdates(provider, d, -1).ok();
+    } catch (const Exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS")).toInt(), 0);
+
+    d.rows.removeLast();
+    EXPECT_TRUE(server->AS_ApplyUpdates(provider, d, -1).ok());
+    EXPECT_EQ(m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS")).toInt(), 1);
+}
+
 TEST_P(AppServerContractTest, ModifyOfARowChangedMeanwhileIsRefused) {
     auto mine = session();
     auto theirs = session(QStringLiteral("DIGITA"));
@@ -594,7 +624,13 @@ TEST_P(AppServerContractTest, EjecutarSqlBindsTheAuditValuesInOneTransaction) {
               1);
     EXPECT_EQ(executeSql(*server, {QStringLiteral("SELECT * FROM GN_REXAN")}, result, msg), 1);
     EXPECT_EQ(msg, QStringLiteral("Solo se ejecutan instrucciones DELETE y UPDATE"));
-    // The group delete names the table without FROM.
+    // The group delete names the table without FROM; a comment before it may say
+    // "delete" too.
+    ASSERT_EQ(executeSql(*server, {QStringLiteral("/* delete old */ DELETE GN_REXAN WHERE 1 = 0")},
+                         result, msg),
+              0)
+        << msg.toStdString();
+    EXPECT_EQ(result.toInt(), 0);
     const int third =
         m_database->scalar(QStringLiteral("SELECT COUNT(*) FROM GN_REXAN WHERE COD_EMPR = 3"))
             .toInt();

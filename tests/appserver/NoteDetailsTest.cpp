@@ -4,7 +4,7 @@
 // inherits nothing. Judged on the database through its own connection.
 #include "ContractSuite.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlQuery>
 

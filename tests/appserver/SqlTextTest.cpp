@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace tarvik;
 using namespace tarvik::appserver;
 
 TEST(SqlText, ParametersBecomeMarkersOutsideLiterals) {
@@ -42,6 +43,6 @@ TEST(SqlText, WordsSkipLiteralsAndParameters) {
                            QStringLiteral("FROM"), QStringLiteral("GN_REXAN"), QStringLiteral("A"),
                            QStringLiteral("NM_CONTR"), QStringLiteral("WHERE"), QStringLiteral("Y"),
                            QStringLiteral("AND"), QStringLiteral("Z")}));
-    EXPECT_EQ(firstKeyword(QStringLiteral("  -- nota\n delete gn_rexan")),
+    EXPECT_EQ(firstSqlKeyword(QStringLiteral("  -- nota\n delete gn_rexan")),
               QStringLiteral("DELETE"));
 }

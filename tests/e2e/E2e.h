@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarvik::test::e2e {
@@ -180,5 +181,41 @@ inline QString selectedCompany(ShippedModule& module, QWidget* form) {
     return module.db().scalar(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR = ?"),
                               {companies->currentText()});
 }
+
+// A test suite that shares one shipped module, loaded once for the suite (loading is the
+// slow part). A suite with other options or rows to prepare first says so in its own
+// SetUpTestSuite through loadModule.
+class SharedModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { loadModule(); }
+    static void TearDownTestSuite() {
+        delete s_module;
+        s_module = nullptr;
+    }
+    static void loadModule(ShippedModuleOptions options = {},
+                           const std::function<bool(ShippedModule&)>& beforeLoad = {}) {
+        s_module = new ShippedModule(options);
+        s_loaded = s_module->ready() && (!beforeLoad || beforeLoad(*s_module)) && s_module->load();
+    }
+    void SetUp() override { ASSERT_TRUE(s_loaded) << "the module did not load"; }
+
+    static inline ShippedModule* s_module = nullptr;
+    static inline bool s_loaded = false;
+};
+
+// The same, with the log form and the company it shows at hand.
+class LoadedModuleTest : public SharedModuleTest {
+protected:
+    void SetUp() override {
+        SharedModuleTest::SetUp();
+        log = s_module->logForm();
+        ASSERT_NE(log, nullptr);
+        company = selectedCompany(*s_module, log);
+        ASSERT_FALSE(company.isEmpty());
+    }
+
+    QWidget* log = nullptr;
+    QString company;
+};
 
 } // namespace tarvik::test::e2e

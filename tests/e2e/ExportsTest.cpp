@@ -159,18 +159,13 @@ print(json.dumps([[str(v) for v in r] for r in rows]))
     }
 }
 
-class Exports : public ::testing::Test {
+class Exports : public SharedModuleTest {
 protected:
     static void SetUpTestSuite() {
-        s_module = new ShippedModule({.rows = 60, .services = false});
-        s_loaded = s_module->ready() && prepareAwkwardRows(*s_module) && s_module->load();
-    }
-    static void TearDownTestSuite() {
-        delete s_module;
-        s_module = nullptr;
+        loadModule({.rows = 60, .services = false}, prepareAwkwardRows);
     }
     void SetUp() override {
-        ASSERT_TRUE(s_loaded) << "the module did not load";
+        SharedModuleTest::SetUp();
         m_log = s_module->logForm();
         ASSERT_NE(m_log, nullptr);
         showAwkwardRows(*s_module, m_log);
@@ -194,8 +189,6 @@ protected:
                                                                        : -1;
     }
 
-    static inline ShippedModule* s_module = nullptr;
-    static inline bool s_loaded = false;
     QWidget* m_log = nullptr;
     QTemporaryDir m_dir;
 };

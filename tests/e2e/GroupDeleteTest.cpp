@@ -6,10 +6,13 @@
 namespace tarvik::test::e2e {
 namespace {
 
+enum class Mode { OneStatement, RecordByRecord };
+
 struct DeleteCase {
     const char* name;
     TestEngine engine;
     bool network;
+    Mode mode;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* out) {
@@ -40,22 +43,29 @@ TEST_P(GroupDelete, DeletesTheQueryAndLogsIt) {
         {company});
     const int logged = module.db().count(QStringLiteral("SELECT COUNT(*) FROM GN_LOGBO"));
 
-    // The log is read-only: the command the server runs is offered, the one through the
-    // dataset is not.
+    // The log is read-only to editing, not to the group commands the user has the right to:
+    // both are offered.
     QMenuBar* bar = menuBar(log);
-    QMenu* groupDelete =
-        findMenu(bar, {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo")});
-    ASSERT_NE(groupDelete, nullptr);
-    EXPECT_EQ(menuCaptions(groupDelete), QStringList{QStringLiteral("Log General")});
-
+    EXPECT_EQ(menuCaptions(
+                  findMenu(bar, {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo")})),
+              (QStringList{QStringLiteral("Log Registro"), QStringLiteral("Log General")}));
+    const QString entry = c.mode == Mode::OneStatement ? QStringLiteral("Log General")
+                                                       : QStringLiteral("Log Registro");
     UserAtDialogs user;
-    user.answerBox(QMessageBox::YesRole);
+    user.answerBox(c.mode == Mode::OneStatement ? QMessageBox::YesRole : QMessageBox::AcceptRole);
+    // Record by record, every record is confirmed on its own as well.
+    const qsizetype perRecord = c.mode == Mode::RecordByRecord ? selected.size() : 0;
+    for (qsizetype i = 0; i < perRecord; ++i) {
+        user.answerBox(QMessageBox::AcceptRole);
+    }
     ASSERT_TRUE(user.run([&] {
-        user::chooseMenu(bar, {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo"),
-                               QStringLiteral("Log General")});
+        user::chooseMenu(bar,
+                         {QStringLiteral("Edición"), QStringLiteral("Borrado en Grupo"), entry});
     }));
-    EXPECT_EQ(user.boxTexts(),
-              QStringList{QStringLiteral("Realmente Desea Borrar Toda La Selección?")});
+    ASSERT_EQ(user.boxTexts().size(), 1 + perRecord);
+    EXPECT_TRUE(user.boxTexts().first().startsWith(u"Realmente Desea Borrar Toda La Selección"));
+    EXPECT_EQ(user.boxTexts().mid(1),
+              QStringList(perRecord, QStringLiteral("Eliminar Registro ?")));
 
     EXPECT_EQ(column(module, QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN ORDER BY 1")), kept)
         << "exactly the rows of the query are gone";
@@ -67,17 +77,25 @@ TEST_P(GroupDelete, DeletesTheQueryAndLogsIt) {
         EXPECT_EQ(written[i].value(2).trimmed().toUpper(), u"GN_REXAN")
             << written[i].join(u'|').toStdString();
     }
-    EXPECT_EQ(written.size(), logged + 1) << "one log row for the statement";
-    EXPECT_EQ(written.last().value(0), u"D");
+    if (c.mode == Mode::OneStatement) {
+        EXPECT_EQ(written.size(), logged + 1);
+        EXPECT_EQ(written.last().value(0), u"D");
+    } else {
+        EXPECT_EQ(written.size(), logged + selected.size()) << "one log row per record";
+    }
     EXPECT_TRUE(shownRows(log).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, GroupDelete,
-    ::testing::Values(DeleteCase{"SQLite", TestEngine::Sqlite, false},
-                      DeleteCase{"PostgreSQL", TestEngine::Postgresql, false},
-                      DeleteCase{"SQLiteNetwork", TestEngine::Sqlite, true},
-                      DeleteCase{"PostgreSQLNetwork", TestEngine::Postgresql, true}),
+    ::testing::Values(
+        DeleteCase{"SQLiteOneStatement", TestEngine::Sqlite, false, Mode::OneStatement},
+        DeleteCase{"SQLiteRecordByRecord", TestEngine::Sqlite, false, Mode::RecordByRecord},
+        DeleteCase{"PostgreSQLOneStatement", TestEngine::Postgresql, false, Mode::OneStatement},
+        DeleteCase{"PostgreSQLRecordByRecord", TestEngine::Postgresql, false, Mode::RecordByRecord},
+        DeleteCase{"SQLiteNetworkOneStatement", TestEngine::Sqlite, true, Mode::OneStatement},
+        DeleteCase{"PostgreSQLNetworkRecordByRecord", TestEngine::Postgresql, true,
+                   Mode::RecordByRecord}),
     [](const ::testing::TestParamInfo<DeleteCase>& row) { return std::string(row.param.name); });
 
 // Without the right the entries are not offered, and nothing is deleted.

@@ -10,21 +10,7 @@
 namespace tarvik::test::e2e {
 namespace {
 
-class Harness : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_module = new ShippedModule();
-        s_loaded = s_module->ready() && s_module->load();
-    }
-    static void TearDownTestSuite() {
-        delete s_module;
-        s_module = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_loaded) << "the module did not load"; }
-
-    static inline ShippedModule* s_module = nullptr;
-    static inline bool s_loaded = false;
-};
+class Harness : public SharedModuleTest {};
 
 TEST_F(Harness, QueryByExampleTypedAndRunShowsTheRowsOfTheDatabase) {
     QWidget* log = s_module->logForm();

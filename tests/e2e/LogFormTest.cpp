@@ -15,29 +15,7 @@
 namespace tarvik::test::e2e {
 namespace {
 
-class LogForm : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_module = new ShippedModule();
-        s_loaded = s_module->ready() && s_module->load();
-    }
-    static void TearDownTestSuite() {
-        delete s_module;
-        s_module = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(s_loaded) << "the module did not load";
-        m_log = s_module->logForm();
-        ASSERT_NE(m_log, nullptr);
-        m_company = selectedCompany(*s_module, m_log);
-        ASSERT_FALSE(m_company.isEmpty());
-    }
-
-    static inline ShippedModule* s_module = nullptr;
-    static inline bool s_loaded = false;
-    QWidget* m_log = nullptr;
-    QString m_company;
-};
+class LogForm : public LoadedModuleTest {};
 
 struct QbeCase {
     const char* name;
@@ -53,14 +31,14 @@ void PrintTo(const QbeCase& c, std::ostream* out) {
 class LogFormQbe : public LogForm, public ::testing::WithParamInterface<QbeCase> {};
 
 TEST_P(LogFormQbe, TheGridShowsTheRowsTheConditionsSelect) {
-    ASSERT_TRUE(queryByExample(m_log, GetParam().conditions));
+    ASSERT_TRUE(queryByExample(log, GetParam().conditions));
     const QStringList expected = column(
         *s_module,
         QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR = ? AND (%1) ORDER BY 1")
             .arg(QLatin1String(GetParam().where)),
-        {m_company});
+        {company});
     EXPECT_FALSE(expected.isEmpty()) << "a case that selects nothing proves little";
-    EXPECT_EQ(sortedNumbers(shownRows(m_log)), expected);
+    EXPECT_EQ(sortedNumbers(shownRows(log)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, LogFormQbe,
@@ -81,16 +59,16 @@ TEST_F(LogForm, VisualizarOpensTheRowsDocumentFromTheDocumentService) {
     for (const int candidate : s_module->demo().documentRows()) {
         if (s_module->db().scalar(
                 QStringLiteral("SELECT COD_EMPR FROM GN_REXAN WHERE RMT_LOGE = ?"),
-                {QString::number(candidate)}) == m_company) {
+                {QString::number(candidate)}) == company) {
             row = QString::number(candidate);
             break;
         }
     }
     ASSERT_FALSE(row.isEmpty()) << "no demo document in the selected company";
-    ASSERT_TRUE(queryByExample(m_log, {{QStringLiteral("RMT_LOGE"), QStringLiteral("= ") + row}}));
-    ASSERT_EQ(shownRows(m_log), QStringList{row});
+    ASSERT_TRUE(queryByExample(log, {{QStringLiteral("RMT_LOGE"), QStringLiteral("= ") + row}}));
+    ASSERT_EQ(shownRows(log), QStringList{row});
 
-    auto* visualizar = find<QAbstractButton>(m_log, "SpdBttnPreview");
+    auto* visualizar = find<QAbstractButton>(log, "SpdBttnPreview");
     ASSERT_NE(visualizar, nullptr);
     EXPECT_TRUE(isShown(visualizar));
     EXPECT_EQ(visualizar->text(), QStringLiteral("Visualizar documento")) << "translated";
@@ -106,12 +84,12 @@ TEST_F(LogForm, VisualizarOpensTheRowsDocumentFromTheDocumentService) {
 }
 
 TEST_F(LogForm, PresentacionPreliminarShowsTheQueryUntilTheUserClosesIt) {
-    ASSERT_TRUE(queryByExample(m_log, {{QStringLiteral("COD_RETO"), QStringLiteral("<> 0")}}));
-    const QStringList rows = shownRows(m_log);
+    ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("<> 0")}}));
+    const QStringList rows = shownRows(log);
     ASSERT_FALSE(rows.isEmpty());
 
     UserAtDialogs nobody;
-    ASSERT_TRUE(nobody.run([&] { user::click(find<QAbstractButton>(m_log, "spbPreview")); }));
+    ASSERT_TRUE(nobody.run([&] { user::click(find<QAbstractButton>(log, "spbPreview")); }));
     QPointer<QWidget> preview = waitForWindow(QStringLiteral("ReportPreview"));
     ASSERT_NE(preview, nullptr);
     QString why;
@@ -144,8 +122,8 @@ TEST_F(LogForm, PresentacionPreliminarShowsTheQueryUntilTheUserClosesIt) {
 }
 
 TEST_F(LogForm, TheNotesButtonOpensTheNotesWindow) {
-    ASSERT_TRUE(queryByExample(m_log, {{QStringLiteral("COD_RETO"), QStringLiteral("= 0")}}));
-    auto* notes = find<QAbstractButton>(m_log, "QNotas1");
+    ASSERT_TRUE(queryByExample(log, {{QStringLiteral("COD_RETO"), QStringLiteral("= 0")}}));
+    auto* notes = find<QAbstractButton>(log, "QNotas1");
     ASSERT_NE(notes, nullptr);
     UserAtDialogs user;
     bool seen = false;
@@ -162,12 +140,12 @@ TEST_F(LogForm, TheNotesButtonOpensTheNotesWindow) {
 }
 
 TEST_F(LogForm, TheAuditDateFilterShowsTheRowsOfThoseDays) {
-    auto* show = find<QAbstractButton>(m_log, "SpFiltroFecha");
+    auto* show = find<QAbstractButton>(log, "SpFiltroFecha");
     ASSERT_NE(show, nullptr);
     user::click(show);
-    auto* first = find<QLineEdit>(m_log, "EdtFecIfil");
-    auto* last = find<QLineEdit>(m_log, "EdtFecFfil");
-    auto* run = find<QAbstractButton>(m_log, "SpFecFiltr");
+    auto* first = find<QLineEdit>(log, "EdtFecIfil");
+    auto* last = find<QLineEdit>(log, "EdtFecFfil");
+    auto* run = find<QAbstractButton>(log, "SpFecFiltr");
     ASSERT_TRUE(first && last && run);
     EXPECT_TRUE(isShown(first) && isShown(last) && isShown(run));
     const QDate today = QDate::currentDate();
@@ -184,9 +162,9 @@ TEST_F(LogForm, TheAuditDateFilterShowsTheRowsOfThoseDays) {
         *s_module,
         QStringLiteral("SELECT RMT_LOGE FROM GN_REXAN WHERE COD_EMPR = ? AND ACT_HORA >= ? AND "
                        "ACT_HORA < ? ORDER BY 1"),
-        {m_company, from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
+        {company, from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(sortedNumbers(shownRows(m_log)), expected);
+    EXPECT_EQ(sortedNumbers(shownRows(log)), expected);
 }
 
 // The record panel sits on the scroll box's viewport, a part Qt made: it is translated
@@ -198,15 +176,15 @@ TEST_F(LogForm, TheRecordPanelIsTranslatedAsTheGridIs) {
         {"LblCOD_RETO", "Código Retorno"},
     };
     // The panel shows beside the grid, or alone in the record view ("Forma / Tabla").
-    auto* view = find<QAbstractButton>(m_log, "SpeedButton1");
-    auto* panel = find<QWidget>(m_log, "ScBFrm");
+    auto* view = find<QAbstractButton>(log, "SpeedButton1");
+    auto* panel = find<QWidget>(log, "ScBFrm");
     ASSERT_TRUE(view && panel);
     const bool toggled = panel->isHidden();
     if (toggled) {
         user::click(view);
     }
     for (const auto& [name, translated] : labels) {
-        auto* label = find<QLabel>(m_log, name);
+        auto* label = find<QLabel>(log, name);
         ASSERT_NE(label, nullptr);
         QString why;
         EXPECT_TRUE(isShown(label, &why)) << name << ": " << why.toStdString();
@@ -215,7 +193,7 @@ TEST_F(LogForm, TheRecordPanelIsTranslatedAsTheGridIs) {
     if (toggled) {
         user::click(view);
     }
-    auto* grid = find<QAbstractItemView>(m_log, "DBGFrm");
+    auto* grid = find<QAbstractItemView>(log, "DBGFrm");
     ASSERT_TRUE(grid && grid->model());
     QStringList headers;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -225,7 +203,7 @@ TEST_F(LogForm, TheRecordPanelIsTranslatedAsTheGridIs) {
 }
 
 TEST_F(LogForm, TheAboutBoxFromTheHelpMenu) {
-    QMenuBar* bar = menuBar(m_log);
+    QMenuBar* bar = menuBar(log);
     ASSERT_NE(bar, nullptr);
     for (const QString& caption : menuCaptions(bar)) {
         EXPECT_FALSE(caption.trimmed().isEmpty() && caption != QString())

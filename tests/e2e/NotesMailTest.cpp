@@ -46,18 +46,11 @@ private:
     int m_count = 0;
 };
 
-class NotesMail : public ::testing::Test {
+class NotesMail : public SharedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        s_module = new ShippedModule({.rows = 20, .services = false});
-        s_loaded = s_module->ready() && s_module->load();
-    }
-    static void TearDownTestSuite() {
-        delete s_module;
-        s_module = nullptr;
-    }
+    static void SetUpTestSuite() { loadModule({.rows = 20, .services = false}); }
     void SetUp() override {
-        ASSERT_TRUE(s_loaded) << "the module did not load";
+        SharedModuleTest::SetUp();
         s_module->clearErrors();
         s_module->expectErrors(false);
         for (const char* table : {"GN_NFILE", "GN_CONOT", "GN_NOTAS"}) {
@@ -152,8 +145,6 @@ protected:
         return user.run([&] { user::click(find<QAbstractButton>(log, "NotasTarvik")); });
     }
 
-    static inline ShippedModule* s_module = nullptr;
-    static inline bool s_loaded = false;
     QWidget* log = nullptr;
 };
 

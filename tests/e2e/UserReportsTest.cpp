@@ -60,29 +60,6 @@ QByteArray plantilla() {
     return report.saveToByteArray();
 }
 
-// The words of a PDF with their right edges, and the page width, as pdftotext reads them.
-struct PdfWords {
-    QList<std::pair<QString, double>> words;
-    double pageWidth = 0;
-};
-
-PdfWords pdfWords(const QString& path) {
-    const QString html = runProgram(QStringLiteral("pdftotext"),
-                                    {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    PdfWords result;
-    static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)")re"));
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)<)re"));
-    if (const auto m = page.match(html); m.hasMatch()) {
-        result.pageWidth = m.captured(1).toDouble();
-    }
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        result.words.append({m.captured(2), m.captured(1).toDouble()});
-    }
-    return result;
-}
-
 QToolButton* toolButton(QWidget* window, const QString& text) {
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
         if (button->defaultAction() && button->defaultAction()->text() == text) {
@@ -124,24 +101,8 @@ QString savePreviewAsPdf(QWidget* preview, const QString& pdf) {
     return QFile::exists(pdf) ? pdf : QString();
 }
 
-class UserReports : public ::testing::Test {
+class UserReports : public LoadedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        s_module = new ShippedModule();
-        s_loaded = s_module->ready() && s_module->load();
-    }
-    static void TearDownTestSuite() {
-        delete s_module;
-        s_module = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(s_loaded) << "the module did not load";
-        log = s_module->logForm();
-        ASSERT_NE(log, nullptr);
-        company = selectedCompany(*s_module, log);
-        ASSERT_FALSE(company.isEmpty());
-    }
-
     IndependentDb& db() { return s_module->db(); }
 
     // The saved report, and a query by example that narrows the log to COD_RETO = 0 (the
@@ -165,11 +126,6 @@ protected:
     }
 
     QMenuBar* menuBar() { return find<QMenuBar>(log, "qt_menubar"); }
-
-    static inline ShippedModule* s_module = nullptr;
-    static inline bool s_loaded = false;
-    QWidget* log = nullptr;
-    QString company;
 };
 
 TEST_F(UserReports, MenuRunReportStaysOnScreenWithTheQueryRowsAllOnThePage) {

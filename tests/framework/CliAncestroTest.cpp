@@ -217,9 +217,10 @@ TEST(TFrmCliAncestro, OptionDialogAnswersEnterAndEscape) {
             ASSERT_NE(group, nullptr);
             QWidget* focus = group->button(group->ItemIndex());
             focus->setFocus();
+            // Each key goes where the dialog's focus is, whether or not the window is active
+            // when the machine is busy.
             for (const Qt::Key key : c.keys) {
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus,
-                                key);
+                QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : focus, key);
             }
         });
         user.start(10);

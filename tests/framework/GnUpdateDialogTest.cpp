@@ -1,8 +1,8 @@
 #include "MasterFormFixture.h"
 
-#include "framework/FiltroFechas.h"
-#include "framework/GnUpdate.h"
 #include "framework/dialogs/ModalForm.h"
+#include "master/FiltroFechas.h"
+#include "master/GnUpdate.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/SpeedButton.h"
 

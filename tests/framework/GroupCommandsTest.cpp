@@ -1,7 +1,7 @@
 #include "EngineFormFixture.h"
 
-#include "framework/GnUpdate.h"
 #include "framework/dialogs/ModalForm.h"
+#include "master/GnUpdate.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
 

@@ -2,8 +2,8 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/core/PasswordHash.h"
-#include "framework/GnUpdate.h"
-#include "framework/SentenciasGrupo.h"
+#include "master/GnUpdate.h"
+#include "master/SentenciasGrupo.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Params.h"
 

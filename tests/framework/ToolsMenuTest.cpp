@@ -3,6 +3,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/RecordingShell.h"
 
 #include <QApplication>
 #include <QEnterEvent>

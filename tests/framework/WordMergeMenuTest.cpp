@@ -366,6 +366,8 @@ TEST_F(WordMergeMenu, EditRenamesAndRepointsTheSelectedMerge) {
     form->Correo1->Items(4)->Items(2)->Click();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, u"Nuevo Nombre del Reporte Inválido.");
+    // The server stamps the audit columns of every row a client writes with the session's
+    // user, an edit included.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD WHERE TRIM(NOM_CWOR) = 'Uno "
                                    "bis' AND TRIM(RUT_DATA) = '/carpeta/nuevo.txt' AND "
                                    "TRIM(ACT_USUA) = 'TARVIK'")),

@@ -1,4 +1,4 @@
-#include "host/libs/HostLibraries.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/core/HostLibrary.h"
 #include "platform/core/SystemInfo.h"
 #include "support/TempProductFolder.h"

@@ -4,15 +4,16 @@
 #include "controls/QNavegador.h"
 #include "data/SClientDataSet.h"
 #include "framework/dialogs/ModalForm.h"
-#include "host/libs/HostLibraries.h"
 #include "notes/FrmNotas.h"
 #include "notes/TQNotas.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/core/HostLibrary.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DBCheckControls.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/KeyInput.h"
 #include "support/MouseClick.h"
+#include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
 
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 
 #include "support/ScopedServices.h"
+#include "support/ScriptedDialogService.h"
 #include "support/TempProductFolder.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "support/FileReaders.h"
 #include "support/FormInput.h"
 
 #include "controls/CodeLists.h"
@@ -22,9 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -39,16 +38,6 @@ namespace {
 using namespace report;
 
 constexpr int kFields = 14;
-
-QString pdfText(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                   QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A master query of fourteen visible fields F01..F14 (labels Campo 1..14), a hidden one
 // and CAS_CONT, with three rows whose values name their row and column.
@@ -214,32 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"TenLandscape", 10, Orientation::Landscape, 980.41},
                       LayoutCase{"ThirteenLandscape", 13, Orientation::Landscape, 980.41}),
     [](const ::testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
-
-// Words of a PDF with their right edges, and the page widths, as pdftotext reads them.
-struct PdfWords {
-    QList<std::pair<QString, double>> words; // text, right edge
-    double pageWidth = 0;
-};
-
-PdfWords pdfWords(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    PdfWords result;
-    static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)")re"));
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)<)re"));
-    if (const auto m = page.match(html); m.hasMatch()) {
-        result.pageWidth = m.captured(1).toDouble();
-    }
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        result.words.append({m.captured(2), m.captured(1).toDouble()});
-    }
-    return result;
-}
 
 class UserReportTabs : public UserReport, public ::testing::WithParamInterface<int> {};
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Gauge.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
 
 #include <QDir>

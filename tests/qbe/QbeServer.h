@@ -2,7 +2,7 @@
 
 #include "../appserver/TestDatabase.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "support/ScopedServices.h"
 #include "support/TempProductFolder.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFile>
@@ -445,3 +446,30 @@ INSTANTIATE_TEST_SUITE_P(Engines, TQQBEOnServer,
                          engineParamName);
 
 } // namespace
+
+// Translation lengthens captions after the dialog is built: each button and label gets
+// the room its text asks for, inside the dialog, on both pages.
+TEST_F(TQQBETest, LongerCaptionsGrowTheDialogInsteadOfBeingCut) {
+    TQQBE dialog(nullptr, kForm);
+    const QString longer = QStringLiteral(" (texto traducido bastante más largo)");
+    for (auto* b : dialog.findChildren<TSpeedButton*>()) {
+        b->setCaption(b->Caption() + longer);
+    }
+    dialog.show();
+    for (int page = 0; page < dialog.PageControl1->count(); ++page) {
+        dialog.PageControl1->setCurrentIndex(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget* shown = dialog.PageControl1->widget(page);
+        for (auto* b : shown->findChildren<TSpeedButton*>()) {
+            if (!b->isVisible()) {
+                continue;
+            }
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_GE(b->width(), b->sizeHint().width());
+            const QRect inDialog(b->mapTo(&dialog, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(dialog.rect().contains(inDialog));
+        }
+    }
+    EXPECT_GE(dialog.width(), 636);
+    EXPECT_GE(dialog.height(), 366);
+}

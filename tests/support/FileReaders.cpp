@@ -69,6 +69,23 @@ int pdfPages(const QString& file) {
     return match.captured(1).toInt();
 }
 
+PdfWords pdfWords(const QString& file) {
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral(R"re(<page width="([0-9.]+)")re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)<)re"));
+    PdfWords result;
+    if (const auto m = page.match(html); m.hasMatch()) {
+        result.pageWidth = m.captured(1).toDouble();
+    }
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        result.words.append({m.captured(2), m.captured(1).toDouble()});
+    }
+    return result;
+}
+
 QString docxText(const QString& file) {
     return runPython(QStringLiteral(R"(
 import sys, docx

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace tarvik::test {
 
@@ -18,6 +19,13 @@ QString runProgram(const QString& program, const QStringList& arguments);
 // one paragraph), and its page count (pdfinfo).
 QString pdfText(const QString& file, bool layout = true);
 int pdfPages(const QString& file);
+// The words of a PDF with their right edges, and the first page's width, in points
+// (pdftotext -bbox): whether a text was drawn inside the page.
+struct PdfWords {
+    QList<std::pair<QString, double>> words; // text, right edge
+    double pageWidth = 0;
+};
+PdfWords pdfWords(const QString& file);
 // The paragraphs and table cells of a DOCX (python-docx), one a line.
 QString docxText(const QString& file);
 

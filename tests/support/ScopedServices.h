@@ -2,8 +2,9 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/FormatSettings.h"
-#include "platform/core/ScriptedDialogService.h"
 #include "platform/core/Shell.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogService.h"
 
 namespace tarvik::test {
 

@@ -1,8 +1,8 @@
 #include "ShippedModule.h"
 
-#include "host/libs/HostLibraries.h"
 #include "loginterface/exports/ModuleLifecycle.h"
 #include "platform/core/Exception.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/core/Registry.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
-#include "platform/core/ScriptedDialogService.h"
 #include "platform/core/Shell.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

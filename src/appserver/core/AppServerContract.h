@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QDateTime>
 #include <QVariant>

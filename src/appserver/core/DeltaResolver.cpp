@@ -3,7 +3,7 @@
 #include "NoteDetails.h"
 
 #include "platform/core/Exception.h"
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlQuery>
 
@@ -245,11 +245,8 @@ ApplyResult DeltaResolver::apply(const Delta& delta, int maxErrors) {
     if (delta.isEmpty()) {
         return result;
     }
-    if (!m_db.transaction()) {
-        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                            engineText(m_db.lastError()),
-                            {}});
-    }
+    // A row that throws leaves nothing of the delta behind.
+    Transaction transaction(m_db);
     const bool savepoints = m_engine.needsSavepoints();
     for (int r = 0; r < delta.rows.size(); ++r) {
         const DeltaRow& row = delta.rows[r];
@@ -264,7 +261,7 @@ ApplyResult DeltaResolver::apply(const Delta& delta, int maxErrors) {
         if (failure && !m_engine.transactionOpen(m_db)) {
             // The engine rolled everything back already; what follows must not commit
             // row by row.
-            m_db.rollback();
+            transaction.rollback();
             throw EServerError({QStringLiteral("Los cambios no se aplicaron: la base de datos "
                                                "interrumpió la transacción"),
                                 failure->engineMessage,
@@ -286,11 +283,9 @@ ApplyResult DeltaResolver::apply(const Delta& delta, int maxErrors) {
         }
     }
     result.errorCount = int(result.errors.size());
-    if (!result.ok()) {
-        m_db.rollback();
-        return result;
+    if (result.ok()) {
+        transaction.commit(QStringLiteral("No fue posible confirmar los cambios"));
     }
-    commitOrThrow(m_db, QStringLiteral("No fue posible confirmar los cambios"));
     return result;
 }
 

@@ -2,7 +2,7 @@
 
 #include "PasswordHash.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -202,106 +202,94 @@ DemoCredentials fillDemoTables(QSqlDatabase& db, const Engine& engine, const Dem
     const QString initUser = QStringLiteral("INIT");
     DemoCredentials credentials;
 
-    if (!db.transaction()) {
-        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                            engineText(db.lastError()),
-                            {}});
-    }
-    try {
-        Inserter params(db, QStringLiteral("AS_PARAM"),
-                        {QStringLiteral("NOM_PARA"), QStringLiteral("VAL_PARA")});
-        params.insert({QStringLiteral("FormatoFecha"), QStringLiteral("dd/mm/yyyy")});
-        params.insert({QStringLiteral("Traza"), QStringLiteral("N")});
+    Transaction transaction(db);
+    Inserter params(db, QStringLiteral("AS_PARAM"),
+                    {QStringLiteral("NOM_PARA"), QStringLiteral("VAL_PARA")});
+    params.insert({QStringLiteral("FormatoFecha"), QStringLiteral("dd/mm/yyyy")});
+    params.insert({QStringLiteral("Traza"), QStringLiteral("N")});
 
-        Inserter companies(
-            db, QStringLiteral("GN_EMPRE"),
-            {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
-             QStringLiteral("COD_EMPR"), QStringLiteral("INI_EMPR"), QStringLiteral("NOM_EMPR"),
-             QStringLiteral("NIT_EMPR"), QStringLiteral("PAI_EMPR"), QStringLiteral("EMP_DEFA"),
-             QStringLiteral("UNI_DADE"), QStringLiteral("UNI_DADS"), QStringLiteral("CEN_TAVO"),
-             QStringLiteral("TER_MINA"), QStringLiteral("FOR_CTVO")});
-        companies.insert({initUser, now, QStringLiteral("A"), 1, QStringLiteral("VELMIRA"),
-                          text("Velmira Servicios Empresariales S.A.S."), 900123456.0, 169,
-                          QStringLiteral("S"), QStringLiteral("PESO"), QStringLiteral("PESOS"),
-                          QStringLiteral("CENTAVOS"), QStringLiteral("MCTE"),
-                          QStringLiteral("$U")});
-        companies.insert({initUser, now, QStringLiteral("A"), 2, QStringLiteral("NORVEXA"),
-                          text("Norvexa Ingeniería Ltda."), 800987654.0, 169, QStringLiteral("N"),
-                          QStringLiteral("PESO"), QStringLiteral("PESOS"),
-                          QStringLiteral("CENTAVOS"), QStringLiteral("MCTE"),
-                          QStringLiteral("$U")});
-        companies.insert({initUser, now, QStringLiteral("A"), 3, QStringLiteral("ANDINA"),
-                          text("Comercializadora Andina del Pacífico S.A."), 890555111.0, 169,
-                          QStringLiteral("N"), QStringLiteral("PESO"), QStringLiteral("PESOS"),
-                          QStringLiteral("CENTAVOS"), QStringLiteral("MCTE"),
-                          QStringLiteral("$U")});
+    Inserter companies(
+        db, QStringLiteral("GN_EMPRE"),
+        {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
+         QStringLiteral("COD_EMPR"), QStringLiteral("INI_EMPR"), QStringLiteral("NOM_EMPR"),
+         QStringLiteral("NIT_EMPR"), QStringLiteral("PAI_EMPR"), QStringLiteral("EMP_DEFA"),
+         QStringLiteral("UNI_DADE"), QStringLiteral("UNI_DADS"), QStringLiteral("CEN_TAVO"),
+         QStringLiteral("TER_MINA"), QStringLiteral("FOR_CTVO")});
+    companies.insert({initUser, now, QStringLiteral("A"), 1, QStringLiteral("VELMIRA"),
+                      text("Velmira Servicios Empresariales S.A.S."), 900123456.0, 169,
+                      QStringLiteral("S"), QStringLiteral("PESO"), QStringLiteral("PESOS"),
+                      QStringLiteral("CENTAVOS"), QStringLiteral("MCTE"), QStringLiteral("$U")});
+    companies.insert({initUser, now, QStringLiteral("A"), 2, QStringLiteral("NORVEXA"),
+                      text("Norvexa Ingeniería Ltda."), 800987654.0, 169, QStringLiteral("N"),
+                      QStringLiteral("PESO"), QStringLiteral("PESOS"), QStringLiteral("CENTAVOS"),
+                      QStringLiteral("MCTE"), QStringLiteral("$U")});
+    companies.insert({initUser, now, QStringLiteral("A"), 3, QStringLiteral("ANDINA"),
+                      text("Comercializadora Andina del Pacífico S.A."), 890555111.0, 169,
+                      QStringLiteral("N"), QStringLiteral("PESO"), QStringLiteral("PESOS"),
+                      QStringLiteral("CENTAVOS"), QStringLiteral("MCTE"), QStringLiteral("$U")});
 
-        Inserter programs(db, QStringLiteral("GN_PROGR"),
-                          {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
-                           QStringLiteral("ACT_ESTA"), QStringLiteral("COD_PROG"),
-                           QStringLiteral("NOM_PROG"), QStringLiteral("RTF_HELP"),
-                           QStringLiteral("REQ_LANZ")});
-        programs.insert({initUser, now, QStringLiteral("A"), kProgram,
-                         QStringLiteral("Log Interface Documental Velmira/Zelna"),
-                         QStringLiteral("QGnRexan.pdf"), QStringLiteral("N")});
+    Inserter programs(db, QStringLiteral("GN_PROGR"),
+                      {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
+                       QStringLiteral("ACT_ESTA"), QStringLiteral("COD_PROG"),
+                       QStringLiteral("NOM_PROG"), QStringLiteral("RTF_HELP"),
+                       QStringLiteral("REQ_LANZ")});
+    programs.insert({initUser, now, QStringLiteral("A"), kProgram,
+                     QStringLiteral("Log Interface Documental Velmira/Zelna"),
+                     QStringLiteral("QGnRexan.pdf"), QStringLiteral("N")});
 
-        Inserter userRows(
-            db, QStringLiteral("GN_USUAR"),
-            {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
-             QStringLiteral("COD_USUA"), QStringLiteral("NOM_USUA"), QStringLiteral("COD_LANG"),
-             QStringLiteral("TIP_USUA"), QStringLiteral("BLO_USUA"), QStringLiteral("MEN_BLOQ")});
-        Inserter hashes(
-            db, QStringLiteral("AS_CLAVE"),
-            {QStringLiteral("COD_USUA"), QStringLiteral("HAS_CLAV"), QStringLiteral("ACT_HORA")});
-        Inserter userCompanies(db, QStringLiteral("GN_UEMPR"),
-                               {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
-                                QStringLiteral("ACT_ESTA"), QStringLiteral("COD_USUA"),
-                                QStringLiteral("COD_EMPR")});
-        Inserter rights(
-            db, QStringLiteral("AS_PERMI"),
-            {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
-             QStringLiteral("COD_USUA"), QStringLiteral("COD_PROG"), QStringLiteral("PER_MODI"),
-             QStringLiteral("PER_INSE"), QStringLiteral("PER_BORR"), QStringLiteral("PER_CONS"),
-             QStringLiteral("PER_IMPR"), QStringLiteral("PER_AGRR"), QStringLiteral("PER_AGRS"),
-             QStringLiteral("PER_BGRR"), QStringLiteral("PER_BGRS")});
-        for (const DemoUser& u : users) {
-            const QString code = text(u.code);
-            const QString password = shared.isEmpty() ? randomPassword() : shared;
-            credentials.users.append({code, password, text(u.description)});
-            userRows.insert({initUser, now, QStringLiteral("A"), code, text(u.name), 1,
-                             text(u.type), u.blocked ? QStringLiteral("S") : QStringLiteral("N"),
-                             u.blocked ? QStringLiteral("Usuario bloqueado por el administrador "
-                                                        "del sistema")
-                                       : QString()});
-            hashes.insert({code, hashPassword(password), now});
-            for (const int c : u.companies) {
-                userCompanies.insert({initUser, now, QStringLiteral("A"), code, c});
-            }
-            QVariantList row{initUser, now, QStringLiteral("A"), code, kProgram};
-            for (const QChar f : text(u.rights)) {
-                row.append(QString(f));
-            }
-            rights.insert(row);
+    Inserter userRows(
+        db, QStringLiteral("GN_USUAR"),
+        {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
+         QStringLiteral("COD_USUA"), QStringLiteral("NOM_USUA"), QStringLiteral("COD_LANG"),
+         QStringLiteral("TIP_USUA"), QStringLiteral("BLO_USUA"), QStringLiteral("MEN_BLOQ")});
+    Inserter hashes(
+        db, QStringLiteral("AS_CLAVE"),
+        {QStringLiteral("COD_USUA"), QStringLiteral("HAS_CLAV"), QStringLiteral("ACT_HORA")});
+    Inserter userCompanies(db, QStringLiteral("GN_UEMPR"),
+                           {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
+                            QStringLiteral("ACT_ESTA"), QStringLiteral("COD_USUA"),
+                            QStringLiteral("COD_EMPR")});
+    Inserter rights(
+        db, QStringLiteral("AS_PERMI"),
+        {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
+         QStringLiteral("COD_USUA"), QStringLiteral("COD_PROG"), QStringLiteral("PER_MODI"),
+         QStringLiteral("PER_INSE"), QStringLiteral("PER_BORR"), QStringLiteral("PER_CONS"),
+         QStringLiteral("PER_IMPR"), QStringLiteral("PER_AGRR"), QStringLiteral("PER_AGRS"),
+         QStringLiteral("PER_BGRR"), QStringLiteral("PER_BGRS")});
+    for (const DemoUser& u : users) {
+        const QString code = text(u.code);
+        const QString password = shared.isEmpty() ? randomPassword() : shared;
+        credentials.users.append({code, password, text(u.description)});
+        userRows.insert({initUser, now, QStringLiteral("A"), code, text(u.name), 1, text(u.type),
+                         u.blocked ? QStringLiteral("S") : QStringLiteral("N"),
+                         u.blocked ? QStringLiteral("Usuario bloqueado por el administrador "
+                                                    "del sistema")
+                                   : QString()});
+        hashes.insert({code, hashPassword(password), now});
+        for (const int c : u.companies) {
+            userCompanies.insert({initUser, now, QStringLiteral("A"), code, c});
         }
-
-        Inserter services(db, QStringLiteral("GN_WEBSE"),
-                          {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
-                           QStringLiteral("ACT_ESTA"), QStringLiteral("COD_EMPR"),
-                           QStringLiteral("TIP_SERV"), QStringLiteral("WES_URLU"),
-                           QStringLiteral("WES_SERV")});
-        for (int c = 1; c <= 3; ++c) {
-            services.insert({initUser, now, QStringLiteral("A"), c, QStringLiteral("G"),
-                             kDocumentService, QStringLiteral("SHTTPRIOServiceManager")});
-            services.insert({initUser, now, QStringLiteral("A"), c, QStringLiteral("EML"),
-                             kTranslationService, QStringLiteral("SQWsUlmab")});
+        QVariantList row{initUser, now, QStringLiteral("A"), code, kProgram};
+        for (const QChar f : text(u.rights)) {
+            row.append(QString(f));
         }
-
-        fillRexan(db, options.rexanRows, rnd, now);
-    } catch (...) {
-        db.rollback();
-        throw;
+        rights.insert(row);
     }
-    commitOrThrow(db, QStringLiteral("No fue posible confirmar los datos de demostración"));
+
+    Inserter services(db, QStringLiteral("GN_WEBSE"),
+                      {QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
+                       QStringLiteral("ACT_ESTA"), QStringLiteral("COD_EMPR"),
+                       QStringLiteral("TIP_SERV"), QStringLiteral("WES_URLU"),
+                       QStringLiteral("WES_SERV")});
+    for (int c = 1; c <= 3; ++c) {
+        services.insert({initUser, now, QStringLiteral("A"), c, QStringLiteral("G"),
+                         kDocumentService, QStringLiteral("SHTTPRIOServiceManager")});
+        services.insert({initUser, now, QStringLiteral("A"), c, QStringLiteral("EML"),
+                         kTranslationService, QStringLiteral("SQWsUlmab")});
+    }
+
+    fillRexan(db, options.rexanRows, rnd, now);
+    transaction.commit(QStringLiteral("No fue posible confirmar los datos de demostración"));
     return credentials;
 }
 

@@ -1,6 +1,6 @@
 #include "Engine.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 namespace tarvik::appserver {
 
@@ -18,6 +18,34 @@ void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& orig
         const QString text = engineText(db.lastError());
         db.rollback();
         throw EServerError({message, text, originalText});
+    }
+}
+
+Transaction::Transaction(QSqlDatabase& db, const QString& beginMessage, const QString& originalText)
+    : m_db(db) {
+    if (!m_db.transaction()) {
+        throw EServerError({beginMessage.isEmpty()
+                                ? QStringLiteral("No fue posible iniciar la transacción")
+                                : beginMessage,
+                            engineText(m_db.lastError()), originalText});
+    }
+}
+
+Transaction::~Transaction() {
+    if (m_open) {
+        m_db.rollback();
+    }
+}
+
+void Transaction::commit(const QString& message, const QString& originalText) {
+    m_open = false;
+    commitOrThrow(m_db, message, originalText);
+}
+
+void Transaction::rollback() {
+    if (m_open) {
+        m_open = false;
+        m_db.rollback();
     }
 }
 

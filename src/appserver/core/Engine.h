@@ -91,4 +91,24 @@ QString engineText(const QSqlError& error);
 // EServerError with message, the engine's text and originalText.
 void commitOrThrow(QSqlDatabase& db, const QString& message, const QString& originalText = {});
 
+// A transaction on db from construction until commit(): whatever leaves the scope
+// before that (an exception, an early return) rolls it back. Throws EServerError with
+// beginMessage (and originalText) when the transaction cannot begin.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase& db, const QString& beginMessage = {},
+                         const QString& originalText = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // As commitOrThrow; afterwards the guard does nothing more.
+    void commit(const QString& message, const QString& originalText = {});
+    void rollback();
+
+private:
+    QSqlDatabase& m_db;
+    bool m_open = true;
+};
+
 } // namespace tarvik::appserver

@@ -380,7 +380,8 @@ int InProcessAppServer::EjecutarSQL(QVariant& sql, QVariant& result, QVariant& m
     // The group delete writes "DELETE table WHERE ...", which these engines only
     // accept with FROM.
     if (keyword == u"DELETE" && words.value(1) != u"FROM") {
-        const qsizetype at = statement.indexOf(QLatin1String("DELETE"), 0, Qt::CaseInsensitive);
+        // The word itself, not a "delete" in a comment or a literal before it.
+        const qsizetype at = indexOfSqlWord(statement, u"DELETE");
         statement.insert(at + 6, QLatin1String(" FROM"));
     }
     if (keyword != u"DELETE" && keyword != u"UPDATE") {

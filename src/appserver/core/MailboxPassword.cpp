@@ -3,7 +3,7 @@
 #include "Engine.h"
 
 #include "platform/core/Exception.h"
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "PasswordHash.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlQuery>
 #include <atomic>

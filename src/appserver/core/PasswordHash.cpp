@@ -1,7 +1,7 @@
 #include "PasswordHash.h"
 
 #include "platform/core/Exception.h"
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "StoredDateTime.h"
 
 #include "platform/core/Exception.h"
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlError>
 #include <QSqlField>

@@ -1,6 +1,6 @@
 #include "SchemaManager.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -92,24 +92,14 @@ void SchemaManager::upgrade() {
     // Step n brings version n-1 to n. Version 1 is the catalog's tables; later steps
     // that change a table amend the catalog and add their own step here.
     for (int v = version() + 1; v <= latestSchemaVersion(); ++v) {
-        if (!m_db.transaction()) {
-            throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                                engineText(m_db.lastError()),
-                                {}});
-        }
-        try {
-            if (v == 1) {
-                for (const TableDef& t : schemaTables()) {
-                    ensureTable(t);
-                }
+        Transaction transaction(m_db);
+        if (v == 1) {
+            for (const TableDef& t : schemaTables()) {
+                ensureTable(t);
             }
-            setVersion(v);
-        } catch (...) {
-            m_db.rollback();
-            throw;
         }
-        commitOrThrow(m_db,
-                      QStringLiteral("No fue posible confirmar la actualización del esquema"));
+        setVersion(v);
+        transaction.commit(QStringLiteral("No fue posible confirmar la actualización del esquema"));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DataPacket.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -31,11 +32,5 @@ void prepareAndBind(QSqlQuery& query, const ParsedStatement& statement, const Pa
 // converts it (an invalid QVariant of the null type for a null).
 QVariantList boundValues(const ParsedStatement& statement, const ParamList& params,
                          const QString& originalText);
-
-// The words of the text outside quotes and comments, upper-cased, in order.
-QStringList sqlWords(const QString& text);
-
-// The first word, upper-cased ("SELECT", "UPDATE", ...).
-QString firstKeyword(const QString& text);
 
 } // namespace tarvik::appserver

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <poll.h>
+#include <vector>
 
 namespace tarvik::appserver::net {
 
@@ -38,31 +39,46 @@ CallWatchdog::~CallWatchdog() {
 void CallWatchdog::run() {
     std::unique_lock lock(m_mutex);
     qint64 stopSeen = 0;
+    std::vector<Entry*> toCancel;
     while (!m_quit) {
         m_wake.wait_for(lock, std::chrono::milliseconds(kTickMs));
         const qint64 at = now();
         if (m_stopping && stopSeen == 0) {
             stopSeen = at;
         }
+        toCancel.clear();
         for (Entry& call : m_calls) {
-            if (call.reason != Reason::None) {
-                // Again at every tick: a call of several statements may have been
-                // between two of them the last time.
-                call.server->cancelCall();
-                continue;
+            if (call.reason == Reason::None) {
+                if (stopSeen != 0 && at - stopSeen >= kStopGraceMs) {
+                    call.reason = Reason::Stopping;
+                } else if (at >= call.deadline) {
+                    call.reason = Reason::TimedOut;
+                } else if (peerGone(call.descriptor)) {
+                    call.reason = Reason::ClientGone;
+                } else {
+                    continue;
+                }
             }
-            if (stopSeen != 0 && at - stopSeen >= kStopGraceMs) {
-                call.reason = Reason::Stopping;
-            } else if (at >= call.deadline) {
-                call.reason = Reason::TimedOut;
-            } else if (peerGone(call.descriptor)) {
-                call.reason = Reason::ClientGone;
-            } else {
-                continue;
-            }
-            // Under the lock: the call cannot end, nor its server object go, meanwhile.
-            call.server->cancelCall();
+            // Again at every tick once cut: a call of several statements may have been
+            // between two of them the last time.
+            ++call.cancelling;
+            toCancel.push_back(&call);
         }
+        if (toCancel.empty()) {
+            continue;
+        }
+        // A cancel may be a network round trip to the database: the other sessions'
+        // watches must not wait for it. The entries stay, since their watches wait for
+        // `cancelling` to drop before they go.
+        lock.unlock();
+        for (Entry* call : toCancel) {
+            call->server->cancelCall();
+        }
+        lock.lock();
+        for (Entry* call : toCancel) {
+            --call->cancelling;
+        }
+        m_cancelled.notify_all();
     }
 }
 
@@ -81,8 +97,10 @@ CallWatchdog::Watch::~Watch() {
     if (m_watchdog == nullptr) {
         return;
     }
-    std::lock_guard lock(m_watchdog->m_mutex);
-    m_watchdog->m_calls.remove_if([this](const Entry& e) { return &e == m_entry; });
+    std::unique_lock lock(m_watchdog->m_mutex);
+    auto* entry = static_cast<Entry*>(m_entry);
+    m_watchdog->m_cancelled.wait(lock, [entry] { return entry->cancelling == 0; });
+    m_watchdog->m_calls.remove_if([entry](const Entry& e) { return &e == entry; });
 }
 
 CallWatchdog::Reason CallWatchdog::Watch::reason() const {

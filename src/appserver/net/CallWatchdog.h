@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -44,12 +44,15 @@ private:
         int descriptor;
         qint64 deadline;
         Reason reason = Reason::None;
+        // Cancels under way outside the lock; the entry stays until none is.
+        int cancelling = 0;
     };
     void run();
 
     const std::atomic<bool>& m_stopping;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_cancelled;
     std::list<Entry> m_calls;
     bool m_quit = false;
     std::thread m_thread;

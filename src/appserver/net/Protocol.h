@@ -3,7 +3,7 @@
 #include "WireFormat.h"
 
 #include "platform/db/DataPacket.h"
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <exception>
 

@@ -2,7 +2,7 @@
 
 #include "RemoteSettings.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "WireFormat.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSslConfiguration>
 #include <atomic>

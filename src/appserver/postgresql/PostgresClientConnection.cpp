@@ -5,7 +5,7 @@
 #include "appserver/core/Engine.h"
 #include "appserver/core/Schema.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -205,46 +205,38 @@ void PostgresClientConnection::publishCompanies() {
         return EServerError({QStringLiteral("No fue posible registrar las empresas de la sesión"),
                              engineText(q.lastError()), q.lastQuery()});
     };
-    if (!m_server.transaction()) {
-        throw EServerError({QStringLiteral("No fue posible registrar las empresas de la sesión"),
-                            engineText(m_server.lastError()),
-                            {}});
+    Transaction transaction(m_server,
+                            QStringLiteral("No fue posible registrar las empresas de la sesión"));
+    QSqlQuery q(m_server);
+    q.prepare(QStringLiteral("DELETE FROM AS_SESIO WHERE PID = ?"));
+    q.bindValue(0, m_backend);
+    if (!q.exec()) {
+        throw fail(q);
     }
-    try {
-        QSqlQuery q(m_server);
-        q.prepare(QStringLiteral("DELETE FROM AS_SESIO WHERE PID = ?"));
+    q.prepare(QStringLiteral("INSERT INTO AS_SESIO (PID, COD_EMPR) VALUES (?, ?)"));
+    for (const int c : m_companies) {
         q.bindValue(0, m_backend);
+        q.bindValue(1, c);
         if (!q.exec()) {
             throw fail(q);
         }
-        q.prepare(QStringLiteral("INSERT INTO AS_SESIO (PID, COD_EMPR) VALUES (?, ?)"));
-        for (const int c : m_companies) {
-            q.bindValue(0, m_backend);
-            q.bindValue(1, c);
-            if (!q.exec()) {
-                throw fail(q);
-            }
-        }
-        q.prepare(QStringLiteral("DELETE FROM AS_SESUS WHERE PID = ?"));
+    }
+    q.prepare(QStringLiteral("DELETE FROM AS_SESUS WHERE PID = ?"));
+    q.bindValue(0, m_backend);
+    if (!q.exec()) {
+        throw fail(q);
+    }
+    if (!m_user.isEmpty()) {
+        q.prepare(
+            QStringLiteral("INSERT INTO AS_SESUS (PID, COD_USUA, COD_PROG) VALUES (?, ?, ?)"));
         q.bindValue(0, m_backend);
+        q.bindValue(1, m_user.toUpper());
+        q.bindValue(2, m_program.toUpper());
         if (!q.exec()) {
             throw fail(q);
         }
-        if (!m_user.isEmpty()) {
-            q.prepare(
-                QStringLiteral("INSERT INTO AS_SESUS (PID, COD_USUA, COD_PROG) VALUES (?, ?, ?)"));
-            q.bindValue(0, m_backend);
-            q.bindValue(1, m_user.toUpper());
-            q.bindValue(2, m_program.toUpper());
-            if (!q.exec()) {
-                throw fail(q);
-            }
-        }
-    } catch (...) {
-        m_server.rollback();
-        throw;
     }
-    commitOrThrow(m_server, QStringLiteral("No fue posible registrar las empresas de la sesión"));
+    transaction.commit(QStringLiteral("No fue posible registrar las empresas de la sesión"));
     m_published = true;
 }
 
@@ -323,11 +315,9 @@ void PostgresClientConnection::read(const ParsedStatement& statement, const Para
                                     const QString& failureMessage, const QString& originalText,
                                     const Consumer& consume) {
     requirePublished(originalText);
-    if (!m_db.transaction()) {
-        recoverLostConnection(originalText);
-        throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});
-    }
     try {
+        // Nothing to keep: the transaction only reads, and ends rolled back.
+        const Transaction transaction(m_db, failureMessage, originalText);
         QSqlQuery mode(m_db);
         if (!mode.exec(QStringLiteral("SET TRANSACTION READ ONLY"))) {
             throw EServerError({failureMessage, engineText(mode.lastError()), originalText});
@@ -344,14 +334,9 @@ void PostgresClientConnection::read(const ParsedStatement& statement, const Para
         consume(query, columnTables(query), nullptr);
         query.finish();
     } catch (const EServerError&) {
-        m_db.rollback();
         recoverLostConnection(originalText);
         throw;
-    } catch (...) {
-        m_db.rollback();
-        throw;
     }
-    m_db.rollback(); // nothing to keep: the transaction only read
 }
 
 GroupWrite PostgresClientConnection::plannedWrite(const ParsedStatement& statement,
@@ -400,12 +385,9 @@ int PostgresClientConnection::write(const ParsedStatement& statement, const Para
                                     const QString& failureMessage, const QString& originalText,
                                     const std::function<void(const GroupWrite&)>& approve) {
     requirePublished(originalText);
-    if (!m_db.transaction()) {
-        recoverLostConnection(originalText);
-        throw EServerError({failureMessage, engineText(m_db.lastError()), originalText});
-    }
     int changed = 0;
     try {
+        Transaction transaction(m_db, failureMessage, originalText);
         // The plan is the engine's own reading of the statement: one write, on one table.
         const GroupWrite planned =
             plannedWrite(parseParameters(originalText, MarkerStyle::Numbered), params,
@@ -453,15 +435,12 @@ int PostgresClientConnection::write(const ParsedStatement& statement, const Para
             throw EServerError({failureMessage, engineText(query.lastError()), originalText});
         }
         changed = query.numRowsAffected();
+        query.finish();
+        transaction.commit(failureMessage, originalText);
     } catch (const EServerError&) {
-        m_db.rollback();
         recoverLostConnection(originalText);
         throw;
-    } catch (...) {
-        m_db.rollback();
-        throw;
     }
-    commitOrThrow(m_db, failureMessage, originalText);
     return changed;
 }
 

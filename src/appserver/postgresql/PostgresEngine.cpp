@@ -4,7 +4,7 @@
 
 #include "appserver/core/RowAccess.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
@@ -354,65 +354,54 @@ void PostgresEngine::prepareClientAccess(QSqlDatabase& db, const DatabaseSetting
                             {},
                             {}});
     }
-    if (!db.transaction()) {
-        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                            engineText(db.lastError()),
-                            {}});
-    }
-    try {
-        // The companies of each client session, by its backend; only the server writes it.
-        setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_SESIO (PID INTEGER NOT NULL, "
-                                  "COD_EMPR SMALLINT NOT NULL)"));
-        setup.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS AS_SESIO_PID ON AS_SESIO (PID)"));
-        setup.exec(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION tarvik_empresas_sesion() RETURNS SMALLINT[] "
-            "LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS "
-            "$$ SELECT COALESCE(array_agg(COD_EMPR), '{}') FROM AS_SESIO "
-            "WHERE PID = pg_backend_pid() $$"));
-        setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_empresas_sesion() FROM PUBLIC"));
-        setup.exec(
-            QStringLiteral("GRANT EXECUTE ON FUNCTION tarvik_empresas_sesion() TO %1").arg(who));
-        setup.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(who));
-        setup.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(who));
-        for (const TableDef& t : schemaTables()) {
-            if (isPrivateTable(t.name)) {
-                continue;
-            }
-            QStringList readable;
-            for (const ColumnDef& c : t.columns) {
-                if (!isProtectedColumn(t.name, c.name) && !isHiddenColumn(t.name, c.name) &&
-                    !isSessionOnlyColumn(t.name, c.name)) {
-                    readable.append(c.name);
-                }
-            }
-            if (readable.size() == t.columns.size()) {
-                setup.exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t.name, who));
-            } else {
-                setup.exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
-                               .arg(readable.join(QLatin1String(", ")), t.name, who));
-            }
-            if (isClientWritable(t.name)) {
-                setup.exec(QStringLiteral("GRANT UPDATE, DELETE ON %1 TO %2").arg(t.name, who));
-            }
-            if (hasCompanyColumn(t)) {
-                const QString inSession =
-                    QStringLiteral("%1 = ANY (tarvik_empresas_sesion())").arg(kCompanyColumn);
-                setup.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t.name));
-                setup.exec(
-                    QStringLiteral("DROP POLICY IF EXISTS tarvik_empresas ON %1").arg(t.name));
-                setup.exec(QStringLiteral("CREATE POLICY tarvik_empresas ON %1 TO %2 USING (%3) "
-                                          "WITH CHECK (%3)")
-                               .arg(t.name, who, inSession));
+    Transaction transaction(db);
+    // The companies of each client session, by its backend; only the server writes it.
+    setup.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS AS_SESIO (PID INTEGER NOT NULL, "
+                              "COD_EMPR SMALLINT NOT NULL)"));
+    setup.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS AS_SESIO_PID ON AS_SESIO (PID)"));
+    setup.exec(
+        QStringLiteral("CREATE OR REPLACE FUNCTION tarvik_empresas_sesion() RETURNS SMALLINT[] "
+                       "LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS "
+                       "$$ SELECT COALESCE(array_agg(COD_EMPR), '{}') FROM AS_SESIO "
+                       "WHERE PID = pg_backend_pid() $$"));
+    setup.exec(QStringLiteral("REVOKE ALL ON FUNCTION tarvik_empresas_sesion() FROM PUBLIC"));
+    setup.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION tarvik_empresas_sesion() TO %1").arg(who));
+    setup.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(who));
+    setup.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(who));
+    for (const TableDef& t : schemaTables()) {
+        if (isPrivateTable(t.name)) {
+            continue;
+        }
+        QStringList readable;
+        for (const ColumnDef& c : t.columns) {
+            if (!isProtectedColumn(t.name, c.name) && !isHiddenColumn(t.name, c.name) &&
+                !isSessionOnlyColumn(t.name, c.name)) {
+                readable.append(c.name);
             }
         }
-        prepareSessionRows(setup, who, *this);
-        revokeFromPublic(setup);
-        installWriteBudget(setup, role);
-    } catch (...) {
-        db.rollback();
-        throw;
+        if (readable.size() == t.columns.size()) {
+            setup.exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(t.name, who));
+        } else {
+            setup.exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
+                           .arg(readable.join(QLatin1String(", ")), t.name, who));
+        }
+        if (isClientWritable(t.name)) {
+            setup.exec(QStringLiteral("GRANT UPDATE, DELETE ON %1 TO %2").arg(t.name, who));
+        }
+        if (hasCompanyColumn(t)) {
+            const QString inSession =
+                QStringLiteral("%1 = ANY (tarvik_empresas_sesion())").arg(kCompanyColumn);
+            setup.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(t.name));
+            setup.exec(QStringLiteral("DROP POLICY IF EXISTS tarvik_empresas ON %1").arg(t.name));
+            setup.exec(QStringLiteral("CREATE POLICY tarvik_empresas ON %1 TO %2 USING (%3) "
+                                      "WITH CHECK (%3)")
+                           .arg(t.name, who, inSession));
+        }
     }
-    commitOrThrow(db, QStringLiteral("No fue posible preparar el acceso de los clientes"));
+    prepareSessionRows(setup, who, *this);
+    revokeFromPublic(setup);
+    installWriteBudget(setup, role);
+    transaction.commit(QStringLiteral("No fue posible preparar el acceso de los clientes"));
     requireRevoked(setup, role);
 }
 

@@ -5,7 +5,7 @@
 #include "appserver/core/Schema.h"
 #include "appserver/core/StoredDateTime.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDriver>
@@ -673,48 +673,38 @@ int SqliteClientConnection::write(const ParsedStatement& statement, const ParamL
                                   const QString& failureMessage, const QString& originalText,
                                   const std::function<void(const GroupWrite&)>& approve) {
     sqlite3* handle = handleOf(m_write);
-    if (!m_write.transaction()) {
-        throw EServerError({QStringLiteral("No fue posible iniciar la transacción"),
-                            engineText(m_write.lastError()), originalText});
-    }
-    try {
-        QSqlQuery query(m_write);
-        int changed = 0;
-        {
-            ModeScope scope(*m_guard, Guard::Mode::Write);
-            prepare(query, statement, params, failureMessage, originalText);
-            sqlite3_stmt* stmt = statementOf(query);
-            if (stmt == nullptr || m_guard->writes.size() != 1) {
-                throw EServerError({kOnlyGroup, {}, originalText});
-            }
-            approve(m_guard->writes.first());
-            // Rows changed by the views' triggers count too.
-            const int before = sqlite3_total_changes(handle);
-            // The file stays locked while the statement runs: it gets a bound of its own.
-            const DeadlineScope deadline(handle, m_groupSeconds);
-            const WriteBound written(*m_guard, handle, m_writeBytes);
-            if (!query.exec()) {
-                const QString engine = engineText(query.lastError());
-                if (written.exceeded() || engine.contains(kTooLong)) {
-                    throw EServerError({writeBoundText(m_writeBytes), engine, originalText});
-                }
-                if (deadline.expired()) {
-                    throw EServerError({groupTimeoutText(m_groupSeconds),
-                                        engineText(query.lastError()), originalText});
-                }
-                throw EServerError({failureMessage, engineText(query.lastError()), originalText});
-            }
-            query.finish();
-            changed = sqlite3_total_changes(handle) - before;
+    Transaction transaction(m_write, {}, originalText);
+    QSqlQuery query(m_write);
+    int changed = 0;
+    {
+        ModeScope scope(*m_guard, Guard::Mode::Write);
+        prepare(query, statement, params, failureMessage, originalText);
+        sqlite3_stmt* stmt = statementOf(query);
+        if (stmt == nullptr || m_guard->writes.size() != 1) {
+            throw EServerError({kOnlyGroup, {}, originalText});
         }
-        if (!m_write.commit()) {
-            throw EServerError({failureMessage, engineText(m_write.lastError()), originalText});
+        approve(m_guard->writes.first());
+        // Rows changed by the views' triggers count too.
+        const int before = sqlite3_total_changes(handle);
+        // The file stays locked while the statement runs: it gets a bound of its own.
+        const DeadlineScope deadline(handle, m_groupSeconds);
+        const WriteBound written(*m_guard, handle, m_writeBytes);
+        if (!query.exec()) {
+            const QString engine = engineText(query.lastError());
+            if (written.exceeded() || engine.contains(kTooLong)) {
+                throw EServerError({writeBoundText(m_writeBytes), engine, originalText});
+            }
+            if (deadline.expired()) {
+                throw EServerError({groupTimeoutText(m_groupSeconds), engineText(query.lastError()),
+                                    originalText});
+            }
+            throw EServerError({failureMessage, engineText(query.lastError()), originalText});
         }
-        return changed;
-    } catch (...) {
-        m_write.rollback();
-        throw;
+        query.finish();
+        changed = sqlite3_total_changes(handle) - before;
     }
+    transaction.commit(failureMessage, originalText);
+    return changed;
 }
 
 } // namespace tarvik::appserver

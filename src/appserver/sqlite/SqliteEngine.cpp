@@ -2,7 +2,7 @@
 
 #include "SqliteClientConnection.h"
 
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostLibraries.h"
+#include "platform/core/HostLibraries.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // libQVeError.so: shows an error of the module with the letter of its kind.
 #include "HostLibraryCalls.h"
-#include "framework/dialogs/VersionResource.h"
+#include "platform/core/VersionResource.h"
 
 TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
                         "CompanyName=Norvexa\0"

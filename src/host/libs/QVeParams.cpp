@@ -3,7 +3,7 @@
 #include "platform/core/ProductFolder.h"
 #include "platform/core/SystemInfo.h"
 
-#include "framework/dialogs/VersionResource.h"
+#include "platform/core/VersionResource.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

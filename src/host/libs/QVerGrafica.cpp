@@ -1,6 +1,6 @@
 // libQVerGrafica.so: the graphs of a program.
 #include "HostLibraryCalls.h"
-#include "framework/dialogs/VersionResource.h"
+#include "platform/core/VersionResource.h"
 
 TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"
                         "CompanyName=Norvexa\0"

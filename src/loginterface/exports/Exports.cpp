@@ -6,7 +6,7 @@
 #include "StringLayouts.h"
 #include "platform/core/Application.h"
 
-#include "framework/dialogs/VersionResource.h"
+#include "platform/core/VersionResource.h"
 #include <array>
 
 TARVIK_VERSION_RESOURCE("Translation=0c0a04e4\0"

@@ -2,7 +2,7 @@
 
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
-#include "loginterface/LogQuery.h"
+#include "loginterface/logform/LogQuery.h"
 #include "platform/db/Field.h"
 
 namespace tarvik {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/FormaMaestro.h"
 #include "loginterface/docservices/SHTTPRIOServiceManager.h"
+#include "master/FormaMaestro.h"
 
 #include <memory>
 

@@ -13,6 +13,10 @@ public:
         : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
+    void setMessage(QString message) {
+        m_message = std::move(message);
+        m_utf8 = m_message.toUtf8();
+    }
 
 private:
     QString m_message;
@@ -50,5 +54,11 @@ class EInOutError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Inside a catch block: throws the exception being handled again, of the same class
+// (a server error keeps the engine's text and statement), with `before` and `after`
+// around its message. A silent abort stays silent; what is not one of ours becomes an
+// Exception, running out of memory an EOutOfMemory.
+[[noreturn]] void rethrowWithContext(const QString& before, const QString& after = {});
 
 } // namespace tarvik

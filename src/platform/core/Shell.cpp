@@ -140,16 +140,6 @@ ShellResult DesktopShell::startProgram(const QStringList& arguments) {
     return startDetached(program, arguments.mid(1));
 }
 
-ShellResult RecordingShell::openDocument(const QString& target) {
-    m_requests.push_back({Request::Kind::OpenDocument, {target}});
-    return m_result;
-}
-
-ShellResult RecordingShell::startProgram(const QStringList& arguments) {
-    m_requests.push_back({Request::Kind::StartProgram, arguments});
-    return m_result;
-}
-
 IShellService& shellService() {
     static DesktopShell desktop;
     IShellService* installed = installedShell();

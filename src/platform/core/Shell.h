@@ -31,28 +31,6 @@ public:
     ShellResult startProgram(const QStringList& arguments) override;
 };
 
-// Answers success (or the outcome set by setResult) and records every request.
-class RecordingShell : public IShellService {
-public:
-    struct Request {
-        enum class Kind { OpenDocument, StartProgram };
-        Kind kind;
-        // The target alone for a document; the whole vector for a program.
-        QStringList arguments;
-    };
-
-    ShellResult openDocument(const QString& target) override;
-    ShellResult startProgram(const QStringList& arguments) override;
-
-    void setResult(ShellResult result) { m_result = std::move(result); }
-    const std::vector<Request>& requests() const { return m_requests; }
-    void clear() { m_requests.clear(); }
-
-private:
-    ShellResult m_result{true, {}};
-    std::vector<Request> m_requests;
-};
-
 // Why a target may not be handed to the desktop as a document, or empty when it may: a
 // local file must be a regular file, neither executable nor a launcher or a script
 // (by its permissions, its first bytes, its type or its extension); an address must be

@@ -1,14 +1,10 @@
 #include "Params.h"
 
+#include "SqlScanner.h"
+
 #include "platform/core/Exception.h"
 
 namespace tarvik {
-
-namespace {
-bool isNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
-}
-} // namespace
 
 QString TParam::AsString() const {
     if (IsNull()) {
@@ -116,51 +112,16 @@ QString TParams::ParseSQL(const QString& text, bool doCreate) {
     QString result;
     result.reserve(text.size());
     TParams found;
-    QChar quote;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote) {
-                quote = QChar();
-            }
-            result.append(c);
-            ++i;
-            continue;
+    qsizetype at = 0;
+    for (const SqlParameter& parameter : sqlParameters(text)) {
+        result += QStringView(text).mid(at, parameter.position - at);
+        result += u'?';
+        at = parameter.position + parameter.length;
+        if (!found.FindParam(parameter.name)) {
+            found.CreateParam(TFieldType::ftUnknown, parameter.name);
         }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            result.append(c);
-            ++i;
-            continue;
-        }
-        if (c != u':') {
-            result.append(c);
-            ++i;
-            continue;
-        }
-        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-        if (next == u':') {
-            result.append(QStringLiteral("::"));
-            i += 2;
-            continue;
-        }
-        if (!isNameChar(next)) {
-            result.append(c);
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < text.size() && isNameChar(text[end])) {
-            ++end;
-        }
-        const QString name = text.mid(i + 1, end - i - 1);
-        if (!found.FindParam(name)) {
-            found.CreateParam(TFieldType::ftUnknown, name);
-        }
-        result.append(u'?');
-        i = end;
     }
+    result += QStringView(text).mid(at);
     if (doCreate) {
         found.AssignValues(*this);
         Assign(found);

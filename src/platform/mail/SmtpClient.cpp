@@ -194,10 +194,6 @@ void CurlMailTransport::send(const SmtpSettings& settings, const MailMessage& me
     throw ESmtpError(text);
 }
 
-void RecordingMailTransport::send(const SmtpSettings& settings, const MailMessage& message) {
-    m_sent.push_back({settings, message});
-}
-
 void sendWhileHandlingEvents(IMailTransport& transport, const SmtpSettings& settings,
                              const MailMessage& message) {
     QEventLoop loop;

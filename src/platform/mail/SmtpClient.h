@@ -58,20 +58,6 @@ public:
     void send(const SmtpSettings& settings, const MailMessage& message) override;
 };
 
-// Records what would be sent, and sends nothing.
-class RecordingMailTransport : public IMailTransport {
-public:
-    struct Sent {
-        SmtpSettings settings;
-        MailMessage message;
-    };
-    void send(const SmtpSettings& settings, const MailMessage& message) override;
-    const std::vector<Sent>& sent() const { return m_sent; }
-
-private:
-    std::vector<Sent> m_sent;
-};
-
 IMailTransport& mailTransport();
 
 // Sends on a worker thread while the calling thread goes on handling its events, user

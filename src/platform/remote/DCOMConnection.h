@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/db/IAppServer.h"
 #include "platform/db/RemoteServer.h"
-#include "platform/remote/IAppServer.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QString>
 #include <functional>

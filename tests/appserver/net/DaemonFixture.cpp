@@ -1,7 +1,7 @@
 #include "DaemonFixture.h"
 
 #include "appserver/net/Protocol.h"
-#include "platform/remote/IAppServer.h"
+#include "platform/db/IAppServer.h"
 
 #include <QMetaObject>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "data/SClientDataSet.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "framework/dialogs/VersionResource.h"
+#include "platform/core/VersionResource.h"
 
 TARVIK_VERSION_RESOURCE("Translation=0C0A04E4\0"
                         "CompanyName=Norvexa Ingeniería Ltda.\0"

@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panels.h"
 #include "platform/ui/SpeedButton.h"
+#include "support/RecordingShell.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "platform/core/QtDialogService.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedServices.h"
+#include "support/ScriptedDialogService.h"
 
 #include <QApplication>
 #include <QMessageBox>

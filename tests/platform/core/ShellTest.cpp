@@ -1,6 +1,7 @@
 #include "platform/core/Shell.h"
 
 #include "support/QtPrinters.h"
+#include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
 #include "support/TempProductFolder.h"
 

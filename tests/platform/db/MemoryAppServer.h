@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/db/DataPacket.h"
+#include "platform/db/IAppServer.h"
 #include "platform/db/RemoteServer.h"
-#include "platform/remote/IAppServer.h"
 
 #include <QMap>
 

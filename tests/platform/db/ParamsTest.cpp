@@ -42,6 +42,7 @@ TEST(Params, ParseFindsTheMarkersOfACommandText) {
         {"WHERE A = : P", {}, "WHERE A = : P"},
         {"WHERE A = :P1)", {"P1"}, "WHERE A = ?)"},
         {"WHERE NOM = 'sin cerrar :X", {}, "WHERE NOM = 'sin cerrar :X"},
+        {"WHERE A = :P -- :NO\n/* :TAMPOCO */", {"P"}, "WHERE A = ? -- :NO\n/* :TAMPOCO */"},
         {"", {}, ""},
     };
     for (const Case& c : cases) {

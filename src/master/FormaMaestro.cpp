@@ -11,13 +11,14 @@
 #include "data/TQDatasetLog.h"
 #include "data/TQDatasetLogList.h"
 #include "framework/SessionState.h"
-#include "host/libs/HostLibraries.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
 #include "platform/core/FormatSettings.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/core/Registry.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/ui/BitmapResources.h"
 #include "platform/ui/DataModule.h"
 #include "platform/ui/Image.h"
@@ -801,12 +802,12 @@ QString TfrmFormaMaestro::BuscarAliasTabla() const {
         return {};
     }
     const QString text = main->CommandText();
-    const qsizetype from = text.toUpper().indexOf(QLatin1String("FROM"));
+    const qsizetype from = indexOfSqlWord(text, u"FROM", 0, SqlDepth::TopLevel);
     if (from < 0) {
         return {};
     }
     QString tables = text.mid(from + 4).trimmed().toUpper();
-    const qsizetype where = tables.indexOf(QLatin1String("WHERE"));
+    const qsizetype where = indexOfSqlWord(tables, u"WHERE", 0, SqlDepth::TopLevel);
     if (where >= 0) {
         tables.truncate(where);
     }

@@ -3,12 +3,12 @@
 #include "FormaMaestro.h"
 
 #include "data/SClientDataSet.h"
-#include "framework/MenuPictures.h"
 #include "framework/SessionState.h"
 #include "framework/dialogs/Ayuda.h"
 #include "framework/dialogs/DlgDependInfo.h"
 #include "framework/dialogs/DlgZentflags.h"
 #include "framework/dialogs/FrmGnAcerc.h"
+#include "master/MenuPictures.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"

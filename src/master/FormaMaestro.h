@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/CliAncestro.h"
-#include "framework/GnUpdate.h"
+#include "master/GnUpdate.h"
 #include "platform/core/DialogService.h"
 #include "platform/core/Event.h"
 #include "platform/core/HostLibrary.h"

@@ -1,6 +1,6 @@
 #include "SentenciasGrupo.h"
 
-#include "framework/GnUpdate.h"
+#include "master/GnUpdate.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Params.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogService.h"
+#include "platform/core/DialogService.h"
 
 #include <deque>
 

@@ -13,6 +13,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/ProductFolder.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/ui/DBControls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panels.h"
@@ -271,11 +272,11 @@ void TfrmFormaMaestro::SumatoriaColumna() {
         return;
     }
     QString query = data->CommandText().trimmed();
-    const qsizetype order = query.indexOf(QStringLiteral("ORDER BY"), 0, Qt::CaseInsensitive);
+    const qsizetype order = indexOfSqlPhrase(query, u"ORDER BY", 0, SqlDepth::TopLevel);
     if (order >= 0) {
         query = query.left(order);
     }
-    const qsizetype from = query.indexOf(QStringLiteral("FROM"), 0, Qt::CaseInsensitive);
+    const qsizetype from = indexOfSqlWord(query, u"FROM", 0, SqlDepth::TopLevel);
     const QString fromPart = from < 0 ? QString() : query.mid(from);
 
     CdsTemporal->Close();

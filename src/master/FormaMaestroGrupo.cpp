@@ -6,9 +6,9 @@
 #include "data/SClientDataSet.h"
 #include "data/SDCOMConnection.h"
 #include "data/SDataSource.h"
-#include "framework/GnUpdate.h"
-#include "framework/SentenciasGrupo.h"
 #include "framework/SessionState.h"
+#include "master/GnUpdate.h"
+#include "master/SentenciasGrupo.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
@@ -200,9 +200,9 @@ void TfrmFormaMaestro::LogGeneral2Click(QObject*) {
                       {QStringLiteral("PST_ACT_ESTA"), TFieldType::ftString, QStringLiteral("M")}});
         RegistrarLogGrupo(SentenciasGrupo::SentenciaConValores(statement, bound),
                           QStringLiteral("E"));
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("No fue posible actualizar la selección: ") + message +
-                        u'\r' + exceptionText(e));
+    } catch (const std::exception&) {
+        rethrowWithContext(QStringLiteral("No fue posible actualizar la selección: ") + message +
+                           u'\r');
     }
     data->Close();
 }

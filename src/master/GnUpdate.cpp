@@ -1,7 +1,7 @@
 #include "GnUpdate.h"
 
-#include "framework/SentenciasGrupo.h"
 #include "framework/dialogs/ModalForm.h"
+#include "master/SentenciasGrupo.h"
 #include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DialogService.h"

@@ -9,10 +9,10 @@
 #include "data/TQDatasetLog.h"
 #include "data/TQDatasetLogList.h"
 #include "framework/SessionState.h"
-#include "host/libs/HostLibraries.h"
 #include "notes/TQNotas.h"
 #include "platform/core/Application.h"
 #include "platform/core/DialogService.h"
+#include "platform/core/HostLibraries.h"
 #include "platform/ui/Panels.h"
 #include "qbe/TQSDBQbe.h"
 

@@ -1,6 +1,6 @@
 #include "FiltroFechas.h"
 
-#include "framework/SentenciasGrupo.h"
+#include "master/SentenciasGrupo.h"
 
 namespace tarvik {
 

@@ -13,6 +13,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatFloat.h"
+#include "platform/db/SqlScanner.h"
 #include "platform/office/ReplacingFile.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SpeedButton.h"
@@ -37,69 +38,15 @@ struct QueryParts {
     QString order;
 };
 
-bool identifierChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'.';
-}
-
-// Where a keyword of the query itself starts: a whole word, outside quotes and
-// parentheses (a WHERE of a subquery or a column named COD_WHERE is no split point);
-// a blank in the keyword stands for any run of white space. -1 when there is none.
-qsizetype findKeyword(const QString& text, const QString& keyword) {
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote) {
-                quote = QChar();
-            }
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            continue;
-        }
-        if (c == u'(') {
-            ++depth;
-            continue;
-        }
-        if (c == u')') {
-            depth = std::max(0, depth - 1);
-            continue;
-        }
-        if (depth > 0 || (i > 0 && identifierChar(text.at(i - 1)))) {
-            continue;
-        }
-        qsizetype at = i;
-        bool matched = true;
-        for (qsizetype k = 0; k < keyword.size() && matched; ++k) {
-            if (keyword.at(k) == u' ') {
-                if (at >= text.size() || !text.at(at).isSpace()) {
-                    matched = false;
-                }
-                while (at < text.size() && text.at(at).isSpace()) {
-                    ++at;
-                }
-            } else if (at < text.size() && text.at(at).toUpper() == keyword.at(k)) {
-                ++at;
-            } else {
-                matched = false;
-            }
-        }
-        if (matched && (at >= text.size() || !identifierChar(text.at(at)))) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // The where and order parts of a query, the keywords found in any letter case. A
 // query without WHERE has an empty where part: nothing of its select list is carried
 // over.
 QueryParts splitQuery(const QString& text, bool trimmed) {
-    const qsizetype order = findKeyword(text, QStringLiteral("ORDER BY"));
+    // The statement's own keywords: a WHERE of a sub-query, in a literal or a comment,
+    // or inside a name such as COD_WHERE is no split point.
+    const qsizetype order = indexOfSqlPhrase(text, u"ORDER BY", 0, SqlDepth::TopLevel);
     const qsizetype where =
-        findKeyword(order >= 0 ? text.left(order) : text, QStringLiteral("WHERE"));
+        indexOfSqlWord(order >= 0 ? text.left(order) : text, u"WHERE", 0, SqlDepth::TopLevel);
     QueryParts parts;
     if (order >= 0) {
         parts.order = text.mid(order);
@@ -413,10 +360,9 @@ void TfrmFormaMaestro::ExportarConsultaPropia(TDataSet* source) {
             throw Exception(QStringLiteral("No se han encontrado registros para exportar."));
         }
         dialog->PStGn_CamposExp(CdsTmpExpExcel, session().gStTipoUsuario);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         Application::instance().ProcessMessages();
-        throw Exception(QStringLiteral("Error al Exportar a Excel: ") +
-                        QString::fromUtf8(e.what()));
+        rethrowWithContext(QStringLiteral("Error al Exportar a Excel: "));
     }
 }
 
@@ -548,13 +494,11 @@ void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
         }
         out.write(chunk);
         file.Commit();
-    } catch (const std::exception& e) {
-        QString message = QString::fromUtf8(e.what());
-        if (existed) {
-            message += QStringLiteral("\r\nEl archivo ") + QDir::toNativeSeparators(Archivo) +
-                       QStringLiteral(" no fue modificado.");
-        }
-        throw Exception(message);
+    } catch (const std::exception&) {
+        rethrowWithContext({}, existed ? QStringLiteral("\r\nEl archivo ") +
+                                             QDir::toNativeSeparators(Archivo) +
+                                             QStringLiteral(" no fue modificado.")
+                                       : QString());
     }
 }
 
