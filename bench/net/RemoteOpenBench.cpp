@@ -1,6 +1,10 @@
 // Opening GN_REXAN over loopback against the same open in-process, in one run, the
 // rate of new sessions for 50 concurrent clients, and that rate again while 200
 // connections that never log in hold sockets open. Prints ratios; asserts nothing.
+// The rate's bound is what the machine does for the same hash parameters with the
+// check queue's number of bare libsodium checks at once, measured in the same run:
+// one check alone is no fair input, as concurrent argon2id runs share the memory
+// bandwidth and the kernel's page allocation for their 64 MiB each.
 #include "appserver/AppServer.h"
 #include "appserver/core/PasswordHash.h"
 #include "appserver/net/AppServerDaemon.h"
@@ -19,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <sodium.h>
 #include <thread>
 #include <vector>
 
@@ -105,6 +110,34 @@ double sessionRate(const net::RemoteSettings& remoteSettings, const QString& use
     }
     failures = failed;
     return clients / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+// Checks per second of `parallel` threads verifying `checks` passwords in all straight
+// through libsodium, with nothing of ours around them.
+double bareCheckRate(const QByteArray& hash, int parallel, int checks) {
+    std::atomic<int> next{0};
+    std::atomic<bool> wrong{false};
+    std::vector<std::thread> threads;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < parallel; ++i) {
+        threads.emplace_back([&] {
+            const QByteArray password = kPassword.toUtf8();
+            while (next++ < checks) {
+                if (crypto_pwhash_str_verify(hash.constData(), password.constData(),
+                                             quint64(password.size())) != 0) {
+                    wrong = true;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    if (wrong) {
+        throw Exception(QStringLiteral("the bare check refused the password"));
+    }
+    return checks / (double(timer.nsecsElapsed()) / 1e9);
 }
 
 // Connections from another loopback address that send a hello and never log in; a
@@ -213,6 +246,13 @@ int main(int argc, char** argv) {
             if (size == sizes.first()) {
                 constexpr int kClients = 50;
                 constexpr int kFlood = 200;
+                constexpr int kSamples = 5;
+                const QByteArray hash = hashPassword(kPassword).toLatin1();
+                const int parallel = std::min(int(std::thread::hardware_concurrency()),
+                                              passwordHashSettings().effectiveConcurrentChecks());
+                // Around the sessions, so that a change in the machine's load meanwhile
+                // moves the bound as it moves the sessions.
+                const double bareBefore = bareCheckRate(hash, parallel, kClients);
                 int failures = 0;
                 const double quiet = sessionRate(remoteSettings, user, kClients, failures);
                 std::printf("%d concurrent clients, login and open of 1000 rows: %.1f "
@@ -230,6 +270,7 @@ int main(int argc, char** argv) {
                             "(%d reopened): %.1f sessions/s (%d failed), ratio %.2f (target "
                             ">= 0.8)\n",
                             kFlood, reconnects, flooded, floodFailures, flooded / quiet);
+                const double bareAfter = bareCheckRate(hash, parallel, kClients);
                 if (failures + floodFailures > 0) {
                     throw Exception(
                         QStringLiteral("%1 sessions failed").arg(failures + floodFailures));
@@ -238,7 +279,6 @@ int main(int argc, char** argv) {
                     QStringLiteral("SELECT * FROM GN_REXAN WHERE RMT_LOGE <= 1000");
                 // What one session costs in-process, login (its argon2id hash check)
                 // apart from the open, to show what the rate is made of.
-                constexpr int kSamples = 5;
                 double loginSeconds = 0;
                 double smallOpenSeconds = 0;
                 for (int i = 0; i < kSamples; ++i) {
@@ -250,27 +290,24 @@ int main(int argc, char** argv) {
                     qsizetype rows = 0;
                     smallOpenSeconds += openSeconds(*s, small, rows);
                 }
-                std::printf("one in-process session: login %.1f ms, open of 1000 rows %.1f ms, "
-                            "on %u hardware threads\n",
-                            1000 * loginSeconds / kSamples, 1000 * smallOpenSeconds / kSamples,
-                            std::thread::hardware_concurrency());
-                // The bound: every check the queue runs at once, each taking one check's
-                // time, and nothing else in the way.
-                const QString hash = hashPassword(kPassword);
                 double checkSeconds = 0;
                 for (int i = 0; i < kSamples; ++i) {
                     QElapsedTimer t;
                     t.start();
-                    verifyPassword(hash, kPassword);
+                    verifyPassword(QString::fromLatin1(hash), kPassword);
                     checkSeconds += double(t.nsecsElapsed()) / 1e9 / kSamples;
                 }
-                const int parallel = std::min(int(std::thread::hardware_concurrency()),
-                                              passwordHashSettings().effectiveConcurrentChecks());
-                const double bound = parallel / checkSeconds;
-                std::printf("bound: %d checks at once of %.1f ms each: %.1f sessions/s; calm %.1f, "
-                            "ratio %.2f (target >= 0.5); flooded %.1f, ratio %.2f of the bound "
-                            "(target >= 0.4)\n",
-                            parallel, 1000 * checkSeconds, bound, quiet, quiet / bound, flooded,
+                std::printf("one in-process session: login %.1f ms, open of 1000 rows %.1f ms, "
+                            "one check alone %.1f ms (%.1f checks/s if %d at once took as "
+                            "long), on %u hardware threads\n",
+                            1000 * loginSeconds / kSamples, 1000 * smallOpenSeconds / kSamples,
+                            1000 * checkSeconds, parallel / checkSeconds, parallel,
+                            std::thread::hardware_concurrency());
+                const double bound = (bareBefore + bareAfter) / 2;
+                std::printf("bound: %d bare libsodium checks at once: %.1f checks/s before, "
+                            "%.1f after the sessions; calm %.1f sessions/s, ratio %.2f (target "
+                            ">= 0.5); flooded %.1f, ratio %.2f of the bound (target >= 0.4)\n",
+                            parallel, bareBefore, bareAfter, quiet, quiet / bound, flooded,
                             flooded / bound);
             }
         }

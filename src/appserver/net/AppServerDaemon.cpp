@@ -8,8 +8,12 @@
 #include <QSslCipher>
 #include <QSslKey>
 #include <algorithm>
+#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tarvik::appserver::net {
 
@@ -57,6 +61,16 @@ QSslConfiguration loadTls(const ServeSettings& s) {
     }
     tls.setCiphers(ciphers);
     return tls;
+}
+
+// Every password check maps and fills its 64 MiB holding the process's memory-map lock,
+// and a session thread whose new malloc arena grows page by page waits for that lock at
+// each step. Arenas that start with room for a session's work seldom need it again.
+void reserveSessionHeaps() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TOP_PAD, 8 << 20); });
+#endif
 }
 
 // The address of a connection not yet wrapped in a socket object; IPv4 clients of a
@@ -108,6 +122,7 @@ AppServerDaemon::~AppServerDaemon() {
 
 void AppServerDaemon::start() {
     m_settings.validate();
+    reserveSessionHeaps();
     if (m_settings.isTls()) {
         m_config.tls = loadTls(m_settings);
     }
