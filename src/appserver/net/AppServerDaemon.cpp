@@ -109,6 +109,7 @@ AppServerDaemon::AppServerDaemon(ServeSettings settings, SessionFactory factory,
     limits.maxPendingPerAddress = m_settings.maxPendingPerAddress;
     limits.maxSessionsPerUser = m_settings.maxSessionsPerUser;
     m_admission = std::make_shared<ConnectionAdmission>(limits);
+    m_maxIdle = std::size_t(std::max(0, m_settings.maxSessions + m_settings.maxPendingLogins));
     m_config.admission = m_admission;
     m_config.statementTimeoutMs = m_settings.statementTimeoutSeconds * 1000;
     m_config.watchdog = std::make_shared<CallWatchdog>(m_stopping);
@@ -127,6 +128,10 @@ void AppServerDaemon::start() {
         m_config.tls = loadTls(m_settings);
     }
     m_stopping = false;
+    // A burst of connections waits in the kernel's queue until it is accepted; past the
+    // queue the kernel drops the connection, and the client tries again only a second
+    // later. As many as may be admitted at once, and at least Qt's own default.
+    setListenBacklogSize(std::max(listenBacklogSize(), int(m_maxIdle)));
     if (!listen(m_settings.listenAddress, m_settings.port)) {
         throw Exception(QStringLiteral("No se puede escuchar en %1, puerto %2: %3")
                             .arg(m_settings.listenAddress.toString())
@@ -141,7 +146,12 @@ void AppServerDaemon::stop() {
     std::vector<std::unique_ptr<Worker>> workers;
     {
         std::lock_guard lock(m_mutex);
+        for (const auto& worker : m_workers) {
+            worker->quit = true;
+            worker->wake.notify_one();
+        }
         workers.swap(m_workers);
+        m_idle.clear();
     }
     for (const auto& worker : workers) {
         worker->thread.join();
@@ -150,26 +160,52 @@ void AppServerDaemon::stop() {
 
 int AppServerDaemon::sessionCount() const {
     std::lock_guard lock(m_mutex);
-    return int(
-        std::count_if(m_workers.begin(), m_workers.end(), [](const auto& w) { return !w->done; }));
+    return m_busy;
 }
 
-void AppServerDaemon::reapFinished() {
-    std::vector<std::unique_ptr<Worker>> finished;
+void AppServerDaemon::serveOn(Worker& worker) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        worker.wake.wait(lock, [&] { return worker.job || worker.quit; });
+        if (!worker.job) {
+            break;
+        }
+        // A connection handed over just before a stop still gets its session, which
+        // sees the stop and ends; its slot is released either way.
+        const Job job = std::move(*worker.job);
+        worker.job.reset();
+        lock.unlock();
+        {
+            ServerSession session(job.descriptor, m_config, m_stopping, job.slot);
+            session.run();
+        }
+        m_admission->release(*job.slot);
+        lock.lock();
+        --m_busy;
+        if (worker.quit || m_stopping || m_idle.size() >= m_maxIdle) {
+            break;
+        }
+        m_idle.push_back(&worker);
+    }
+    worker.exited = true;
+}
+
+void AppServerDaemon::reapExited() {
+    std::vector<std::unique_ptr<Worker>> exited;
     {
         std::lock_guard lock(m_mutex);
         const auto split = std::stable_partition(m_workers.begin(), m_workers.end(),
-                                                 [](const auto& w) { return !w->done; });
-        std::move(split, m_workers.end(), std::back_inserter(finished));
+                                                 [](const auto& w) { return !w->exited; });
+        std::move(split, m_workers.end(), std::back_inserter(exited));
         m_workers.erase(split, m_workers.end());
     }
-    for (const auto& worker : finished) {
+    for (const auto& worker : exited) {
         worker->thread.join();
     }
 }
 
 void AppServerDaemon::incomingConnection(qintptr socketDescriptor) {
-    reapFinished();
+    reapExited();
     std::shared_ptr<ConnectionSlot> slot;
     if (!m_stopping) {
         slot = m_admission->admit(peerAddress(socketDescriptor));
@@ -188,16 +224,24 @@ void AppServerDaemon::incomingConnection(qintptr socketDescriptor) {
         ::close(int(socketDescriptor));
         return;
     }
+    Job job{socketDescriptor, std::move(slot)};
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_busy;
+        if (!m_idle.empty()) {
+            Worker* idle = m_idle.back();
+            m_idle.pop_back();
+            idle->job = std::move(job);
+            idle->wake.notify_one();
+            return;
+        }
+    }
     auto worker = std::make_unique<Worker>();
     Worker* raw = worker.get();
-    raw->thread = std::thread([this, raw, socketDescriptor, slot] {
-        {
-            ServerSession session(socketDescriptor, m_config, m_stopping, slot);
-            session.run();
-        }
-        m_admission->release(*slot);
-        raw->done = true;
-    });
+    raw->job = std::move(job);
+    // Created outside the lock: a thread's stack may wait for the memory-map lock, and
+    // finishing sessions must not wait behind it.
+    raw->thread = std::thread([this, raw] { serveOn(*raw); });
     std::lock_guard lock(m_mutex);
     m_workers.push_back(std::move(worker));
 }

@@ -8,8 +8,10 @@
 
 #include <QTcpServer>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,7 +20,9 @@ namespace tarvik::appserver::net {
 // The listening side of `tarvik-appserver serve`: accepts connections on the thread
 // that owns it and serves each one as a session on a thread of its own. A connection
 // past the limits of ConnectionAdmission is closed before any thread or buffer is
-// spent on it.
+// spent on it. A thread whose session has ended waits for the next connection:
+// creating one takes the memory-map lock that running password checks hold, and the
+// accepting thread must not wait for it while connections come and go.
 class AppServerDaemon : public QTcpServer {
     Q_OBJECT
 public:
@@ -52,11 +56,20 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    struct Job {
+        qintptr descriptor;
+        std::shared_ptr<ConnectionSlot> slot;
+    };
+    // The members but `thread` are guarded by m_mutex.
     struct Worker {
         std::thread thread;
-        std::atomic<bool> done{false};
+        std::condition_variable wake;
+        std::optional<Job> job;
+        bool quit = false;
+        bool exited = false;
     };
-    void reapFinished();
+    void serveOn(Worker& worker);
+    void reapExited();
 
     ServeSettings m_settings;
     SessionConfig m_config;
@@ -65,6 +78,10 @@ private:
     std::atomic<quint64> m_refused{0};
     mutable std::mutex m_mutex;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::vector<Worker*> m_idle;
+    // No more threads wait idle than connections may be admitted at once.
+    std::size_t m_maxIdle = 0;
+    int m_busy = 0;
 };
 
 } // namespace tarvik::appserver::net

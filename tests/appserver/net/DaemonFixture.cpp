@@ -63,6 +63,10 @@ void DaemonThread::stop() {
         m_context.get(), [this] { m_daemon->stop(); }, Qt::BlockingQueuedConnection);
 }
 
+void DaemonThread::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::QueuedConnection);
+}
+
 RawClient::RawClient(quint16 port, const QHostAddress& from) : m_channel(m_socket, WireLimits{}) {
     if (!from.isNull()) {
         EXPECT_TRUE(m_socket.bind(from)) << m_socket.errorString().toStdString();

@@ -25,6 +25,8 @@ public:
     bool isStopping() const { return m_daemon->isStopping(); }
     // Stops the daemon the way SIGTERM does; returns when every session has ended.
     void stop();
+    // Runs `work` on the accepting thread, without waiting for it.
+    void post(std::function<void()> work);
 
 private:
     QThread m_thread;

@@ -6,8 +6,11 @@
 #include "platform/remote/ServerActivation.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 namespace tarvik::appserver::net::test {
@@ -366,6 +369,105 @@ TEST_F(DaemonTest, RemoteActivationReachesTheServiceOrSaysWhyNot) {
     }
     ServerActivation::setRemoteActivator({});
 }
+
+// The threads of this process, as the kernel lists them.
+std::set<QString> processThreads() {
+    const QStringList names =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {names.begin(), names.end()};
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms) {
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+struct ConnectionWaves {
+    const char* name;
+    int atOnce;
+    int waves;
+};
+
+class SessionThreadTest : public DaemonTest,
+                          public ::testing::WithParamInterface<ConnectionWaves> {};
+
+// Connections without a login come and go in waves; the threads that served one wave
+// serve the next, and a stop ends every one of them.
+TEST_P(SessionThreadTest, FinishedSessionThreadsServeTheNextConnections) {
+    const ConnectionWaves& c = GetParam();
+    const std::set<QString> before = processThreads();
+    std::set<QString> served;
+    for (int wave = 0; wave < c.waves; ++wave) {
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < c.atOnce; ++i) {
+            clients.push_back(std::make_unique<RawClient>(m_daemon->port()));
+        }
+        ASSERT_TRUE(waitFor([&] { return m_daemon->sessionCount() == c.atOnce; }, 10000))
+            << "wave " << wave << ": " << m_daemon->sessionCount() << " sessions";
+        for (const QString& id : processThreads()) {
+            if (before.count(id) == 0) {
+                served.insert(id);
+            }
+        }
+        clients.clear();
+        ASSERT_TRUE(waitFor([&] { return m_daemon->sessionCount() == 0; }, 10000))
+            << "wave " << wave << ": " << m_daemon->sessionCount() << " sessions left";
+    }
+    EXPECT_GE(served.size(), std::size_t(c.atOnce));
+    EXPECT_LE(served.size(), std::size_t(c.atOnce + 1))
+        << c.atOnce * c.waves << " connections took " << served.size() << " threads";
+    EXPECT_EQ(m_daemon->refusedCount(), 0u);
+
+    m_daemon->stop();
+    const auto leftOver = [&] {
+        const std::set<QString> now = processThreads();
+        return std::count_if(served.begin(), served.end(),
+                             [&](const QString& id) { return now.count(id) != 0; });
+    };
+    EXPECT_TRUE(waitFor([&] { return leftOver() == 0; }, 5000))
+        << leftOver() << " session threads outlived the stop";
+    EXPECT_EQ(m_daemon->sessionCount(), 0);
+    EXPECT_EQ(m_daemon->pendingCount(), 0);
+}
+
+// While the accepting thread is busy, a burst of connections far past Qt's default
+// queue of 50 is taken by the kernel at once, none dropped to be retried a second later.
+TEST_F(DaemonTest, ABurstOfConnectionsWaitsForTheAcceptingThread) {
+    ServeSettings settings = loopbackSettings();
+    settings.maxPendingPerAddress = settings.maxPendingLogins;
+    startDaemon(settings);
+    constexpr int kBurst = 150;
+    std::atomic<bool> busy{true};
+    m_daemon->post([&busy] {
+        while (busy) {
+            QThread::msleep(5);
+        }
+    });
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    int late = 0;
+    for (int i = 0; i < kBurst; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, m_daemon->port());
+        clients.push_back(std::move(socket));
+        if (!clients.back()->waitForConnected(500) && ++late == 3) {
+            break;
+        }
+    }
+    busy = false;
+    EXPECT_EQ(late, 0) << "of " << kBurst << " connections";
+    EXPECT_TRUE(waitFor([&] { return m_daemon->sessionCount() == kBurst; }, 20000))
+        << m_daemon->sessionCount() << " sessions";
+    EXPECT_EQ(m_daemon->refusedCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waves, SessionThreadTest,
+                         ::testing::Values(ConnectionWaves{"OneAtATime", 1, 30},
+                                           ConnectionWaves{"SeveralAtOnce", 6, 6}),
+                         [](const auto& waves) { return std::string(waves.param.name); });
 
 } // namespace
 } // namespace tarvik::appserver::net::test
