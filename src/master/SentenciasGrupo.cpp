@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/db/Params.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QRegularExpression>
 #include <climits>
@@ -17,43 +18,6 @@ const QString kSinCondiciones = QStringLiteral("La consulta principal no tiene c
 
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.' || c == u':';
-}
-
-// The end of the quoted text that starts at i (the position after its closing quote).
-qsizetype skipQuoted(const QString& text, qsizetype i) {
-    const QChar quote = text[i];
-    for (qsizetype j = i + 1; j < text.size(); ++j) {
-        if (text[j] == quote) {
-            return j + 1;
-        }
-    }
-    return text.size();
-}
-
-// The length of the keyword's words matched at i (blanks between them as they come),
-// or 0.
-qsizetype matchWords(const QString& text, qsizetype i, const QStringList& words) {
-    qsizetype at = i;
-    for (qsizetype w = 0; w < words.size(); ++w) {
-        if (w > 0) {
-            const qsizetype blanks = at;
-            while (at < text.size() && text[at].isSpace()) {
-                ++at;
-            }
-            if (at == blanks) {
-                return 0;
-            }
-        }
-        const QString& word = words[w];
-        if (text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0) {
-            return 0;
-        }
-        at += word.size();
-    }
-    if (at < text.size() && isNameChar(text[at])) {
-        return 0;
-    }
-    return at - i;
 }
 
 QString literal(const QString& value) {
@@ -70,20 +34,7 @@ bool readsOneTable(const QString& commandText, const PartesConsulta& p) {
 } // namespace
 
 qsizetype buscarPalabra(const QString& text, const QString& keyword, qsizetype from) {
-    const QStringList words = keyword.split(u' ', Qt::SkipEmptyParts);
-    qsizetype i = std::max<qsizetype>(from, 0);
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u'\'' || c == u'"') {
-            i = skipQuoted(text, i);
-            continue;
-        }
-        if ((i == 0 || !isNameChar(text[i - 1])) && matchWords(text, i, words) > 0) {
-            return i;
-        }
-        ++i;
-    }
-    return -1;
+    return indexOfSqlPhrase(text, keyword, std::max<qsizetype>(from, 0));
 }
 
 PartesConsulta partes(const QString& commandText) {
@@ -125,22 +76,22 @@ QString quitarAlias(const QString& condition, const QString& alias) {
     const QString prefix = alias + u'.';
     QString result;
     result.reserve(condition.size());
-    qsizetype i = 0;
-    while (i < condition.size()) {
-        const QChar c = condition[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = skipQuoted(condition, i);
-            result += condition.mid(i, end - i);
-            i = end;
+    for (const SqlPiece& piece : sqlPieces(condition)) {
+        if (piece.kind != SqlPiece::Kind::Code) {
+            result += piece.text;
             continue;
         }
-        if ((i == 0 || !isNameChar(condition[i - 1])) &&
-            condition.mid(i, prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0) {
-            i += prefix.size();
-            continue;
+        const QStringView code = piece.text;
+        qsizetype i = 0;
+        while (i < code.size()) {
+            if ((i == 0 || !isNameChar(code[i - 1])) &&
+                code.mid(i, prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0) {
+                i += prefix.size();
+                continue;
+            }
+            result += code[i];
+            ++i;
         }
-        result += c;
-        ++i;
     }
     return result;
 }
@@ -285,35 +236,18 @@ QString SentenciaConValores(const QString& statement, const ParamList& values) {
             return literal(v.toString());
         }
     };
+    // The markers the server binds, read as it reads them: values go where it put them.
     QString result;
     result.reserve(statement.size());
-    qsizetype i = 0;
-    while (i < statement.size()) {
-        const QChar c = statement[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = skipQuoted(statement, i);
-            result += statement.mid(i, end - i);
-            i = end;
-            continue;
+    qsizetype at = 0;
+    for (const SqlParameter& marker : sqlParameters(statement)) {
+        if (const ParamValue* p = valueOf(marker.name)) {
+            result += QStringView(statement).mid(at, marker.position - at);
+            result += sqlLiteral(p->value);
+            at = marker.position + marker.length;
         }
-        const bool marker = c == u':' && (i == 0 || !isNameChar(statement[i - 1])) &&
-                            i + 1 < statement.size() &&
-                            (statement[i + 1].isLetter() || statement[i + 1] == u'_');
-        if (marker) {
-            qsizetype end = i + 1;
-            while (end < statement.size() &&
-                   (statement[end].isLetterOrNumber() || statement[end] == u'_')) {
-                ++end;
-            }
-            if (const ParamValue* p = valueOf(statement.mid(i + 1, end - i - 1))) {
-                result += sqlLiteral(p->value);
-                i = end;
-                continue;
-            }
-        }
-        result += c;
-        ++i;
     }
+    result += QStringView(statement).mid(at);
     return result;
 }
 
