@@ -28,20 +28,11 @@ QString failureText(TUpdateKind kind, const QString& table) {
     return QStringLiteral("No fue posible modificar el registro de %1").arg(table);
 }
 
-// The term that finds a column still holding a value the client read. A time stamp is
-// compared to the millisecond, the precision the client reads it with, whatever precision
-// and spelling the stored value has (whole seconds, a "T" or a blank between date and
-// time on SQLite, microseconds on PostgreSQL).
+// The term that finds a column still holding a value the client read; a time stamp is
+// compared at the precision the client reads it with.
 QString equalsReadValue(const Engine& engine, const ColumnDef& c) {
-    if (c.type != TFieldType::ftDateTime) {
-        return c.name + QLatin1String(" = ?");
-    }
-    if (engine.loginName() == QLatin1String("SQLITE")) {
-        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1) = "
-                              "strftime('%Y-%m-%d %H:%M:%f', ?)")
-            .arg(c.name);
-    }
-    return QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(c.name);
+    return c.type == TFieldType::ftDateTime ? engine.sameReadTimeStamp(c.name)
+                                            : c.name + QLatin1String(" = ?");
 }
 
 // The condition on a row's company being one of these.

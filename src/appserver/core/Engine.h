@@ -61,6 +61,11 @@ public:
 
     virtual ErrorKind classify(const QSqlError& error) const = 0;
 
+    // The term that finds a time-stamp column still holding the value a client read
+    // ("?" its marker), at the millisecond the client reads, whatever precision and
+    // spelling the engine stored it with.
+    virtual QString sameReadTimeStamp(const QString& column) const = 0;
+
     // Stops, from any thread, the statement running on `db`; empty when the engine
     // cannot. Usable while `db` stays open.
     virtual std::function<void()> canceller(QSqlDatabase& db) const;

@@ -29,6 +29,10 @@ public:
     static QStringList superuserStatements(const QStringList& functions = {});
     bool needsSavepoints() const override { return true; }
     ErrorKind classify(const QSqlError& error) const override;
+    // Stored stamps may carry microseconds.
+    QString sameReadTimeStamp(const QString& column) const override {
+        return QStringLiteral("date_trunc('milliseconds', %1) = ?").arg(column);
+    }
     std::function<void()> canceller(QSqlDatabase& db) const override;
     bool revive(QSqlDatabase& db) const override;
 };

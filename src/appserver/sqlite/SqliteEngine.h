@@ -23,6 +23,12 @@ public:
                                                  QSqlDatabase& server) const override;
     bool needsSavepoints() const override { return false; }
     ErrorKind classify(const QSqlError& error) const override;
+    // Stored text may lack milliseconds or have a "T" or a blank between date and time.
+    QString sameReadTimeStamp(const QString& column) const override {
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1) = "
+                              "strftime('%Y-%m-%d %H:%M:%f', ?)")
+            .arg(column);
+    }
     std::function<void()> canceller(QSqlDatabase& db) const override;
     bool transactionOpen(QSqlDatabase& db) const override;
 };
