@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tarvik::test::e2e {
 
@@ -214,6 +215,28 @@ protected:
         ASSERT_FALSE(company.isEmpty());
     }
 
+    QWidget* log = nullptr;
+    QString company;
+};
+
+// A module of its own for each test, on the engine the test is run for, loaded with the
+// log form and the company it shows at hand. A deriving SetUp goes on only when
+// moduleReady().
+class ModulePerEngineTest : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override {
+        module = std::make_unique<ShippedModule>(
+            ShippedModuleOptions{.engine = GetParam(), .rows = 80, .services = false});
+        TARVIK_SKIP_WITHOUT(*module);
+        ASSERT_TRUE(module->load());
+        log = module->logForm();
+        ASSERT_NE(log, nullptr);
+        company = selectedCompany(*module, log);
+        ASSERT_FALSE(company.isEmpty());
+    }
+    bool moduleReady() const { return !IsSkipped() && !HasFailure(); }
+
+    std::unique_ptr<ShippedModule> module;
     QWidget* log = nullptr;
     QString company;
 };

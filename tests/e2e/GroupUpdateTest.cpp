@@ -54,17 +54,13 @@ void typeValue(QWidget& dialog, const QString& field, const QString& value) {
     user::press(grid, Qt::Key_Return);
 }
 
-class GroupUpdate : public ::testing::TestWithParam<TestEngine> {
+class GroupUpdate : public ModulePerEngineTest {
 protected:
     void SetUp() override {
-        module = std::make_unique<ShippedModule>(
-            ShippedModuleOptions{.engine = GetParam(), .rows = 80, .services = false});
-        TARVIK_SKIP_WITHOUT(*module);
-        ASSERT_TRUE(module->load());
-        log = module->logForm();
-        ASSERT_NE(log, nullptr);
-        company = selectedCompany(*module, log);
-        ASSERT_FALSE(company.isEmpty());
+        ModulePerEngineTest::SetUp();
+        if (!moduleReady()) {
+            return;
+        }
         bar = menuBar(log);
         ASSERT_NE(bar, nullptr);
     }
@@ -93,10 +89,7 @@ protected:
                                QStringLiteral("Log General")});
     }
 
-    std::unique_ptr<ShippedModule> module;
-    QWidget* log = nullptr;
     QMenuBar* bar = nullptr;
-    QString company;
     int selected = 0;
 };
 

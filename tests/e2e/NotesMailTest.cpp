@@ -5,6 +5,7 @@
 #include "E2e.h"
 
 #include "../notes/SmtpPeer.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -381,14 +382,8 @@ TEST_F(NotesMail, FilesWaitForTheNotesFirstSave) {
 TEST_F(NotesMail, AttachmentsOpenOnlyAsDocuments) {
     QTemporaryDir dir;
     const auto file = [&](const QString& name, const QByteArray& bytes, bool executable) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        if (executable) {
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        }
-        return f.fileName();
+        writeFile(dir.filePath(name), bytes, executable);
+        return dir.filePath(name);
     };
     struct Case {
         const char* name;

@@ -13,17 +13,13 @@
 namespace tarvik::test::e2e {
 namespace {
 
-class SavedQueries : public ::testing::TestWithParam<TestEngine> {
+class SavedQueries : public ModulePerEngineTest {
 protected:
     void SetUp() override {
-        module = std::make_unique<ShippedModule>(
-            ShippedModuleOptions{.engine = GetParam(), .rows = 80, .services = false});
-        TARVIK_SKIP_WITHOUT(*module);
-        ASSERT_TRUE(module->load());
-        log = module->logForm();
-        ASSERT_NE(log, nullptr);
-        company = selectedCompany(*module, log);
-        ASSERT_FALSE(company.isEmpty());
+        ModulePerEngineTest::SetUp();
+        if (!moduleReady()) {
+            return;
+        }
         folder = QDir(module->productFolder()).filePath(QStringLiteral("Consultas/TFrmGnRexan"));
         ASSERT_TRUE(QDir().mkpath(folder));
     }
@@ -66,9 +62,6 @@ protected:
     }
     int shownCount() { return int(shownRows(log).size()); }
 
-    std::unique_ptr<ShippedModule> module;
-    QWidget* log = nullptr;
-    QString company;
     QString folder;
 };
 

@@ -4,6 +4,7 @@
 #include "E2e.h"
 
 #include "support/ScopedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,6 @@
 
 namespace tarvik::test::e2e {
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);

@@ -8,6 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "support/FormInput.h"
 #include "support/ScopedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -25,12 +26,6 @@ QStringList readLines(const QString& path) {
     QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"));
     lines.removeLast();
     return lines;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes = "x") {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
 }
 
 // Saved Word merges reached from the tools menu of a master form over the

@@ -15,6 +15,7 @@
 #include "support/MouseClick.h"
 #include "support/RecordingShell.h"
 #include "support/ScopedServices.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -440,14 +441,8 @@ TEST_P(NotesFormTest, AttachmentsFollowTheNoteAndSurviveReopening) {
 TEST_P(NotesFormTest, AttachmentOpensAsADocumentOnly) {
     QTemporaryDir dir;
     const auto file = [&](const QString& name, const QByteArray& bytes, bool executable) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        if (executable) {
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        }
-        return f.fileName();
+        test::writeFile(dir.filePath(name), bytes, executable);
+        return dir.filePath(name);
     };
     struct Case {
         const char* name;
