@@ -495,10 +495,8 @@ void TfrmFormaMaestro::ExportarArchivo(int Tipo, const QString& Archivo) {
         out.write(chunk);
         file.Commit();
     } catch (const std::exception&) {
-        rethrowWithContext({}, existed ? QStringLiteral("\r\nEl archivo ") +
-                                             QDir::toNativeSeparators(Archivo) +
-                                             QStringLiteral(" no fue modificado.")
-                                       : QString());
+        rethrowWithContext(
+            {}, existed ? QStringLiteral("\r\n") + ReplacingFile::NotModified(Archivo) : QString());
     }
 }
 

@@ -293,8 +293,7 @@ void TscExcelExport::ExportDataSet() {
         QString notModified;
         const QString target = m_fileName.trimmed();
         if (!target.isEmpty() && QFileInfo::exists(target)) {
-            notModified = QStringLiteral("\r\nEl archivo %1 no fue modificado.")
-                              .arg(QDir::toNativeSeparators(target));
+            notModified = QStringLiteral("\r\n") + ReplacingFile::NotModified(target);
         }
         rethrowWithContext(QStringLiteral("Se produjo un error durante la exportación: "),
                            notModified);

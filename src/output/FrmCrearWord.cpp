@@ -14,6 +14,7 @@
 #include "platform/core/Shell.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/office/ReplacingFile.h"
 #include "platform/report/DocxWriter.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Label.h"
@@ -231,8 +232,7 @@ void TFrmCrearWord::GenerarArchivoPlano(const QString& archivo, const TStrings& 
             }
         }
     } restore{data};
-    const QString sinCambio =
-        QStringLiteral("El archivo ") + mostrado + QStringLiteral(" no fue modificado.");
+    const QString sinCambio = ReplacingFile::NotModified(archivo);
 
     if (QFile::exists(archivo)) {
         if (!preguntar(QStringLiteral("Desea Sobreescribir el Archivo de Datos Existente?\r") +

@@ -109,9 +109,7 @@ QVariant storedValue(const TField& field) {
 }
 
 QString notModified(const QString& target, bool existed) {
-    return existed ? QStringLiteral("\r\nEl archivo %1 no fue modificado.")
-                         .arg(QDir::toNativeSeparators(target))
-                   : QString();
+    return existed ? QStringLiteral("\r\n") + ReplacingFile::NotModified(target) : QString();
 }
 
 } // namespace

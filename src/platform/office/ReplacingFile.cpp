@@ -117,6 +117,11 @@ ReplacingFile::~ReplacingFile() {
     Discard();
 }
 
+QString ReplacingFile::NotModified(const QString& fileName) {
+    return QStringLiteral("El archivo %1 no fue modificado.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
 QString ReplacingFile::WriteFailure(const QString& fileName, int error) {
     return QStringLiteral("No se pudo escribir el archivo %1: %2.")
         .arg(QDir::toNativeSeparators(fileName), SystemErrorText(error));

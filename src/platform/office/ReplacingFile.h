@@ -35,6 +35,8 @@ public:
 
     // The message of a file that could not be written for the system's reason error.
     static QString WriteFailure(const QString& fileName, int error);
+    // What a failed export or merge tells of the file it did not replace.
+    static QString NotModified(const QString& fileName);
 
 private:
     class Sink;
