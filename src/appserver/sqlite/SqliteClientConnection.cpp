@@ -6,6 +6,7 @@
 #include "appserver/core/StoredDateTime.h"
 
 #include "platform/db/IAppServer.h"
+#include "platform/db/SqliteHandles.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDriver>
@@ -33,22 +34,6 @@ const QString kDeleteFunction = QStringLiteral("tarvik_borra_fila");
 // The abort of a value longer than its column.
 const QString kTooLong = QStringLiteral("TARVIK_VALOR_LARGO");
 const QString kUpdateFunction = QStringLiteral("tarvik_cambia_fila");
-
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
-sqlite3_stmt* statementOf(const QSqlQuery& query) {
-    const QVariant v = query.result() != nullptr ? query.result()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3_stmt* const*>(v.constData());
-}
 
 // Every value as the engine holds it (UTF-8 text, 64-bit integers), straight into the
 // row store. A value the store would convert goes through the QVariant the Qt driver
@@ -472,8 +457,8 @@ SqliteClientConnection::SqliteClientConnection(const DatabaseSettings& settings,
       m_writeBytes(settings.maxStatementWriteBytes), m_guard(std::make_unique<Guard>()) {
     m_write = openConnection(settings, m_name, false);
     m_read = openConnection(settings, m_name + QLatin1String("-lectura"), true);
-    sqlite3* write = handleOf(m_write);
-    sqlite3* read = handleOf(m_read);
+    sqlite3* write = sqliteHandleOf(m_write);
+    sqlite3* read = sqliteHandleOf(m_read);
     m_guard->handle = write;
     if (write == nullptr || read == nullptr ||
         sqlite3_create_function(write, kDeleteFunction.toUtf8().constData(), -1, SQLITE_UTF8,
@@ -517,7 +502,7 @@ SqliteClientConnection::~SqliteClientConnection() {
 
 void SqliteClientConnection::close() {
     for (QSqlDatabase* db : {&m_read, &m_write}) {
-        if (sqlite3* handle = handleOf(*db)) {
+        if (sqlite3* handle = sqliteHandleOf(*db)) {
             sqlite3_set_authorizer(handle, nullptr, nullptr);
         }
         const QString name = db->connectionName();
@@ -536,8 +521,8 @@ void SqliteClientConnection::serverExec(QSqlDatabase& db, const QString& sql) {
 }
 
 std::function<void()> SqliteClientConnection::canceller() {
-    sqlite3* read = handleOf(m_read);
-    sqlite3* write = handleOf(m_write);
+    sqlite3* read = sqliteHandleOf(m_read);
+    sqlite3* write = sqliteHandleOf(m_write);
     // sqlite3_interrupt is the one call SQLite allows from another thread.
     return [read, write] {
         sqlite3_interrupt(read);
@@ -652,7 +637,7 @@ void SqliteClientConnection::read(const ParsedStatement& statement, const ParamL
     // meets the same rules.
     ModeScope scope(*m_guard, Guard::Mode::Read);
     prepare(query, statement, params, failureMessage, originalText);
-    sqlite3_stmt* stmt = statementOf(query);
+    sqlite3_stmt* stmt = sqliteStatementOf(query);
     if (stmt == nullptr || sqlite3_stmt_readonly(stmt) == 0) {
         throw EServerError({kOnlyReads, {}, originalText});
     }
@@ -672,14 +657,14 @@ void SqliteClientConnection::read(const ParsedStatement& statement, const ParamL
 int SqliteClientConnection::write(const ParsedStatement& statement, const ParamList& params,
                                   const QString& failureMessage, const QString& originalText,
                                   const std::function<void(const GroupWrite&)>& approve) {
-    sqlite3* handle = handleOf(m_write);
+    sqlite3* handle = sqliteHandleOf(m_write);
     Transaction transaction(m_write, {}, originalText);
     QSqlQuery query(m_write);
     int changed = 0;
     {
         ModeScope scope(*m_guard, Guard::Mode::Write);
         prepare(query, statement, params, failureMessage, originalText);
-        sqlite3_stmt* stmt = statementOf(query);
+        sqlite3_stmt* stmt = sqliteStatementOf(query);
         if (stmt == nullptr || m_guard->writes.size() != 1) {
             throw EServerError({kOnlyGroup, {}, originalText});
         }

@@ -3,6 +3,7 @@
 #include "SqliteClientConnection.h"
 
 #include "platform/db/IAppServer.h"
+#include "platform/db/SqliteHandles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,18 +116,8 @@ Engine::ErrorKind SqliteEngine::classify(const QSqlError& error) const {
     return ErrorKind::Other;
 }
 
-namespace {
-sqlite3* handleOf(QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-} // namespace
-
 std::function<void()> SqliteEngine::canceller(QSqlDatabase& db) const {
-    sqlite3* connection = handleOf(db);
+    sqlite3* connection = sqliteHandleOf(db);
     if (!connection) {
         return {};
     }
@@ -135,7 +126,7 @@ std::function<void()> SqliteEngine::canceller(QSqlDatabase& db) const {
 }
 
 bool SqliteEngine::transactionOpen(QSqlDatabase& db) const {
-    sqlite3* connection = handleOf(db);
+    sqlite3* connection = sqliteHandleOf(db);
     return !connection || sqlite3_get_autocommit(connection) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "EmbeddedDatabase.h"
 
 #include "platform/core/Exception.h"
+#include "platform/db/SqliteHandles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,14 +38,6 @@ Exception engineError(const QSqlError& error) {
                                         "escritura en el disco."));
     }
     return Exception(text);
-}
-
-sqlite3_stmt* statementOf(const QSqlQuery& query) {
-    const QVariant v = query.result() != nullptr ? query.result()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3_stmt* const*>(v.constData());
 }
 
 enum class Bound { Done, Failed, Unusual };
@@ -161,7 +154,7 @@ EmbeddedDatabase::Insert::Insert(EmbeddedDatabase& database, const QString& tabl
     if (!m_query->query.prepare(statement)) {
         throw engineError(m_query->query.lastError());
     }
-    m_query->statement = statementOf(m_query->query);
+    m_query->statement = sqliteStatementOf(m_query->query);
 }
 
 EmbeddedDatabase::Insert::~Insert() = default;
