@@ -12,8 +12,10 @@ namespace tarvik {
 class MessagePump {
 public:
     MessagePump() { m_since.start(); }
+    // Called once per row: the clock is read every few rows only, as a row takes
+    // microseconds and reading the clock costs a good part of one.
     void Pump() {
-        if (m_since.elapsed() >= kIntervalMs) {
+        if (++m_calls % kCallsPerCheck == 0 && m_since.elapsed() >= kIntervalMs) {
             Application::instance().ProcessMessages();
             m_since.restart();
         }
@@ -21,6 +23,8 @@ public:
 
 private:
     static constexpr qint64 kIntervalMs = 40;
+    static constexpr unsigned kCallsPerCheck = 16;
+    unsigned m_calls = 0;
     QElapsedTimer m_since;
 };
 

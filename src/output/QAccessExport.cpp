@@ -8,13 +8,12 @@
 #include "platform/core/Exception.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/StoredFieldReader.h"
 #include "platform/office/EmbeddedDatabase.h"
 #include "platform/office/ReplacingFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
 namespace tarvik {
@@ -33,78 +32,200 @@ std::vector<TField*> tableFields(TDataSet& dataSet, const QStringList& names) {
     return fields;
 }
 
-// The value as the database keeps it: dates and times as ISO 8601 text (any date,
-// also before 1900), booleans as 1 and 0, everything else as it is.
-// Fixed-width ISO 8601 fields, written as QDate::toString("yyyy-MM-dd") and
-// QTime::toString("HH:mm:ss[.zzz]") write them without parsing a pattern per value;
-// years of other widths and invalid values are left to Qt.
-// Appends fixed-width numbers with a separator between them.
-void appendFields(QString& out, std::initializer_list<std::pair<int, int>> fields,
-                  char16_t separator) {
-    bool first = true;
-    for (auto [value, width] : fields) {
-        if (!first) {
-            out += QChar(separator);
+// Dates and times are kept as ISO 8601 text (any date, also before 1900), booleans as 1
+// and 0, a null number empty, never 0.
+constexpr qint64 kFirstPlainDay = 2086303; // 1000-01-01
+constexpr qint64 kLastPlainDay = 5373484;  // 9999-12-31
+
+char* putDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// The civil date of a Julian day (proleptic Gregorian, as QDate counts).
+void civilDate(qint64 julianDay, int& year, int& month, int& day) {
+    const qint64 z = julianDay - 2440588 + 719468; // days since 0000-03-01
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+// A date ("yyyy-MM-dd"), a time ("HH:mm:ss", ".zzz" when there are milliseconds) or both
+// with a T between, as QDate::toString and QTime::toString write those patterns: written
+// here without parsing a pattern per value, and left to Qt for years of other widths and
+// invalid values.
+void bindMoment(EmbeddedDatabase::Insert& insert, int column, const QDate* date,
+                const QTime* time) {
+    const bool plainDate = !date || (date->isValid() && date->toJulianDay() >= kFirstPlainDay &&
+                                     date->toJulianDay() <= kLastPlainDay);
+    if (!plainDate || (time && !time->isValid())) {
+        QString text;
+        if (date) {
+            text += date->toString(QStringLiteral("yyyy-MM-dd"));
         }
-        first = false;
-        char16_t digits[4];
-        for (int i = width - 1; i >= 0; --i) {
-            digits[i] = char16_t(u'0' + value % 10);
-            value /= 10;
+        if (date && time) {
+            text += u'T';
         }
-        out.append(reinterpret_cast<const QChar*>(digits), width);
+        if (time) {
+            text += time->toString(time->msec() != 0 ? QStringLiteral("HH:mm:ss.zzz")
+                                                     : QStringLiteral("HH:mm:ss"));
+        }
+        insert.Text(column, text.toUtf8());
+        return;
+    }
+    char text[24];
+    char* out = text;
+    if (date) {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        civilDate(date->toJulianDay(), year, month, day);
+        out = putDigits(out, year, 4);
+        *out++ = '-';
+        out = putDigits(out, month, 2);
+        *out++ = '-';
+        out = putDigits(out, day, 2);
+    }
+    if (date && time) {
+        *out++ = 'T';
+    }
+    if (time) {
+        const int msecs = time->msecsSinceStartOfDay();
+        out = putDigits(out, msecs / 3600000, 2);
+        *out++ = ':';
+        out = putDigits(out, msecs / 60000 % 60, 2);
+        *out++ = ':';
+        out = putDigits(out, msecs / 1000 % 60, 2);
+        if (msecs % 1000 != 0) {
+            *out++ = '.';
+            out = putDigits(out, msecs % 1000, 3);
+        }
+    }
+    insert.Text(column, QByteArrayView(text, out - text));
+}
+
+// A value as it is stored in the dataset.
+void bindStored(EmbeddedDatabase::Insert& insert, int column, TFieldType type,
+                const StoredValue& value) {
+    if (value.null) {
+        insert.Null(column);
+        return;
+    }
+    switch (type) {
+    case TFieldType::ftBoolean:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        insert.Integer(column, value.integer);
+        return;
+    case TFieldType::ftFloat:
+        insert.Real(column, value.real);
+        return;
+    case TFieldType::ftDate: {
+        const QDate date = QDate::fromJulianDay(value.integer);
+        bindMoment(insert, column, &date, nullptr);
+        return;
+    }
+    case TFieldType::ftTime: {
+        const QTime time = QTime::fromMSecsSinceStartOfDay(value.msecs);
+        bindMoment(insert, column, nullptr, &time);
+        return;
+    }
+    case TFieldType::ftDateTime: {
+        const QDate date = QDate::fromJulianDay(value.integer);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(value.msecs);
+        bindMoment(insert, column, &date, &time);
+        return;
+    }
+    case TFieldType::ftBlob:
+        insert.Blob(column, value.bytes);
+        return;
+    default:
+        insert.Text(column, value.bytes);
     }
 }
 
-QString dateText(const QDate& date) {
-    if (!date.isValid() || date.year() < 1000 || date.year() > 9999) {
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    QString text;
-    text.reserve(23);
-    appendFields(text, {{date.year(), 4}, {date.month(), 2}, {date.day(), 2}}, u'-');
-    return text;
-}
-
-QString timeText(const QTime& time) {
-    if (!time.isValid()) {
-        return time.toString(QStringLiteral("HH:mm:ss"));
-    }
-    QString text;
-    text.reserve(12);
-    appendFields(text, {{time.hour(), 2}, {time.minute(), 2}, {time.second(), 2}}, u':');
-    if (time.msec() != 0) {
-        text += u'.';
-        appendFields(text, {{time.msec(), 3}}, u'.');
-    }
-    return text;
-}
-
-QVariant storedValue(const TField& field) {
+// A value read through its field, for datasets that keep their rows otherwise. A value
+// of a type the field does not name is written as Qt's SQLite driver writes it.
+void bindField(EmbeddedDatabase::Insert& insert, int column, const TField& field) {
     const QVariant value = field.Value();
     if (isNullValue(value)) {
-        return QVariant(); // a null number stays empty, never 0
+        insert.Null(column);
+        return;
     }
     switch (field.DataType()) {
-    case TFieldType::ftDate:
-        return dateText(value.toDate());
+    case TFieldType::ftDate: {
+        const QDate date = value.toDate();
+        bindMoment(insert, column, &date, nullptr);
+        return;
+    }
     case TFieldType::ftDateTime: {
         const QDateTime moment = value.toDateTime();
-        QString text = dateText(moment.date());
-        text += u'T';
-        text += timeText(moment.time());
-        return text;
+        const QDate date = moment.date();
+        const QTime time = moment.time();
+        bindMoment(insert, column, &date, &time);
+        return;
     }
-    case TFieldType::ftTime:
-        return timeText(value.toTime());
+    case TFieldType::ftTime: {
+        const QTime time = value.toTime();
+        bindMoment(insert, column, nullptr, &time);
+        return;
+    }
     case TFieldType::ftBoolean:
-        return value.toBool() ? 1 : 0;
+        insert.Integer(column, value.toBool() ? 1 : 0);
+        return;
     case TFieldType::ftFloat:
-        return value.toDouble();
+        insert.Real(column, value.toDouble());
+        return;
     case TFieldType::ftLargeint:
-        return value.toLongLong();
+        insert.Integer(column, value.toLongLong());
+        return;
     default:
-        return value;
+        break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (static_cast<const QString*>(value.constData())->isNull()) {
+            insert.Null(column);
+            return;
+        }
+        insert.Text(column, static_cast<const QString*>(value.constData())->toUtf8());
+        return;
+    case QMetaType::QByteArray:
+        if (static_cast<const QByteArray*>(value.constData())->isNull()) {
+            insert.Null(column);
+        } else {
+            insert.Blob(column, *static_cast<const QByteArray*>(value.constData()));
+        }
+        return;
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        insert.Integer(column, value.toInt());
+        return;
+    case QMetaType::Double:
+        insert.Real(column, value.toDouble());
+        return;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        insert.Integer(column, value.toLongLong());
+        return;
+    case QMetaType::QDateTime:
+        insert.Text(column, value.toDateTime().toString(Qt::ISODateWithMs).toUtf8());
+        return;
+    case QMetaType::QTime:
+        insert.Text(column, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8());
+        return;
+    default:
+        insert.Text(column, value.toString().toUtf8());
     }
 }
 
@@ -229,16 +350,32 @@ void TQAccessExport::ExportarDataSet() {
             EmbeddedDatabase::Insert insert(database, dataSet->objectName(), columns);
             dataSet->First();
             MessagePump pump;
-            while (!dataSet->Eof()) {
-                QVariantList values;
-                values.reserve(qsizetype(fields.size()));
-                for (TField* field : fields) {
-                    values << storedValue(*field);
+            StoredFieldReader stored(*dataSet, fields);
+            if (stored.available()) {
+                // Read as stored: the cursor stays where First left it.
+                for (int record = 0; stored.read(record); ++record) {
+                    for (std::size_t i = 0; i < fields.size(); ++i) {
+                        bindStored(insert, int(i), fields[i]->DataType(), stored.value(i));
+                    }
+                    insert.Write();
+                    pump.Pump();
                 }
-                insert.Row(values);
-                pump.Pump();
-                dataSet->Next();
+                // Closed or being edited while the messages went through: what was read
+                // is not the whole dataset.
+                if (!stored.available()) {
+                    throw Exception(QStringLiteral("Los datos cambiaron durante la exportación."));
+                }
+            } else {
+                while (!dataSet->Eof()) {
+                    for (std::size_t i = 0; i < fields.size(); ++i) {
+                        bindField(insert, int(i), *fields[i]);
+                    }
+                    insert.Write();
+                    pump.Pump();
+                    dataSet->Next();
+                }
             }
+            insert.Flush();
             database.Commit();
         } catch (const std::exception&) {
             rethrowWithContext({}, notModified(target, existed));

@@ -306,6 +306,37 @@ TEST_F(AccessExportTest, EveryChosenFieldKeepsItsValuesAsTheRowsHoldThem) {
               u"text,text,text");
 }
 
+// A field declared with another type than the column it reads holds the column's
+// value; it is written as Qt's SQLite driver writes a value of that type.
+TEST_F(AccessExportTest, FieldsOfAnotherTypeThanTheirColumnKeepTheColumnsValue) {
+    dialogs << DialogAnswer::file(path("tipos.sqlite"));
+    TClientDataSet dataSet;
+    dataSet.setObjectName(QStringLiteral("CdsTipos"));
+    dataSet.FieldDefs().Add(QStringLiteral("NUM"), TFieldType::ftInteger);
+    dataSet.FieldDefs().Add(QStringLiteral("MOMENTO"), TFieldType::ftDateTime);
+    dataSet.FieldDefs().Add(QStringLiteral("VALOR"), TFieldType::ftFloat);
+    new TField(&dataSet, QStringLiteral("NUM"), TFieldType::ftString, 10, TFieldKind::fkData);
+    new TField(&dataSet, QStringLiteral("MOMENTO"), TFieldType::ftString, 30, TFieldKind::fkData);
+    new TField(&dataSet, QStringLiteral("VALOR"), TFieldType::ftInteger, 0, TFieldKind::fkData);
+    dataSet.CreateDataSet();
+    dataSet.Append();
+    dataSet.FieldByName(QStringLiteral("NUM"))->setValue(42);
+    dataSet.FieldByName(QStringLiteral("MOMENTO"))
+        ->setValue(QDateTime(QDate(2020, 3, 1), QTime(8, 30, 15, 250)));
+    dataSet.FieldByName(QStringLiteral("VALOR"))->setValue(2.5); // the field keeps 2
+    dataSet.Post();
+    TQAccessExport exporter;
+    exporter.setDataset(&dataSet);
+    exporter.Campos().Assign(
+        {QStringLiteral("NUM"), QStringLiteral("MOMENTO"), QStringLiteral("VALOR")});
+    exporter.ExportarDataSet();
+    EXPECT_EQ(sqlite3(path("tipos.sqlite"),
+                      QStringLiteral("SELECT quote(NUM), quote(MOMENTO), quote(VALOR), "
+                                     "typeof(VALOR) FROM CdsTipos"))
+                  .toStdString(),
+              "'42'|'2020-03-01T08:30:15.250'|2|integer");
+}
+
 TEST_F(AccessExportTest, CancellingTheSaveDialogCreatesNothing) {
     dialogs << DialogAnswer::cancel(DialogKind::SaveFile);
     auto dataSet = employees();

@@ -2,11 +2,9 @@
 #include "ExportSupport.h"
 #include "platform/core/Exception.h"
 
-#include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tarvik;
@@ -14,100 +12,156 @@ using namespace tarvik::test;
 
 namespace {
 
-const QString kTable =
-    QStringLiteral("CREATE TABLE \"T\" (A INTEGER NOT NULL, B DOUBLE, C VARCHAR (20), D BLOB)");
-const QStringList kColumns{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                           QStringLiteral("D")};
-
-// Every kind of value an export hands over, the ones the driver formats itself too.
-QList<QVariantList> sampleRows() {
-    return {{1, 1024.5, QStringLiteral("documento.pdf"), QByteArray("\0\1\xff", 3)},
-            {qlonglong(1) << 40, -0.0, QStringLiteral("línea ñ \u20ac"), QByteArray()},
-            {true, QVariant(), QString(), QVariant()},
-            {2, 1e300, QString(QLatin1String("")), QByteArray("")},
-            {3, QVariant(), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)), QDate(1899, 12, 30)},
-            {4u, 0.1, QTime(8, 30), QVariant(QMetaType::fromType<QString>())}};
+QString sqlite3(const QString& file, const QString& statement) {
+    return runProgram(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file, statement})
+        .trimmed();
 }
 
-// The rows as the Qt driver alone writes them.
-void writeWithDriver(const QString& file, const QList<QVariantList>& rows) {
+// One kind of value, and how the sqlite3 program quotes it back with its type.
+struct ValueCase {
+    std::function<void(EmbeddedDatabase::Insert&, int)> give;
+    const char* stored;
+};
+
+const std::vector<ValueCase>& valueCases() {
+    static const std::vector<ValueCase> cases{
+        {[](auto& insert, int c) { insert.Null(c); }, "NULL|null"},
+        {[](auto& insert, int c) { insert.Integer(c, qint64(1) << 40); }, "1099511627776|integer"},
+        {[](auto& insert, int c) { insert.Integer(c, -5); }, "-5|integer"},
+        {[](auto& insert, int c) { insert.Real(c, 1024.5); }, "1024.5|real"},
+        {[](auto& insert, int c) { insert.Real(c, 1e300); }, "1.0e+300|real"},
+        {[](auto& insert, int c) { insert.Text(c, "línea ñ €"); }, "'línea ñ €'|text"},
+        {[](auto& insert, int c) { insert.Text(c, "O'Neil"); }, "'O''Neil'|text"},
+        // Empty is a value, not NULL, even from no buffer at all.
+        {[](auto& insert, int c) { insert.Text(c, QByteArrayView()); }, "''|text"},
+        {[](auto& insert, int c) { insert.Blob(c, QByteArrayView("\0\1\xff", 3)); },
+         "X'0001FF'|blob"},
+        {[](auto& insert, int c) { insert.Blob(c, QByteArrayView()); }, "X''|blob"},
+    };
+    return cases;
+}
+
+class EmbeddedDatabaseTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("datos.sqlite"));
+};
+
+// More rows than one statement takes, and some over: every row in order, every value
+// with its type, text copied when it is given.
+TEST_F(EmbeddedDatabaseTest, StoresEveryKindOfValueInTheOrderGiven) {
+    const int rows = 64 * 2 + 7;
+    QStringList expected;
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("own"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(kTable));
-        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO \"T\" (A,B,C,D) VALUES (?,?,?,?)")));
-        for (const QVariantList& row : rows) {
-            for (int i = 0; i < row.size(); ++i) {
-                query.bindValue(i, row[i]);
+        EmbeddedDatabase database(file);
+        database.Exec(QStringLiteral("CREATE TABLE \"T\" (N INTEGER, V, C TEXT)"));
+        database.Begin();
+        EmbeddedDatabase::Insert insert(
+            database, QStringLiteral("T"),
+            {QStringLiteral("N"), QStringLiteral("V"), QStringLiteral("C")});
+        QByteArray reused;
+        for (int n = 0; n < rows; ++n) {
+            const ValueCase& value = valueCases()[std::size_t(n) % valueCases().size()];
+            insert.Integer(0, n);
+            value.give(insert, 1);
+            reused = "fila " + QByteArray::number(n);
+            insert.Text(2, reused);
+            reused.fill('x'); // the row keeps what it was given
+            insert.Write();
+            expected << QStringLiteral("%1|%2|fila %1").arg(n).arg(QString::fromUtf8(value.stored));
+        }
+        insert.Flush();
+        database.Commit();
+    }
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT N, quote(V), typeof(V), C FROM T ORDER BY "
+                                           "rowid"))
+                  .split(u'\n'),
+              expected);
+}
+
+// Rows of large values are stored before they pile up, still in order and whole.
+TEST_F(EmbeddedDatabaseTest, LargeValuesAreStoredWholeAndInOrder) {
+    QStringList expected;
+    {
+        EmbeddedDatabase database(file);
+        database.Exec(QStringLiteral("CREATE TABLE \"T\" (N INTEGER, B BLOB)"));
+        database.Begin();
+        EmbeddedDatabase::Insert insert(database, QStringLiteral("T"),
+                                        {QStringLiteral("N"), QStringLiteral("B")});
+        for (int n = 0; n < 40; ++n) {
+            const QByteArray bytes(n % 4 == 0 ? 300 * 1024 + n : n, char('a' + n % 26));
+            insert.Integer(0, n);
+            insert.Blob(1, bytes);
+            insert.Write();
+            expected << QStringLiteral("%1|%2|%3")
+                            .arg(n)
+                            .arg(bytes.size())
+                            .arg(QString::fromLatin1(bytes.left(2).toHex().toUpper()));
+        }
+        insert.Flush();
+        database.Commit();
+    }
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT N, length(B), hex(substr(B, 1, 2)) FROM T "
+                                           "ORDER BY rowid"))
+                  .split(u'\n'),
+              expected);
+}
+
+// A refused row says the engine's reason, at the latest when the rows are flushed, and
+// the insert takes rows again afterwards.
+TEST_F(EmbeddedDatabaseTest, ARefusedRowSaysTheEnginesReasonAndTheInsertGoesOn) {
+    EmbeddedDatabase database(file);
+    database.Exec(QStringLiteral("CREATE TABLE \"T\" (A INTEGER NOT NULL, B TEXT)"));
+    EmbeddedDatabase::Insert insert(database, QStringLiteral("T"),
+                                    {QStringLiteral("A"), QStringLiteral("B")});
+    for (const int refusedAt : {3, 70}) {
+        try {
+            for (int n = 0; n < 100; ++n) {
+                if (n == refusedAt) {
+                    insert.Null(0);
+                } else {
+                    insert.Integer(0, n);
+                }
+                insert.Text(1, "x");
+                insert.Write();
             }
-            ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+            insert.Flush();
+            FAIL() << "the row was written";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("NOT NULL constraint failed: T.A")))
+                << e.message().toStdString();
         }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("own"));
+    insert.Integer(0, 500);
+    insert.Text(1, "después");
+    insert.Write();
+    insert.Flush();
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT B FROM T WHERE A = 500")), u"después");
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT count(*) FROM T WHERE A IS NULL")), u"0");
 }
 
-QString dump(const QString& file) {
-    return runProgram(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), file,
-                                                  QStringLiteral("SELECT quote(A), typeof(A), "
-                                                                 "quote(B), typeof(B), quote(C), "
-                                                                 "typeof(C), quote(D), typeof(D) "
-                                                                 "FROM T ORDER BY rowid")});
+// A statement runs alone: nothing after it is run unseen.
+TEST_F(EmbeddedDatabaseTest, ExecRunsOneStatementOnly) {
+    EmbeddedDatabase database(file);
+    database.Exec(QStringLiteral("CREATE TABLE \"B\" (X INTEGER)"));
+    EXPECT_THROW(database.Exec(QStringLiteral("CREATE TABLE \"A\" (X INTEGER); DROP TABLE \"B\"")),
+                 Exception);
+    database.Exec(QStringLiteral("CREATE TABLE \"C\" (X INTEGER);  \n"));
+    EXPECT_EQ(sqlite3(file, QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM "
+                                           "sqlite_master ORDER BY name)")),
+              u"B,C");
+}
+
+TEST_F(EmbeddedDatabaseTest, AFileThatCannotBeCreatedIsSaidInSpanish) {
+    const QString inMissingFolder = dir.filePath(QStringLiteral("no/existe/datos.sqlite"));
+    try {
+        EmbeddedDatabase database(inMissingFolder);
+        FAIL() << "the database opened";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("No se pudo crear la base de datos ") +
+                                           QDir::toNativeSeparators(inMissingFolder) + u':'))
+            << e.message().toStdString();
+    }
 }
 
 } // namespace
-
-TEST(EmbeddedDatabase, InsertsEveryValueAsTheDriverWould) {
-    QTemporaryDir dir;
-    const QString ours = dir.filePath(QStringLiteral("ours.sqlite"));
-    const QString driver = dir.filePath(QStringLiteral("driver.sqlite"));
-    {
-        EmbeddedDatabase database(ours);
-        database.Exec(kTable);
-        database.Begin();
-        EmbeddedDatabase::Insert insert(database, QStringLiteral("T"), kColumns);
-        for (const QVariantList& row : sampleRows()) {
-            insert.Row(row);
-        }
-        database.Commit();
-    }
-    writeWithDriver(driver, sampleRows());
-    const QString expected = dump(driver);
-    EXPECT_EQ(expected.count(u'\n'), sampleRows().size());
-    EXPECT_EQ(dump(ours), expected);
-}
-
-TEST(EmbeddedDatabase, RefusedRowSaysWhatTheDriverSays) {
-    QTemporaryDir dir;
-    QString driverText;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("own"));
-        db.setDatabaseName(dir.filePath(QStringLiteral("driver.sqlite")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(kTable));
-        ASSERT_TRUE(query.prepare(QStringLiteral("INSERT INTO \"T\" (A,B,C,D) VALUES (?,?,?,?)")));
-        for (int i = 0; i < 4; ++i) {
-            query.bindValue(i, QVariant());
-        }
-        ASSERT_FALSE(query.exec());
-        driverText = query.lastError().text();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("own"));
-    ASSERT_FALSE(driverText.isEmpty());
-
-    EmbeddedDatabase database(dir.filePath(QStringLiteral("ours.sqlite")));
-    database.Exec(kTable);
-    EmbeddedDatabase::Insert insert(database, QStringLiteral("T"), kColumns);
-    try {
-        insert.Row({QVariant(), 1.0, QStringLiteral("x"), QVariant()});
-        FAIL() << "the row was written";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), driverText);
-    }
-    // The statement is usable again after the refusal.
-    insert.Row({5, 1.0, QStringLiteral("x"), QVariant()});
-}

@@ -141,6 +141,30 @@ TEST_P(EngineExportTest, DatabaseFileHoldsTheServersRows) {
     EXPECT_EQ(lines, expected);
 }
 
+// A time the server holds that the local zone skips (the spring change in Madrid) is
+// kept in the file as the server holds it.
+TEST_P(EngineExportTest, DatabaseFileKeepsATimeTheLocalZoneSkips) {
+    ScopedTimeZone madrid("Europe/Madrid");
+    log.Close();
+    database->execute(QStringLiteral(
+        "UPDATE GN_REXAN SET FEC_TRAN = '2024-03-31 02:30:00' WHERE RMT_LOGE = (SELECT "
+        "MIN(RMT_LOGE) FROM GN_REXAN WHERE COD_EMPR = 1)"));
+    log.SetCommandText(QStringLiteral("SELECT RMT_LOGE, FEC_TRAN FROM GN_REXAN WHERE COD_EMPR = "
+                                      "1 ORDER BY RMT_LOGE"));
+    log.Open();
+    dialogs << DialogAnswer::file(dir.filePath(QStringLiteral("log.sqlite")));
+    TQAccessExport exporter;
+    exporter.setDataset(&log);
+    exporter.Campos().Assign(fields());
+    exporter.ExportarDataSet();
+    EXPECT_EQ(runProgram(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-batch"), dir.filePath(QStringLiteral("log.sqlite")),
+                          QStringLiteral("SELECT FEC_TRAN FROM CdsGnRexan ORDER BY RMT_LOGE "
+                                         "LIMIT 1")})
+                  .trimmed(),
+              u"2024-03-31T02:30:00");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineExportTest,
                          ::testing::Values(TestEngine::Sqlite, TestEngine::Postgresql),
                          [](const auto& param) {

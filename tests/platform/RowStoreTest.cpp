@@ -44,6 +44,63 @@ TEST(RowStore, RoundTripsEveryTypeAndNull) {
     }
 }
 
+// What readRow hands out is what value() decodes, field by field, for every type, for
+// empty text and bytes, dates before 1970 and a null row.
+TEST(RowStore, ReadsRowsAsStoredAsTheirValuesDecode) {
+    RowStore store(kTypes);
+    store.appendRow(sampleRow(0));
+    store.appendRow(sampleRow(1));
+    QVariantList empties = sampleRow(2);
+    empties[0] = QString(QLatin1String(""));
+    empties[8] = QDateTime(QDate(1850, 6, 15), QTime(10, 30, 15, 250));
+    empties[10] = QByteArray("");
+    store.appendRow(empties);
+    store.appendRow(QVariantList(kTypes.size()));
+    std::vector<StoredValue> values(std::size_t(kTypes.size()));
+    for (qsizetype r = 0; r < store.rowCount(); ++r) {
+        store.readRow(r, values);
+        for (int c = 0; c < kTypes.size(); ++c) {
+            const StoredValue& v = values[std::size_t(c)];
+            const QVariant expected = store.value(r, c);
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            ASSERT_EQ(v.null, expected.isNull());
+            if (v.null) {
+                continue;
+            }
+            switch (kTypes[c]) {
+            case TFieldType::ftSmallint:
+            case TFieldType::ftInteger:
+            case TFieldType::ftLargeint:
+                EXPECT_EQ(v.integer, expected.toLongLong());
+                break;
+            case TFieldType::ftBoolean:
+                EXPECT_EQ(v.integer, expected.toBool() ? 1 : 0);
+                break;
+            case TFieldType::ftFloat:
+                EXPECT_EQ(v.real, expected.toDouble());
+                break;
+            case TFieldType::ftDate:
+                EXPECT_EQ(v.integer, expected.toDate().toJulianDay());
+                break;
+            case TFieldType::ftTime:
+                EXPECT_EQ(v.msecs, expected.toTime().msecsSinceStartOfDay());
+                break;
+            case TFieldType::ftDateTime:
+                EXPECT_EQ(v.integer, expected.toDateTime().date().toJulianDay());
+                EXPECT_EQ(v.msecs, expected.toDateTime().time().msecsSinceStartOfDay());
+                break;
+            case TFieldType::ftBlob:
+                EXPECT_EQ(v.bytes, expected.toByteArray());
+                EXPECT_NE(v.bytes.data(), nullptr);
+                break;
+            default:
+                EXPECT_EQ(QString::fromUtf8(v.bytes), expected.toString());
+                EXPECT_NE(v.bytes.data(), nullptr);
+            }
+        }
+    }
+}
+
 TEST(RowStore, EditsInsertsAndRemovesKeepOtherRows) {
     RowStore store(kTypes);
     for (int i = 0; i < 2000; ++i) {

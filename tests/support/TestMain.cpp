@@ -7,6 +7,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's walk of the thread-local blocks of a library loaded at run time
+// (the module) crashes at exit under a UTF-8 locale with this C library; the tests keep
+// no memory there.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 // Every test executable runs inside one QApplication on the offscreen platform, so
 // forms, timers and fonts work without a display. A scripted dialog service and a
 // recording shell stand behind every test, so a dialog nobody scripted is answered as

@@ -46,8 +46,17 @@ TFieldType typeOfMeta(QMetaType type) {
 }
 // Stored date-time text read the general way would cost a time-zone look-up per
 // value; the wall-clock fields go straight into a date-time that needs none. Any other
-// text is left to the store.
+// text is left to the store. A driver's local date-time for a wall-clock time the
+// server's zone skips is invalid but keeps its fields: the time stored is kept, not
+// refused.
 QVariant readStoredDateTime(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        if (!moment.isValid() && moment.date().isValid() && moment.time().isValid()) {
+            return QDateTime(moment.date(), moment.time(), Qt::UTC);
+        }
+        return value;
+    }
     if (value.metaType().id() != QMetaType::QString) {
         return value;
     }

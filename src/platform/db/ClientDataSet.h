@@ -103,6 +103,7 @@ protected:
     QVariant InternalReadValue(int index, int column) const override {
         return m_rows.value(index, column);
     }
+    const RowStore* InternalRows() const override { return &m_rows; }
     void InternalPost() override;
     void InternalDelete() override;
     quint64 InternalBookmarkId(int index) const override { return m_ids[std::size_t(index)]; }

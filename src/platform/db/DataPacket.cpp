@@ -527,6 +527,56 @@ QVariantList RowStore::row(qsizetype row) const {
     return values;
 }
 
+void RowStore::readRow(qsizetype row, std::span<StoredValue> values) const {
+    Q_ASSERT(values.size() == std::size_t(m_types.size()));
+    const unsigned char* p = rowData(row);
+    for (qsizetype c = 0; c < m_types.size(); ++c) {
+        StoredValue& value = values[std::size_t(c)];
+        const TFieldType type = m_types[c];
+        const unsigned char tag = *p++;
+        value.null = tag == kNull;
+        if (value.null) {
+            continue;
+        }
+        switch (type) {
+        case TFieldType::ftBoolean:
+            value.integer = tag == kTrue ? 1 : 0;
+            break;
+        case TFieldType::ftFloat:
+            std::memcpy(&value.real, p, sizeof value.real);
+            p += sizeof value.real;
+            break;
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+            value.integer = int(unzigzag(readVarint(p)));
+            break;
+        case TFieldType::ftLargeint:
+        case TFieldType::ftDate:
+            value.integer = unzigzag(readVarint(p));
+            break;
+        case TFieldType::ftTime:
+            value.msecs = int(readVarint(p));
+            break;
+        case TFieldType::ftDateTime: {
+            const qint64 v = unzigzag(readVarint(p));
+            value.integer = v / kMsecsPerDay;
+            qint64 ms = v % kMsecsPerDay;
+            if (ms < 0) {
+                ms += kMsecsPerDay;
+                --value.integer;
+            }
+            value.msecs = int(ms);
+            break;
+        }
+        default: {
+            const std::uint64_t len = readVarint(p);
+            value.bytes = QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(len));
+            p += len;
+        }
+        }
+    }
+}
+
 QByteArrayView RowStore::rowRun(qsizetype row) const {
     const unsigned char* const start = rowData(row);
     const unsigned char* p = start;

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tarvik {
@@ -31,6 +32,17 @@ struct FieldInfo {
     quint8 providerFlags = pfInUpdate | pfInWhere;
 
     bool operator==(const FieldInfo&) const = default;
+};
+
+// One value as a row store keeps it, read without building a QVariant: what the
+// QVariant of its column type would hold. Text (UTF-8) and bytes point into the store
+// and stay valid until the store changes.
+struct StoredValue {
+    bool null = true;
+    qint64 integer = 0; // integers and booleans (0, 1); the Julian day of dates and date-times
+    int msecs = 0;      // times and date-times: milliseconds since the start of the day
+    double real = 0;
+    QByteArrayView bytes; // text and blobs
 };
 
 // Rows stored compactly: every row is one run of bytes in an arena (a tag byte per
@@ -58,6 +70,10 @@ public:
 
     QVariant value(qsizetype row, int column) const;
     QVariantList row(qsizetype row) const;
+    // Every value of a row as stored, for readers of many rows that need no QVariant;
+    // values has columnCount() entries. A date-time is the wall-clock date and time
+    // stored, also one the local zone skips, for which value() holds no valid QDateTime.
+    void readRow(qsizetype row, std::span<StoredValue> values) const;
     bool isNull(qsizetype row, int column) const;
 
     // Row-at-a-time building without QVariantList allocations (used by the server's

@@ -170,6 +170,8 @@ protected:
     virtual int InternalBookmarkIndex(quint64 id) const = 0; // -1 when gone
     // Default: the value when the record was read into the buffer.
     virtual QVariant InternalOldValue(const TField* field) const;
+    // The stored rows, record i at row i, when the storage keeps them in a row store.
+    virtual const RowStore* InternalRows() const { return nullptr; }
 
     // Makes the field list fit the columns: persistent data fields are bound by
     // name (EDatabaseError when one is missing); without any, a field is made for
@@ -193,6 +195,7 @@ protected:
 private:
     friend class TField;
     friend class TDataSource;
+    friend class StoredFieldReader;
     struct RecordBuffer {
         QVariantList data;
         QVariantList calc;

@@ -1,14 +1,10 @@
 #include "EmbeddedDatabase.h"
 
 #include "platform/core/Exception.h"
-#include "platform/db/SqliteHandles.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlResult>
-#include <QUuid>
+#include <QFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace tarvik {
@@ -23,178 +19,229 @@ QString quoted(const QString& name) {
 
 // The engine's English text only for what a user cannot act on; a full disk is said in
 // Spanish (the engine reports a file grown past the allowed size the same way).
-Exception engineError(const QSqlError& error) {
-    constexpr int kFull = 13;
-    constexpr int kIoError = 10;
-    // A failed commit carries no code of its own, only the engine's text.
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    const QString text = error.text();
-    if (code == kFull || text.contains(QStringLiteral("database or disk is full"))) {
+Exception engineError(sqlite3* db, int status) {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    switch (status & 0xff) {
+    case SQLITE_FULL:
         return Exception(QStringLiteral("No se pudo escribir la base de datos: no queda espacio "
                                         "en el disco."));
-    }
-    if (code == kIoError || text.contains(QStringLiteral("disk I/O error"))) {
+    case SQLITE_IOERR:
         return Exception(QStringLiteral("No se pudo escribir la base de datos: error de lectura o "
                                         "escritura en el disco."));
-    }
-    return Exception(text);
-}
-
-enum class Bound { Done, Failed, Unusual };
-
-// Binds one value as the Qt driver binds it; Unusual for the types it first turns into
-// text of its own (dates and times, among others), which stay with the driver.
-Bound bindValue(sqlite3_stmt* statement, int at, const QVariant& value) {
-    if (value.isNull()) {
-        return sqlite3_bind_null(statement, at) == SQLITE_OK ? Bound::Done : Bound::Failed;
-    }
-    int status = SQLITE_OK;
-    switch (value.typeId()) {
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        status = text->isNull() ? sqlite3_bind_null(statement, at)
-                                : sqlite3_bind_text16(statement, at, text->utf16(),
-                                                      int(text->size() * qsizetype(sizeof(QChar))),
-                                                      SQLITE_STATIC);
-        break;
-    }
-    case QMetaType::QByteArray: {
-        const auto* bytes = static_cast<const QByteArray*>(value.constData());
-        status = bytes->isNull() ? sqlite3_bind_null(statement, at)
-                                 : sqlite3_bind_blob(statement, at, bytes->constData(),
-                                                     int(bytes->size()), SQLITE_STATIC);
-        break;
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        status = sqlite3_bind_int(statement, at, value.toInt());
-        break;
-    case QMetaType::Double:
-        status = sqlite3_bind_double(statement, at, value.toDouble());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        status = sqlite3_bind_int64(statement, at, value.toLongLong());
-        break;
     default:
-        return Bound::Unusual;
+        return Exception(text);
     }
-    return status == SQLITE_OK ? Bound::Done : Bound::Failed;
-}
-
-// The error the Qt driver reports for a failed step, with the same text.
-QSqlError stepError(sqlite3* db, int status) {
-    return QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
-                     QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))),
-                     QSqlError::ConnectionError, QString::number(status));
 }
 
 } // namespace
 
-struct EmbeddedDatabase::Insert::Query {
-    QSqlQuery query;
-    sqlite3_stmt* statement = nullptr;
-};
-
-EmbeddedDatabase::EmbeddedDatabase(const QString& fileName)
-    : m_connection(QStringLiteral("export-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_fileName(fileName) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(fileName);
-    if (!db.open()) {
-        const QString reason = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
+EmbeddedDatabase::EmbeddedDatabase(const QString& fileName) {
+    // No mutex: the connection is this object's alone, and an export binds every value
+    // of every row.
+    const int status =
+        sqlite3_open_v2(QFile::encodeName(fileName).constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (status != SQLITE_OK) {
+        const QString reason = m_db != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                               : QString::fromUtf8(sqlite3_errstr(status));
+        sqlite3_close(m_db);
         throw Exception(QStringLiteral("No se pudo crear la base de datos %1: %2")
                             .arg(QDir::toNativeSeparators(fileName), reason));
     }
 }
 
 EmbeddedDatabase::~EmbeddedDatabase() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen()) {
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(m_connection);
+    sqlite3_close_v2(m_db);
 }
 
 void EmbeddedDatabase::Exec(const QString& statement) {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!query.exec(statement)) {
-        throw engineError(query.lastError());
+    const QByteArray text = statement.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const char* tail = nullptr;
+    int status = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &prepared, &tail);
+    if (status != SQLITE_OK) {
+        throw engineError(m_db, status);
+    }
+    // One statement only: nothing after it runs unseen.
+    if (tail != nullptr && !QByteArrayView(tail).trimmed().isEmpty()) {
+        sqlite3_finalize(prepared);
+        throw Exception(QStringLiteral("Se esperaba una sola sentencia SQL: %1").arg(statement));
+    }
+    while ((status = sqlite3_step(prepared)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(prepared);
+    if (status != SQLITE_DONE) {
+        throw engineError(m_db, status);
     }
 }
 
 void EmbeddedDatabase::Begin() {
-    if (!QSqlDatabase::database(m_connection, false).transaction()) {
-        throw engineError(QSqlDatabase::database(m_connection, false).lastError());
-    }
+    Exec(QStringLiteral("BEGIN"));
 }
 
 void EmbeddedDatabase::Commit() {
-    if (!QSqlDatabase::database(m_connection, false).commit()) {
-        throw engineError(QSqlDatabase::database(m_connection, false).lastError());
-    }
+    Exec(QStringLiteral("COMMIT"));
 }
 
-EmbeddedDatabase::Insert::Insert(EmbeddedDatabase& database, const QString& table,
-                                 const QStringList& columns)
-    : m_query(std::make_unique<Query>(
-          Query{QSqlQuery(QSqlDatabase::database(database.m_connection, false))})) {
+namespace {
+
+// Rows per statement: past a few dozen, the statement's own cost per execution is
+// spread thin; the waiting text and bytes are stored once they pass a megabyte.
+constexpr int kBatchRows = 64;
+constexpr qsizetype kBatchBytes = qsizetype(1) << 20;
+
+sqlite3_stmt* prepareInsert(sqlite3* db, const QString& table, const QStringList& columns,
+                            int rows) {
     QStringList names;
     QStringList marks;
     for (const QString& column : columns) {
         names << quoted(column);
         marks << QStringLiteral("?");
     }
-    const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(table), names.join(u','), marks.join(u','));
-    if (!m_query->query.prepare(statement)) {
-        throw engineError(m_query->query.lastError());
+    const QString row = u'(' + marks.join(u',') + u')';
+    QStringList values;
+    for (int i = 0; i < rows; ++i) {
+        values << row;
     }
-    m_query->statement = sqliteStatementOf(m_query->query);
+    const QByteArray statement = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                     .arg(quoted(table), names.join(u','), values.join(u','))
+                                     .toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    const int status = sqlite3_prepare_v3(db, statement.constData(), int(statement.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+    if (status != SQLITE_OK) {
+        throw engineError(db, status);
+    }
+    return prepared;
 }
 
-EmbeddedDatabase::Insert::~Insert() = default;
+} // namespace
 
-// Exports write every row of a dataset here: the values are bound straight on the
-// driver's prepared statement, as the driver itself would bind them, without its
-// copies of every value per row. A row with a value the driver formats itself goes
-// through the driver.
-void EmbeddedDatabase::Insert::Row(const QVariantList& values) {
-    if (sqlite3_stmt* statement = m_query->statement;
-        statement != nullptr && sqlite3_bind_parameter_count(statement) == values.size()) {
-        sqlite3_reset(statement);
-        Bound bound = Bound::Done;
-        for (int i = 0; i < values.size() && bound == Bound::Done; ++i) {
-            bound = bindValue(statement, i + 1, values.at(i));
+EmbeddedDatabase::Insert::Insert(EmbeddedDatabase& database, const QString& table,
+                                 const QStringList& columns)
+    : m_columns(int(columns.size())) {
+    m_one = prepareInsert(database.m_db, table, columns, 1);
+    const int limit = sqlite3_limit(database.m_db, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    m_batchRows = m_columns > 0 ? std::clamp(limit / m_columns, 1, kBatchRows) : 1;
+    if (m_batchRows > 1) {
+        try {
+            m_batch = prepareInsert(database.m_db, table, columns, m_batchRows);
+        } catch (...) {
+            sqlite3_finalize(m_one);
+            throw;
         }
-        if (bound == Bound::Done) {
-            int status = sqlite3_step(statement);
-            if (status == SQLITE_DONE || status == SQLITE_ROW) {
-                sqlite3_reset(statement);
-                sqlite3_clear_bindings(statement);
-                return;
+    }
+    m_values.resize(std::size_t(m_batchRows) * std::size_t(std::max(m_columns, 1)));
+}
+
+EmbeddedDatabase::Insert::~Insert() {
+    sqlite3_finalize(m_batch);
+    sqlite3_finalize(m_one);
+}
+
+EmbeddedDatabase::Insert::Value& EmbeddedDatabase::Insert::at(int column) {
+    Q_ASSERT(column >= 0 && column < m_columns);
+    return m_values[std::size_t(m_waiting) * std::size_t(m_columns) + std::size_t(column)];
+}
+
+void EmbeddedDatabase::Insert::Null(int column) {
+    at(column).kind = Value::Null;
+}
+
+void EmbeddedDatabase::Insert::Integer(int column, qint64 value) {
+    Value& v = at(column);
+    v.kind = Value::Integer;
+    v.integer = value;
+}
+
+void EmbeddedDatabase::Insert::Real(int column, double value) {
+    Value& v = at(column);
+    v.kind = Value::Real;
+    v.real = value;
+}
+
+void EmbeddedDatabase::Insert::setBytes(int column, Value::Kind kind, QByteArrayView bytes) {
+    Value& v = at(column);
+    v.kind = kind;
+    v.offset = m_bytes.size();
+    v.size = bytes.size();
+    m_bytes.append(bytes.data(), bytes.size());
+}
+
+void EmbeddedDatabase::Insert::Text(int column, QByteArrayView utf8) {
+    setBytes(column, Value::Text, utf8);
+}
+
+void EmbeddedDatabase::Insert::Blob(int column, QByteArrayView bytes) {
+    setBytes(column, Value::Blob, bytes);
+}
+
+void EmbeddedDatabase::Insert::Write() {
+    ++m_waiting;
+    if (m_waiting == m_batchRows && m_batch != nullptr) {
+        store(m_batch, 0, m_waiting);
+    } else if (m_waiting == m_batchRows || m_bytes.size() >= kBatchBytes) {
+        Flush();
+    }
+}
+
+void EmbeddedDatabase::Insert::Flush() {
+    for (int row = 0; row < m_waiting; ++row) {
+        store(m_one, row, 1);
+    }
+    m_waiting = 0;
+    m_bytes.resize(0);
+}
+
+// Binds the waiting rows from firstRow on and steps once. Binding from no buffer at all
+// would store NULL, not an empty value: m_bytes always has one.
+void EmbeddedDatabase::Insert::store(sqlite3_stmt* statement, int firstRow, int rows) {
+    if (m_bytes.isNull()) {
+        m_bytes = QByteArray("");
+    }
+    const char* bytes = m_bytes.constData();
+    int status = SQLITE_OK;
+    int parameter = 1;
+    for (int row = firstRow; row < firstRow + rows && status == SQLITE_OK; ++row) {
+        for (int column = 0; column < m_columns && status == SQLITE_OK; ++column, ++parameter) {
+            const Value& v =
+                m_values[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
+            switch (v.kind) {
+            case Value::Null:
+                status = sqlite3_bind_null(statement, parameter);
+                break;
+            case Value::Integer:
+                status = sqlite3_bind_int64(statement, parameter, v.integer);
+                break;
+            case Value::Real:
+                status = sqlite3_bind_double(statement, parameter, v.real);
+                break;
+            case Value::Text:
+                status = sqlite3_bind_text64(statement, parameter, bytes + v.offset,
+                                             sqlite3_uint64(v.size), SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            case Value::Blob:
+                status = sqlite3_bind_blob64(statement, parameter, bytes + v.offset,
+                                             sqlite3_uint64(v.size), SQLITE_STATIC);
+                break;
             }
-            sqlite3* db = sqlite3_db_handle(statement);
-            if (status == SQLITE_ERROR) {
-                status = sqlite3_reset(statement);
-            }
-            const QSqlError error = stepError(db, status);
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-            throw engineError(error);
         }
-        sqlite3_reset(statement);
+    }
+    if (status == SQLITE_OK) {
+        status = sqlite3_step(statement);
+    }
+    // Reset also when the rows went in: the statement holds its write until then.
+    sqlite3_reset(statement);
+    if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW) {
+        const Exception error = engineError(sqlite3_db_handle(statement), status);
         sqlite3_clear_bindings(statement);
+        m_waiting = 0;
+        m_bytes.resize(0);
+        throw error;
     }
-    for (int i = 0; i < values.size(); ++i) {
-        m_query->query.bindValue(i, values.at(i));
-    }
-    if (!m_query->query.exec()) {
-        throw engineError(m_query->query.lastError());
+    if (statement == m_batch) {
+        m_waiting = 0;
+        m_bytes.resize(0);
     }
 }
 

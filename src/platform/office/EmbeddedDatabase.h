@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QSqlDatabase>
+#include <QByteArrayView>
 #include <QString>
-#include <QVariantList>
-#include <memory>
+#include <QStringList>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tarvik {
 
 // A desktop database file of its own (SQLite) that exports create and fill. Opened on
-// a connection of its own, closed and released with the object.
+// a connection of its own, used by one thread, closed and released with the object.
 class EmbeddedDatabase {
 public:
     explicit EmbeddedDatabase(const QString& fileName);
@@ -16,27 +19,55 @@ public:
     EmbeddedDatabase(const EmbeddedDatabase&) = delete;
     EmbeddedDatabase& operator=(const EmbeddedDatabase&) = delete;
 
-    // Throws Exception with the engine's message.
+    // One statement; throws Exception with the engine's message.
     void Exec(const QString& statement);
     void Begin();
     void Commit();
-    // Inserts rows through one prepared statement with a placeholder per value.
+
+    // Inserts rows into a table, some rows per statement: the values of a row are given
+    // column by column (from 0), copied as they are given; Write ends the row. Text is
+    // UTF-8. Rows wait to be stored until enough have come or Flush is called; a row the
+    // engine refuses throws Exception with its message, and the rows waiting with it
+    // are not stored.
     class Insert {
     public:
         Insert(EmbeddedDatabase& database, const QString& table, const QStringList& columns);
         ~Insert();
         Insert(const Insert&) = delete;
         Insert& operator=(const Insert&) = delete;
-        void Row(const QVariantList& values);
+
+        void Null(int column);
+        void Integer(int column, qint64 value);
+        void Real(int column, double value);
+        void Text(int column, QByteArrayView utf8);
+        void Blob(int column, QByteArrayView bytes);
+        void Write();
+        void Flush();
 
     private:
-        struct Query;
-        std::unique_ptr<Query> m_query;
+        struct Value {
+            enum Kind : quint8 { Null, Integer, Real, Text, Blob };
+            Kind kind = Null;
+            qint64 integer = 0;
+            double real = 0;
+            qsizetype offset = 0; // text and blobs, in m_bytes
+            qsizetype size = 0;
+        };
+        Value& at(int column);
+        void setBytes(int column, Value::Kind kind, QByteArrayView bytes);
+        void store(sqlite3_stmt* statement, int firstRow, int rows);
+
+        int m_columns = 0;
+        int m_batchRows = 1;
+        sqlite3_stmt* m_one = nullptr;   // one row
+        sqlite3_stmt* m_batch = nullptr; // m_batchRows rows, when more than one
+        std::vector<Value> m_values;     // the waiting rows, row after row
+        QByteArray m_bytes;
+        int m_waiting = 0;
     };
 
 private:
-    QString m_connection;
-    QString m_fileName;
+    sqlite3* m_db = nullptr;
 };
 
 } // namespace tarvik
