@@ -88,51 +88,77 @@ QDateTime localDateTime(qint64 day, qint64 ms) {
     return exact;
 }
 
-QVariant decodeValue(TFieldType type, const unsigned char*& p) {
+// Reads one encoded value as stored; p points at its tag byte and moves past the value.
+void readStored(TFieldType type, const unsigned char*& p, StoredValue& value) {
     const unsigned char tag = *p++;
-    if (tag == kNull) {
+    value.null = tag == kNull;
+    if (value.null) {
+        return;
+    }
+    switch (type) {
+    case TFieldType::ftBoolean:
+        value.integer = tag == kTrue ? 1 : 0;
+        return;
+    case TFieldType::ftFloat:
+        std::memcpy(&value.real, p, sizeof value.real);
+        p += sizeof value.real;
+        return;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+        value.integer = int(unzigzag(readVarint(p)));
+        return;
+    case TFieldType::ftLargeint:
+    case TFieldType::ftDate:
+        value.integer = unzigzag(readVarint(p));
+        return;
+    case TFieldType::ftTime:
+        value.msecs = int(readVarint(p));
+        return;
+    case TFieldType::ftDateTime: {
+        const qint64 v = unzigzag(readVarint(p));
+        value.integer = v / kMsecsPerDay;
+        qint64 ms = v % kMsecsPerDay;
+        if (ms < 0) {
+            ms += kMsecsPerDay;
+            --value.integer;
+        }
+        value.msecs = int(ms);
+        return;
+    }
+    default: {
+        const std::uint64_t len = readVarint(p);
+        value.bytes = QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(len));
+        p += len;
+    }
+    }
+}
+
+QVariant decodeValue(TFieldType type, const unsigned char*& p) {
+    StoredValue value;
+    readStored(type, p, value);
+    if (value.null) {
         return {};
     }
     switch (type) {
     case TFieldType::ftBoolean:
-        return tag == kTrue;
-    case TFieldType::ftFloat: {
-        double d;
-        std::memcpy(&d, p, sizeof d);
-        p += sizeof d;
-        return d;
-    }
+        return value.integer != 0;
+    case TFieldType::ftFloat:
+        return value.real;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
-        return int(unzigzag(readVarint(p)));
+        return int(value.integer);
     case TFieldType::ftLargeint:
-        return qlonglong(unzigzag(readVarint(p)));
+        return qlonglong(value.integer);
     case TFieldType::ftDate:
-        return QDate::fromJulianDay(unzigzag(readVarint(p)));
+        return QDate::fromJulianDay(value.integer);
     case TFieldType::ftTime:
-        return QTime::fromMSecsSinceStartOfDay(int(readVarint(p)));
-    case TFieldType::ftDateTime: {
-        const qint64 v = unzigzag(readVarint(p));
-        qint64 day = v / kMsecsPerDay;
-        qint64 ms = v % kMsecsPerDay;
-        if (ms < 0) {
-            ms += kMsecsPerDay;
-            --day;
-        }
-        return localDateTime(day, ms);
-    }
-    case TFieldType::ftBlob: {
-        const std::uint64_t len = readVarint(p);
-        QByteArray bytes(reinterpret_cast<const char*>(p), qsizetype(len));
-        p += len;
-        return bytes;
-    }
-    default: {
-        const std::uint64_t len = readVarint(p);
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(len));
-        p += len;
-        return text;
-    }
+        return QTime::fromMSecsSinceStartOfDay(value.msecs);
+    case TFieldType::ftDateTime:
+        return localDateTime(value.integer, value.msecs);
+    case TFieldType::ftBlob:
+        return value.bytes.toByteArray();
+    default:
+        return QString::fromUtf8(value.bytes);
     }
 }
 
@@ -531,49 +557,7 @@ void RowStore::readRow(qsizetype row, std::span<StoredValue> values) const {
     Q_ASSERT(values.size() == std::size_t(m_types.size()));
     const unsigned char* p = rowData(row);
     for (qsizetype c = 0; c < m_types.size(); ++c) {
-        StoredValue& value = values[std::size_t(c)];
-        const TFieldType type = m_types[c];
-        const unsigned char tag = *p++;
-        value.null = tag == kNull;
-        if (value.null) {
-            continue;
-        }
-        switch (type) {
-        case TFieldType::ftBoolean:
-            value.integer = tag == kTrue ? 1 : 0;
-            break;
-        case TFieldType::ftFloat:
-            std::memcpy(&value.real, p, sizeof value.real);
-            p += sizeof value.real;
-            break;
-        case TFieldType::ftSmallint:
-        case TFieldType::ftInteger:
-            value.integer = int(unzigzag(readVarint(p)));
-            break;
-        case TFieldType::ftLargeint:
-        case TFieldType::ftDate:
-            value.integer = unzigzag(readVarint(p));
-            break;
-        case TFieldType::ftTime:
-            value.msecs = int(readVarint(p));
-            break;
-        case TFieldType::ftDateTime: {
-            const qint64 v = unzigzag(readVarint(p));
-            value.integer = v / kMsecsPerDay;
-            qint64 ms = v % kMsecsPerDay;
-            if (ms < 0) {
-                ms += kMsecsPerDay;
-                --value.integer;
-            }
-            value.msecs = int(ms);
-            break;
-        }
-        default: {
-            const std::uint64_t len = readVarint(p);
-            value.bytes = QByteArrayView(reinterpret_cast<const char*>(p), qsizetype(len));
-            p += len;
-        }
-        }
+        readStored(m_types[c], p, values[std::size_t(c)]);
     }
 }
 

@@ -36,12 +36,10 @@ bool StoredFieldReader::available() const {
 }
 
 bool StoredFieldReader::read(int index) {
-    const RowStore* store = rows();
-    if (!store || m_columns.empty() || store->columnTypes() != m_types || index < 0 ||
-        index >= store->rowCount()) {
+    if (!available() || index < 0 || index >= rows()->rowCount()) {
         return false;
     }
-    store->readRow(index, m_row);
+    rows()->readRow(index, m_row);
     return true;
 }
 

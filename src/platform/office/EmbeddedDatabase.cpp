@@ -177,20 +177,27 @@ void EmbeddedDatabase::Insert::Blob(int column, QByteArrayView bytes) {
 }
 
 void EmbeddedDatabase::Insert::Write() {
-    ++m_waiting;
-    if (m_waiting == m_batchRows && m_batch != nullptr) {
-        store(m_batch, 0, m_waiting);
-    } else if (m_waiting == m_batchRows || m_bytes.size() >= kBatchBytes) {
+    if (++m_waiting == m_batchRows || m_bytes.size() >= kBatchBytes) {
         Flush();
     }
 }
 
 void EmbeddedDatabase::Insert::Flush() {
+    // The waiting rows are done with whether they go in or one is refused.
+    struct Done {
+        Insert& insert;
+        ~Done() {
+            insert.m_waiting = 0;
+            insert.m_bytes.resize(0);
+        }
+    } done{*this};
+    if (m_waiting == m_batchRows && m_batch != nullptr) {
+        store(m_batch, 0, m_waiting);
+        return;
+    }
     for (int row = 0; row < m_waiting; ++row) {
         store(m_one, row, 1);
     }
-    m_waiting = 0;
-    m_bytes.resize(0);
 }
 
 // Binds the waiting rows from firstRow on and steps once. Binding from no buffer at all
@@ -235,13 +242,7 @@ void EmbeddedDatabase::Insert::store(sqlite3_stmt* statement, int firstRow, int 
     if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW) {
         const Exception error = engineError(sqlite3_db_handle(statement), status);
         sqlite3_clear_bindings(statement);
-        m_waiting = 0;
-        m_bytes.resize(0);
         throw error;
-    }
-    if (statement == m_batch) {
-        m_waiting = 0;
-        m_bytes.resize(0);
     }
 }
 
