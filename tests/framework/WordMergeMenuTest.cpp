@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <vector>
 
 namespace tarvik::test {
 namespace {
@@ -66,6 +67,26 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The menu's delete entry, the user picking `rows` of the delete form's list (a
+    // click, Ctrl held for the next ones) and pressing Aceptar; `listed` is how many
+    // merges the list must show, -1 when not checked.
+    void deleteThroughForm(std::vector<int> rows, int listed = -1) {
+        ModalRunnerOverride runner([rows, listed](TForm& shown) {
+            shown.show();
+            auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
+            if (listed >= 0) {
+                ASSERT_EQ(remove.QLC->count(), listed);
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                mouseClick(remove.QLC->viewport(),
+                           remove.QLC->visualItemRect(remove.QLC->item(rows[i])).center(),
+                           i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            }
+            mouseClick(remove.BtnAceptar);
+        });
+        form->Correo1->Items(4)->Items(1)->Click();
     }
 
     ScopedDesktop desktop;
@@ -176,18 +197,7 @@ TEST_F(WordMergeMenu, DeletingRemovesOnlyFilesInsideTheMergeFolder) {
     form->DBQbe1->OnClick(form->DBQbe1);
 
     dialogs << DialogAnswer::press(DialogButton::Yes);
-    ModalRunnerOverride runner([](TForm& shown) {
-        shown.show();
-        auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
-        ASSERT_EQ(remove.QLC->count(), 5);
-        for (int row : {0, 1, 4}) {
-            mouseClick(remove.QLC->viewport(),
-                       remove.QLC->visualItemRect(remove.QLC->item(row)).center(),
-                       Qt::ControlModifier);
-        }
-        mouseClick(remove.BtnAceptar);
-    });
-    form->Correo1->Items(4)->Items(1)->Click();
+    deleteThroughForm({0, 1, 4}, 5);
     EXPECT_TRUE(shown.empty()) << shown[0].message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD")), 2);
     for (int i : {0, 1, 2}) {
@@ -222,18 +232,7 @@ TEST_F(WordMergeMenu, DeletingKeepsTheFilesAnotherMergeStillUses) {
     form->DBQbe1->OnClick(form->DBQbe1);
 
     dialogs << DialogAnswer::press(DialogButton::Yes);
-    ModalRunnerOverride runner([](TForm& shown) {
-        shown.show();
-        auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
-        ASSERT_EQ(remove.QLC->count(), 4);
-        for (int row : {0, 2}) {
-            mouseClick(remove.QLC->viewport(),
-                       remove.QLC->visualItemRect(remove.QLC->item(row)).center(),
-                       Qt::ControlModifier);
-        }
-        mouseClick(remove.BtnAceptar);
-    });
-    form->Correo1->Items(4)->Items(1)->Click();
+    deleteThroughForm({0, 2}, 4);
     EXPECT_TRUE(shown.empty()) << shown[0].message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD WHERE RMT_CWOR IN (2, 4)")), 2);
@@ -255,17 +254,7 @@ TEST_F(WordMergeMenu, DeletingKeepsTheFilesAnotherMergeStillUses) {
 
     // Deleting the last merges that name them removes them.
     dialogs << DialogAnswer::press(DialogButton::Yes);
-    ModalRunnerOverride all([](TForm& shown) {
-        shown.show();
-        auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
-        for (int row : {0, 1}) {
-            mouseClick(remove.QLC->viewport(),
-                       remove.QLC->visualItemRect(remove.QLC->item(row)).center(),
-                       Qt::ControlModifier);
-        }
-        mouseClick(remove.BtnAceptar);
-    });
-    form->Correo1->Items(4)->Items(1)->Click();
+    deleteThroughForm({0, 1});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD")), 0);
     for (const QString& file : f) {
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
@@ -321,14 +310,7 @@ TEST_F(WordMergeMenu, AnsweringNoDeletesNothing) {
     saveMerge(1, QStringLiteral("Uno"), p, p, QStringLiteral("TIP_SERV"));
     form->DBQbe1->OnClick(form->DBQbe1);
     dialogs << DialogAnswer::press(DialogButton::No);
-    ModalRunnerOverride runner([](TForm& shown) {
-        shown.show();
-        auto& remove = dynamic_cast<TFrmEliminarWord&>(shown);
-        mouseClick(remove.QLC->viewport(),
-                   remove.QLC->visualItemRect(remove.QLC->item(0)).center());
-        mouseClick(remove.BtnAceptar);
-    });
-    form->Correo1->Items(4)->Items(1)->Click();
+    deleteThroughForm({0});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GN_CWORD")), 1);
     EXPECT_TRUE(QFile::exists(p));
 }

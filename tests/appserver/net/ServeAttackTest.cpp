@@ -139,6 +139,16 @@ protected:
         return values.join(u'|');
     }
 
+    // A new session of TARVIK still reads the log.
+    void expectTheLogServed(Service& service) {
+        auto other = service.session(QStringLiteral("TARVIK"), m_password);
+        EXPECT_GT(other
+                      ->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
+                                      QStringLiteral("SELECT * FROM GN_REXAN"), {})
+                      .rows.rowCount(),
+                  0);
+    }
+
     std::unique_ptr<TestDatabase> m_db;
     QString m_password;
 };
@@ -420,12 +430,7 @@ TEST_P(ServeAttackTest, OneUserCannotHoldEverySession) {
         QStringLiteral("El usuario DIGITA tiene ya abiertas las 3 sesiones que se le permiten")))
         << message.toStdString();
     EXPECT_EQ(databaseConnections(*m_db, service.pid()), connections);
-    auto other = service.session(QStringLiteral("TARVIK"), m_password);
-    EXPECT_GT(other
-                  ->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
-                                  QStringLiteral("SELECT * FROM GN_REXAN"), {})
-                  .rows.rowCount(),
-              0);
+    expectTheLogServed(service);
     held.pop_back();
     QThread::msleep(300);
     EXPECT_NE(service.tryLogin(QStringLiteral("DIGITA"), m_password, result, message), nullptr)
@@ -754,12 +759,7 @@ TEST_P(ServeAttackTest, AdvisoryLocksAreNotTheClientsToTake) {
                                           "'advisory'"))
                   .toInt(),
               0);
-    auto other = service.session(QStringLiteral("TARVIK"), m_password);
-    EXPECT_GT(other
-                  ->AS_GetRecords(QStringLiteral("SPrvdrGnRexan"),
-                                  QStringLiteral("SELECT * FROM GN_REXAN"), {})
-                  .rows.rowCount(),
-              0);
+    expectTheLogServed(service);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServeAttackTest,
