@@ -254,6 +254,19 @@ void RowStore::putVarint(std::uint64_t v) {
     m_scratch.push_back(static_cast<unsigned char>(v));
 }
 
+// A value's tag and what readStored reads back: a date-time as its milliseconds since
+// the start of its Julian day, text and bytes after their length.
+void RowStore::putDateTime(qint64 julianDay, int msecsOfDay) {
+    putByte(kValue);
+    putVarint(zigzag(julianDay * kMsecsPerDay + msecsOfDay));
+}
+
+void RowStore::putSized(const void* data, std::size_t size) {
+    putByte(kValue);
+    putVarint(std::uint64_t(size));
+    putBytes(data, size);
+}
+
 // Values that already have their column's canonical form (ASCII text, integers in
 // range, doubles, date-times) go straight into the run: the server's fetch loop stores
 // every value of a large result through here. Anything else takes the general path.
@@ -318,9 +331,7 @@ bool RowStore::putDirect(TFieldType type, const QVariant& raw) {
         if (!dt.isValid()) {
             return false;
         }
-        putByte(kValue);
-        putVarint(
-            zigzag(dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()));
+        putDateTime(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay());
         return true;
     }
     default:
@@ -362,24 +373,18 @@ void RowStore::encodeValue(TFieldType type, const QVariant& raw) {
         putVarint(std::uint64_t(value.toTime().msecsSinceStartOfDay()));
         return;
     case TFieldType::ftDateTime: {
-        putByte(kValue);
         const QDateTime dt = value.toDateTime();
-        putVarint(
-            zigzag(dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()));
+        putDateTime(dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay());
         return;
     }
     case TFieldType::ftBlob: {
-        putByte(kValue);
         const QByteArray bytes = value.toByteArray();
-        putVarint(std::uint64_t(bytes.size()));
-        putBytes(bytes.constData(), std::size_t(bytes.size()));
+        putSized(bytes.constData(), std::size_t(bytes.size()));
         return;
     }
     default: {
-        putByte(kValue);
         const QByteArray utf8 = value.toString().toUtf8();
-        putVarint(std::uint64_t(utf8.size()));
-        putBytes(utf8.constData(), std::size_t(utf8.size()));
+        putSized(utf8.constData(), std::size_t(utf8.size()));
         return;
     }
     }
@@ -467,17 +472,14 @@ void RowStore::addText(const char* ascii, std::size_t size) {
         addValue(QString::fromLatin1(ascii, qsizetype(size)));
         return;
     }
-    putByte(kValue);
-    putVarint(std::uint64_t(size));
-    putBytes(ascii, size);
+    putSized(ascii, size);
     ++m_building;
 }
 
 void RowStore::addDateTime(qint64 julianDay, int msecsOfDay) {
     Q_ASSERT(m_building >= 0 && m_building < m_types.size());
     Q_ASSERT(m_types[m_building] == TFieldType::ftDateTime);
-    putByte(kValue);
-    putVarint(zigzag(julianDay * kMsecsPerDay + msecsOfDay));
+    putDateTime(julianDay, msecsOfDay);
     ++m_building;
 }
 

@@ -111,6 +111,8 @@ private:
     void putByte(unsigned char b);
     void putBytes(const void* data, std::size_t size);
     void putVarint(std::uint64_t v);
+    void putDateTime(qint64 julianDay, int msecsOfDay);
+    void putSized(const void* data, std::size_t size);
 
     QList<TFieldType> m_types;
     std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
